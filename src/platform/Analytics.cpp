@@ -1,0 +1,4 @@
+#include "platform/Analytics.h"
+
+Analytics::Analytics(const std::string&) {}
+void Analytics::Flush() {}

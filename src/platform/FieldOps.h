@@ -1,0 +1,14 @@
+// Generic operations on registered fields: copy (Instantiate) and reference remapping.
+#pragma once
+#include <functional>
+
+#include "platform/FieldRegistry.h"
+
+namespace fields {
+void Copy(const TypeDesc& type, void* dst, const void* src);
+// Copies every registered field (own and inherited) of src into dst; same class required.
+void CopyComponent(const Component& src, Component& dst);
+// Rewrites every reference held by c's fields (inside lists, records and maps too).
+void RemapRefs(Component& c, const std::function<Handle(Handle)>& remap);
+void VisitRefs(const TypeDesc& type, void* value, const std::function<void(const TypeDesc&, void*)>& visit);
+}  // namespace fields

@@ -1,0 +1,3 @@
+#include "platform/Navigation.h"
+
+void Navigation::Update(float) {}

@@ -1,0 +1,3 @@
+#include "platform/Physics.h"
+
+void Physics::Step(float) {}

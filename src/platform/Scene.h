@@ -1,0 +1,84 @@
+// The scene: owns every object, runs the component lifecycle.
+//
+// Lifecycle, as the game relies on it:
+//  - A component is created (Awake) the first time its object is active in the hierarchy;
+//    OnEnable follows at once, and after every later re-activation; OnDisable comes with
+//    every deactivation. Objects that start hidden have components that are not created yet.
+//  - Within one batch (loading, Instantiate, showing a subtree) components are created in
+//    ascending class priority, scene order within a priority.
+//  - Start runs once, at the beginning of the update phase of the frame after creation,
+//    before the first Update. Update and LateUpdate follow priority, then creation order.
+//  - Destroy is deferred to the end of the frame: children first, OnDisable then OnDestroy,
+//    only on components that were created. Quitting destroys the whole scene.
+// Templates and data assets live under hidden roots, so their components are never created.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GameObject;
+class Component;
+class Transform;
+
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+
+  // A new object, active by default. Inside an open batch its components are created when
+  // the batch closes; otherwise at once (when the object is active in the hierarchy).
+  GameObject& CreateObject(const std::string& name, Transform* parent = nullptr, bool active = true);
+  // Deep copy of `original` (settings only, not run-time state); references inside the copied
+  // subtree are remapped to the copies. The copy is created inside the call.
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+  void Destroy(GameObject& object);  // deferred to the end of the frame
+  void DestroyAll();                 // quitting: every scene object, saved components save
+
+  // Holders for content that must never run.
+  Transform& templatesRoot();
+  Transform& assetsRoot();
+  const std::vector<GameObject*>& roots() const { return _roots; }
+  size_t objectCount() const { return _objects.size(); }
+
+  // Batches: open one around building many objects so their creation follows priority.
+  void BeginBatch() { ++_batchDepth; }
+  void EndBatch();
+
+  // Frame phases, called by Context::RunFrame.
+  void RunFixedUpdate();
+  void RunStart();
+  void RunUpdate();
+  void RunLateUpdate();
+  void ProcessDestroys();
+
+  bool isQuitting() const { return _quitting; }
+  size_t liveComponentCount() const { return _updateList.size() + _startQueue.size(); }
+
+  // Internal: called by GameObject/Transform when activation may have changed.
+  void OnHierarchyChanged(GameObject& root);
+  void OnComponentAdded(Component& c);
+  void OnComponentEnabledChanged(Component& c);
+  void AddRoot(GameObject& o) { _roots.push_back(&o); }
+  void RemoveRoot(GameObject& o);
+
+ private:
+  void Refresh(GameObject& o, bool parentActive);
+  void FlushActivation();
+  void DestroyNow(GameObject& o);
+  void Detach(GameObject& o);
+  void Free(GameObject& o);
+  void Live(Component& c);
+
+  std::vector<std::unique_ptr<GameObject>> _objects;
+  std::vector<GameObject*> _roots;
+  GameObject* _templates = nullptr;
+  GameObject* _assets = nullptr;
+  std::vector<Component*> _activationQueue;
+  std::vector<Component*> _startQueue;
+  std::vector<Component*> _updateList;  // sorted by (priority, order)
+  std::vector<GameObject*> _destroyQueue;
+  uint64_t _nextOrder = 1;
+  int _batchDepth = 0;
+  bool _quitting = false;
+};

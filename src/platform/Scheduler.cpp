@@ -1,0 +1,4 @@
+#include "platform/Scheduler.h"
+
+void Scheduler::Advance(float, float) {}
+void Scheduler::RunEndOfFrame() {}

@@ -1,0 +1,4 @@
+// Local stand-in for the social SDK.
+#pragma once
+
+class SocialSdk {};

@@ -1,0 +1,21 @@
+// Options of `nightclub sim`, filled by the command line.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct SimOptions {
+  double minutes = 10;
+  uint64_t seed = 1;
+  std::string content = "content";
+  std::string save;      // empty: a fresh temporary profile
+  std::string trace;
+  std::string report;
+  std::string plot;
+  std::string bot = "greedy";
+  int runs = 1;
+  int jobs = 0;          // 0: all cores
+  bool checkDeterminism = false;
+  bool quiet = false;
+};
+
+int RunSim(const SimOptions& options);
