@@ -24,7 +24,10 @@ Scene::Scene() {
 Scene::~Scene() {
   DestroyAll();
   // Templates and assets never ran; free them without hooks.
-  while (!_objects.empty()) Free(*_objects.back());
+  _updateList.clear();
+  _startQueue.clear();
+  _activationQueue.clear();
+  _objects.clear();
 }
 
 Transform& Scene::templatesRoot() { return _templates->transform(); }

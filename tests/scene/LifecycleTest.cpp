@@ -1,0 +1,247 @@
+// The component lifecycle the game relies on: creation order, Start timing, deferred destroy.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Context.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+
+namespace {
+
+std::vector<std::string>* gEvents = nullptr;
+
+class Probe : public Component {
+  NC_CLASS(Probe)
+ public:
+  std::string label;
+  int32_t counter = 0;
+  Ref<GameObject> buddy;
+  void Log(const char* hook) {
+    if (gEvents) gEvents->push_back(label + "." + hook);
+  }
+  void Awake() override { Log("Awake"); }
+  void OnEnable() override { Log("OnEnable"); }
+  void Start() override { Log("Start"); }
+  void Update() override {
+    Log("Update");
+    if (auto f = onUpdate) f(*this);  // a copy: the callback may reset itself
+  }
+  void OnDisable() override { Log("OnDisable"); }
+  void OnDestroy() override { Log("OnDestroy"); }
+  std::function<void(Probe&)> onUpdate;
+};
+
+class EarlyProbe : public Probe {
+  NC_CLASS(EarlyProbe)
+};
+class LateProbe : public Probe {
+  NC_CLASS(LateProbe)
+};
+
+NC_REGISTER(Probe, Component) {
+  b.Field("label", &Probe::label);
+  b.Field("counter", &Probe::counter);
+  b.Field("buddy", &Probe::buddy);
+}
+NC_REGISTER(EarlyProbe, Probe) { b.Priority(-500); }
+NC_REGISTER(LateProbe, Probe) { b.Priority(100); }
+
+template <class T>
+T& Add(GameObject& o, const std::string& label) {
+  auto p = std::make_unique<T>();
+  p->label = label;
+  return static_cast<T&>(o.AddComponent(std::move(p)));
+}
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override { gEvents = &events; }
+  void TearDown() override { gEvents = nullptr; }
+  void Frame() { ctx.RunFrame(1 / 60.f); }
+  std::vector<std::string> Take() {
+    auto e = events;
+    events.clear();
+    return e;
+  }
+  std::vector<std::string> events;
+  Context ctx;
+  Scene& scene = ctx.scene();
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(Lifecycle, BatchCreatesByPriorityThenSceneOrder) {
+  scene.BeginBatch();
+  GameObject& a = scene.CreateObject("A");
+  GameObject& b = scene.CreateObject("B");
+  // Inside a batch, Awake waits for EndBatch.
+  Add<LateProbe>(a, "late");
+  Add<Probe>(a, "plain1");
+  Add<EarlyProbe>(b, "early");
+  Add<Probe>(b, "plain2");
+  EXPECT_TRUE(events.empty());
+  scene.EndBatch();
+  EXPECT_EQ(Take(), (V{"early.Awake", "early.OnEnable", "plain1.Awake", "plain1.OnEnable", "plain2.Awake",
+                       "plain2.OnEnable", "late.Awake", "late.OnEnable"}));
+  Frame();
+  EXPECT_EQ(Take(), (V{"early.Start", "plain1.Start", "plain2.Start", "late.Start", "early.Update", "plain1.Update",
+                       "plain2.Update", "late.Update"}));
+}
+
+TEST_F(Lifecycle, HiddenObjectIsCreatedOnFirstShow) {
+  scene.BeginBatch();
+  GameObject& parent = scene.CreateObject("Parent", nullptr, false);
+  GameObject& child = scene.CreateObject("Child", &parent.transform());
+  Add<Probe>(child, "child");
+  scene.EndBatch();
+  Frame();
+  EXPECT_TRUE(Take().empty());
+  EXPECT_FALSE(child.activeInHierarchy());
+  parent.SetActive(true);
+  EXPECT_EQ(Take(), (V{"child.Awake", "child.OnEnable"}));
+  parent.SetActive(false);
+  EXPECT_EQ(Take(), (V{"child.OnDisable"}));
+  parent.SetActive(true);
+  EXPECT_EQ(Take(), (V{"child.OnEnable"}));  // no second Awake
+  Frame();
+  EXPECT_EQ(Take(), (V{"child.Start", "child.Update"}));
+}
+
+TEST_F(Lifecycle, CreatedDuringUpdateStartsNextFrame) {
+  GameObject& a = scene.CreateObject("A");
+  Probe& spawner = Add<Probe>(a, "spawner");
+  spawner.onUpdate = [&](Probe& self) {
+    self.onUpdate = nullptr;
+    GameObject& o = scene.CreateObject("New");
+    Add<Probe>(o, "new");
+  };
+  Frame();
+  // Created inside the frame: Awake and OnEnable at once, no Start or Update yet.
+  EXPECT_EQ(Take(), (V{"spawner.Awake", "spawner.OnEnable", "spawner.Start", "spawner.Update", "new.Awake", "new.OnEnable"}));
+  Frame();
+  EXPECT_EQ(Take(), (V{"new.Start", "spawner.Update", "new.Update"}));
+}
+
+TEST_F(Lifecycle, DisabledBeforeStartWaitsForEnable) {
+  GameObject& a = scene.CreateObject("A");
+  Probe& p = Add<Probe>(a, "p");
+  p.SetEnabled(false);
+  Frame();
+  EXPECT_EQ(Take(), (V{"p.Awake", "p.OnEnable", "p.OnDisable"}));
+  p.SetEnabled(true);
+  Frame();
+  EXPECT_EQ(Take(), (V{"p.OnEnable", "p.Start", "p.Update"}));
+}
+
+TEST_F(Lifecycle, DestroyIsDeferredChildrenFirstAndOnlyCreatedComponents) {
+  GameObject& parent = scene.CreateObject("Parent");
+  Add<Probe>(parent, "parent");
+  GameObject& child = scene.CreateObject("Child", &parent.transform());
+  Add<Probe>(child, "child");
+  GameObject& hidden = scene.CreateObject("Hidden", &parent.transform(), false);
+  Add<Probe>(hidden, "hidden");  // never created: no hooks at all
+  Frame();
+  Take();
+  Ref<GameObject> ref(child);
+  Probe* parentProbe = parent.GetComponent<Probe>();
+  parentProbe->onUpdate = [&](Probe& self) {
+    self.onUpdate = nullptr;
+    scene.Destroy(parent);
+    EXPECT_TRUE(ref.Get() != nullptr);  // still alive until the end of the frame
+  };
+  Frame();
+  EXPECT_EQ(Take(), (V{"parent.Update", "child.Update", "child.OnDisable", "child.OnDestroy", "parent.OnDisable",
+                       "parent.OnDestroy"}));
+  EXPECT_EQ(ref.Get(), nullptr);
+  Frame();
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(Lifecycle, DestroyDuringIterationDoesNotSkipOthers) {
+  std::vector<GameObject*> objs;
+  for (int i = 0; i < 4; ++i) {
+    objs.push_back(&scene.CreateObject("O" + std::to_string(i)));
+    Add<Probe>(*objs.back(), "o" + std::to_string(i));
+  }
+  Frame();
+  Take();
+  objs[0]->GetComponent<Probe>()->onUpdate = [&](Probe&) {
+    scene.Destroy(*objs[1]);
+    scene.Destroy(*objs[0]);
+  };
+  Frame();
+  // Destroys run in the order they were requested.
+  EXPECT_EQ(Take(), (V{"o0.Update", "o1.Update", "o2.Update", "o3.Update", "o1.OnDisable", "o1.OnDestroy",
+                       "o0.OnDisable", "o0.OnDestroy"}));
+  Frame();
+  EXPECT_EQ(Take(), (V{"o2.Update", "o3.Update"}));
+}
+
+TEST_F(Lifecycle, QuitDestroysTheWholeScene) {
+  GameObject& a = scene.CreateObject("A");
+  Add<Probe>(a, "a");
+  Frame();
+  Take();
+  ctx.Quit();
+  EXPECT_EQ(Take(), (V{"a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(Lifecycle, InstantiateCopiesSettingsAndRemapsInnerReferences) {
+  GameObject& tpl = scene.CreateObject("Customer", &scene.templatesRoot());
+  GameObject& head = scene.CreateObject("Head", &tpl.transform());
+  GameObject& outside = scene.CreateObject("Outside");
+  Probe& root = Add<Probe>(tpl, "tpl");
+  root.counter = 7;
+  root.buddy = Ref<GameObject>(head);
+  Probe& headProbe = Add<Probe>(head, "head");
+  headProbe.buddy = Ref<GameObject>(outside);
+  tpl.transform().localPosition = Vec3(1, 2, 3);
+  EXPECT_TRUE(Take().empty());  // templates never run
+
+  GameObject& copy = scene.Instantiate(tpl);
+  // Created inside the call, in the scene, with a copy of the settings.
+  EXPECT_EQ(Take(), (V{"tpl.Awake", "tpl.OnEnable", "head.Awake", "head.OnEnable"}));
+  EXPECT_TRUE(copy.activeInHierarchy());
+  Probe* cp = copy.GetComponent<Probe>();
+  ASSERT_NE(cp, nullptr);
+  EXPECT_EQ(cp->counter, 7);
+  EXPECT_EQ(copy.transform().localPosition, Vec3(1, 2, 3));
+  ASSERT_EQ(copy.transform().childCount(), 1u);
+  GameObject& copyHead = copy.transform().GetChild(0)->gameObject();
+  EXPECT_EQ(cp->buddy.Get(), &copyHead);                                // inside: remapped
+  EXPECT_EQ(copyHead.GetComponent<Probe>()->buddy.Get(), &outside);     // outside: kept
+  EXPECT_NE(&copyHead, &head);
+}
+
+TEST_F(Lifecycle, RefToDestroyedObjectReadsNoneEvenAfterSlotReuse) {
+  GameObject& a = scene.CreateObject("A");
+  Ref<GameObject> ref(a);
+  scene.Destroy(a);
+  Frame();
+  EXPECT_EQ(ref.Get(), nullptr);
+  GameObject& b = scene.CreateObject("B");  // likely reuses the slot
+  EXPECT_EQ(ref.Get(), nullptr);
+  EXPECT_EQ(Ref<GameObject>(b).Get(), &b);
+}
+
+TEST_F(Lifecycle, TransformWorldPoseSurvivesReparent) {
+  GameObject& p = scene.CreateObject("P");
+  p.transform().localPosition = Vec3(10, 0, 0);
+  p.transform().SetLocalEulerAngles(Vec3(0, 90, 0));
+  p.transform().localScale = Vec3(2);
+  GameObject& c = scene.CreateObject("C");
+  c.transform().localPosition = Vec3(0, 0, 5);
+  c.transform().SetParent(&p.transform(), true);
+  Vec3 w = c.transform().position();
+  EXPECT_NEAR(w.x, 0, 1e-4);
+  EXPECT_NEAR(w.z, 5, 1e-4);
+  // Local point (0,0,1) of a parent turned 90 degrees about Y lies along +X.
+  Vec3 f = p.transform().TransformPoint(Vec3(0, 0, 1));
+  EXPECT_NEAR(f.x, 12, 1e-4);
+  EXPECT_NEAR(f.z, 0, 1e-4);
+  EXPECT_NEAR(p.transform().eulerAngles().y, 90, 1e-3);
+}
+
+}  // namespace
