@@ -26,4 +26,7 @@ class SimGame {
   SimStats& _stats;
 };
 
+// The player's profile database when no --save is given.
+std::string DefaultSavePath();
+
 bool WriteSvgPlot(const std::string& path, const SimStats& stats);
