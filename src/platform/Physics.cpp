@@ -659,7 +659,8 @@ namespace {
 struct Contact {
   int proxy;
   Vec3 point, normal;
-  float depth;  // > 0: overlapping by that much; <= 0: within the skin
+  float depth;      // > 0: overlapping by that much; <= 0: within the skin
+  float surfaceUp;  // upward part of the touched face's normal (an edge: its most level face)
 };
 
 struct Capsule {
@@ -740,7 +741,17 @@ uint32_t Physics::MoveController(CharacterController& cc, const Vec3& motion) {
         n = Vec3(0, 1, 0);
         depth = cap.radius + s.radius;
       }
-      out.push_back({j, onOther, n, depth});
+      float up = n.y;
+      if (s.type == ColliderShape::Type::Box) {
+        Vec3 l = ToBoxLocal(s, onOther);
+        for (int k = 0; k < 3; ++k)
+          if (std::abs(l[k]) >= s.halfExtents[k] - 1e-4f) {
+            Vec3 ln(0);
+            ln[k] = l[k] >= 0 ? 1.f : -1.f;
+            up = std::max(up, (s.rotation * ln).y);
+          }
+      }
+      out.push_back({j, onOther, n, depth, up});
     }
   };
 
@@ -805,21 +816,30 @@ uint32_t Physics::MoveController(CharacterController& cc, const Vec3& motion) {
       if (!penetrates(q)) {
         q += dh;
         if (!penetrates(q)) {
+          // Set down onto whatever is below; rounded feet meet a ledge's edge first, so any
+          // upward contact lifts here, and the landing counts when the face is walkable.
           q -= up + Vec3(0, skin, 0);
-          uint32_t saved = flags;
-          auto savedHits = cc._hits;
-          flags = CharacterController::None;
-          resolve(q, true);
-          bool landed = (flags & CharacterController::Below) != 0;
+          float lifted = 0;
+          for (int iter = 0; iter < 6; ++iter) {
+            contactsAt(q, contacts);
+            const Contact* deepest = nullptr;
+            for (const Contact& c : contacts)
+              if (c.depth > 1e-5f && (!deepest || c.depth > deepest->depth)) deepest = &c;
+            if (!deepest) break;
+            if (deepest->normal.y > 0.05f) {
+              float rise = deepest->depth / deepest->normal.y;
+              q.y += rise;
+              lifted += rise;
+            } else {
+              q += deepest->normal * deepest->depth;
+            }
+          }
+          bool landed = false;
+          contactsAt(q, contacts);
+          for (const Contact& c : contacts) landed |= c.surfaceUp >= walkCos && c.normal.y > 0.05f;
           float gotStep = glm::length(Vec3(q.x - from.x, 0, q.z - from.z));
           float gotFlat = glm::length(Vec3(pos.x - from.x, 0, pos.z - from.z));
-          if (landed && gotStep > gotFlat + 1e-4f) {
-            pos = q;
-            flags |= saved & ~CharacterController::Sides;
-          } else {
-            flags = saved;
-            cc._hits = savedHits;
-          }
+          if (landed && lifted <= cc.stepOffset + skin && !penetrates(q) && gotStep > gotFlat + 1e-4f) pos = q;
         }
       }
     }
