@@ -22,3 +22,9 @@ ColliderShape CapsuleCollider::ShapeFor(const Vec3& position, const Quat& rotati
   Vec3 c = position + rotation * (scale * center);
   return CapsuleShape(c - dir * (half - r), c + dir * (half - r), r);
 }
+
+int CapsuleCollider::ShapeParams(float* out) const {
+  int n = Collider::ShapeParams(out);
+  out[n] = radius, out[n + 1] = height, out[n + 2] = float(direction);
+  return n + 3;
+}

@@ -57,3 +57,9 @@ bool CharacterController::SimpleMove(const Vec3& speed) {
   Move(Vec3(speed.x * dt, _fallSpeed * dt, speed.z * dt));
   return isGrounded();
 }
+
+int CharacterController::ShapeParams(float* out) const {
+  int n = Collider::ShapeParams(out);
+  out[n] = radius, out[n + 1] = height;
+  return n + 2;
+}

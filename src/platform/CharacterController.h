@@ -47,6 +47,8 @@ class CharacterController : public Collider {
 
   bool IsTriggerVolume() const override { return false; }
 
+  int ShapeParams(float* out) const override;
+
  protected:
   ColliderShape ShapeFor(const Vec3& position, const Quat& rotation, const Vec3& scale) const override;
 

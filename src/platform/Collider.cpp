@@ -29,6 +29,11 @@ void Collider::OnDisable() {
 
 void Collider::OnDestroy() { OnDisable(); }
 
+int Collider::ShapeParams(float* out) const {
+  out[0] = center.x, out[1] = center.y, out[2] = center.z;
+  return 3;
+}
+
 ColliderShape Collider::BoxShape(const Vec3& center, const Quat& rotation, const Vec3& halfExtents) {
   ColliderShape s;
   s.type = ColliderShape::Type::Box;

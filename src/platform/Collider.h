@@ -41,6 +41,11 @@ class Collider : public Component {
   // Stable id, from the order in which colliders first took part in physics; orders events.
   uint64_t id() const { return _id; }
 
+  // The settings the shape depends on besides the pose (at most kMaxParams floats), so the
+  // physics step can tell cheaply that a still collider did not change.
+  static constexpr int kMaxParams = 8;
+  virtual int ShapeParams(float* out) const;
+
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

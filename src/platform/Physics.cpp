@@ -265,6 +265,18 @@ struct Proxy {
   uint32_t stamp = 0;  // query visit mark
   ColliderShape shape;
   int c0[3] = {0, 0, 0}, c1[3] = {-1, -1, -1};  // cell range, inclusive
+  // What the shape was made from: the settings and the local pose of each transform up the
+  // parent chain. Compared against the live values (never dereferenced), so a still
+  // collider costs a few comparisons per step.
+  struct Link {
+    const Transform* transform;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  std::vector<Link> chain;
+  float params[Collider::kMaxParams];
+  int paramCount = 0;
 };
 
 struct Pair {
@@ -358,13 +370,36 @@ struct Physics::World {
     }
   }
 
+  static bool Unchanged(const Proxy& p, bool trig, int layer) {
+    if (trig != p.trigger || layer != p.layer) return false;
+    float params[Collider::kMaxParams];
+    int n = p.collider->ShapeParams(params);
+    if (n != p.paramCount || !std::equal(params, params + n, p.params)) return false;
+    const Transform* t = &p.collider->transform();
+    for (const Proxy::Link& l : p.chain) {
+      if (t != l.transform || t->localPosition != l.position || t->localRotation != l.rotation || t->localScale != l.scale)
+        return false;
+      t = t->parent();
+    }
+    return t == nullptr;
+  }
+
+  static void Remember(Proxy& p) {
+    p.paramCount = p.collider->ShapeParams(p.params);
+    p.chain.clear();
+    for (const Transform* t = &p.collider->transform(); t; t = t->parent())
+      p.chain.push_back({t, t->localPosition, t->localRotation, t->localScale});
+  }
+
   // Brings one proxy's shape up to date; re-links it in the grid when its cells changed.
   void Refresh(int i) {
     Proxy& p = proxies[i];
     if (!p.live) return;
-    ColliderShape s = p.collider->WorldShape();
     bool trig = p.collider->IsTriggerVolume();
     int layer = SafeLayer(p.object->layer);
+    if (p.inGrid && Unchanged(p, trig, layer)) return;
+    ColliderShape s = p.collider->WorldShape();
+    Remember(p);
     if (p.inGrid && SameShape(s, p.shape) && trig == p.trigger && layer == p.layer) return;
     p.shape = s;
     p.trigger = trig;

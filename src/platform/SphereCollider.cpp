@@ -12,3 +12,9 @@ ColliderShape SphereCollider::ShapeFor(const Vec3& position, const Quat& rotatio
   Vec3 c = position + rotation * (scale * center);
   return CapsuleShape(c, c, std::abs(radius) * std::max({s.x, s.y, s.z}));
 }
+
+int SphereCollider::ShapeParams(float* out) const {
+  int n = Collider::ShapeParams(out);
+  out[n] = radius;
+  return n + 1;
+}
