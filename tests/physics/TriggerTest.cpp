@@ -314,6 +314,30 @@ TEST_F(PhysicsTest, StillPairsStayAndChangesAreSeen) {
   EXPECT_EQ(Take(), Lines{"a exit b"});
 }
 
+TEST_F(PhysicsTest, ChangesUpTheParentChainAndInSettingsAreSeen) {
+  GameObject& zone = Object("zone", {0, 0, 0});
+  With<BoxCollider>(zone, true);
+  Listen(zone);
+  GameObject& grand = Object("grand", {10, 0, 0});
+  GameObject& parent = scene().CreateObject("parent", &grand.transform());
+  GameObject& ball = scene().CreateObject("ball", &parent.transform());
+  SphereCollider& sphere = With<SphereCollider>(ball);
+  Step();
+  grand.transform().localPosition = {0.8f, 0, 0};  // only the grandparent moves
+  Step();
+  EXPECT_EQ(Take(), (Lines{"zone enter ball", "zone stay ball"}));
+  parent.transform().localScale = {0.2f, 0.2f, 0.2f};  // radius 0.1: clear of the zone
+  Step();
+  EXPECT_EQ(Take(), Lines{"zone exit ball"});
+  sphere.radius = 2.f;  // radius 0.4 again reaches it
+  Step();
+  EXPECT_EQ(Take(), (Lines{"zone enter ball", "zone stay ball"}));
+  parent.transform().SetParent(nullptr, false);  // back at the origin of the world
+  ball.transform().localPosition = {20, 0, 0};
+  Step();
+  EXPECT_EQ(Take(), Lines{"zone exit ball"});
+}
+
 TEST(PhysicsRegistry, ColliderFieldsAreRegistered) {
   auto names = [](const char* cls) {
     std::vector<std::string> out;
