@@ -122,9 +122,10 @@ DbValue Database::Statement::ColumnValue(int column) const {
 
 Database::~Database() { Close(); }
 
-int Database::Open(const std::string& path, std::string& error) {
+int Database::Open(const std::string& path, std::string& error, bool readOnly) {
   Close();
-  _lastCode = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  _lastCode = sqlite3_open_v2(path.c_str(), &_db, flags, nullptr);
   if (_lastCode != SQLITE_OK) {
     error = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(_lastCode);
     Close();
@@ -133,6 +134,7 @@ int Database::Open(const std::string& path, std::string& error) {
   // The sqlite3 shell may read the file while the game runs; let it finish briefly
   // instead of failing at once.
   sqlite3_busy_timeout(_db, 200);
+  if (readOnly) sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   return SQLITE_OK;
 }
 

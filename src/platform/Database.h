@@ -52,7 +52,9 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   // Returns SQLite's result code; on failure `error` says why and the connection is closed.
-  int Open(const std::string& path, std::string& error);
+  // `readOnly`: a look that never writes, and never checkpoints or deletes the
+  // write-ahead log when it closes.
+  int Open(const std::string& path, std::string& error, bool readOnly = false);
   void Close();
   bool isOpen() const { return _db != nullptr; }
   bool readOnly() const;    // opened, but the file cannot be written

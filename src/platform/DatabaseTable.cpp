@@ -7,14 +7,36 @@
 DatabaseTable::DatabaseTable(Database& db, const char* name) : _db(db), _name(name) {}
 DatabaseTable::~DatabaseTable() = default;
 
+std::string DatabaseTable::UpsertSql(const std::string& name) {
+  return "INSERT INTO " + name + "(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+}
+
+bool DatabaseTable::ShapeFits(Database& db, const char* name, std::string& error) {
+  auto kind = db.Prepare("SELECT type FROM sqlite_master WHERE name = ?1", error);
+  if (!kind) return false;
+  kind->BindText(1, name);
+  int rc = kind->Step();
+  if (rc == SQLITE_DONE) return true;  // created when the profile opens
+  if (rc != SQLITE_ROW) {
+    error = db.lastMessage();
+    return false;
+  }
+  std::string type = kind->ColumnText(0);
+  if (type != "table") {
+    error = std::string("\"") + name + "\" is a " + type + ", not a table";
+    return false;
+  }
+  // Compiling the upsert reads the schema only; it compiles when `key` is the table's
+  // primary key and `value` a column, which is the shape we write.
+  return db.Prepare(UpsertSql(name).c_str(), error) != nullptr;
+}
+
 bool DatabaseTable::Open(std::string& error) {
   // The table name is one of two literals; everything else is bound.
   std::string create = "CREATE TABLE IF NOT EXISTS " + _name + "(key TEXT PRIMARY KEY, value)";
   if (_db.Exec(create.c_str(), error) != SQLITE_OK) return false;
   std::string select = "SELECT key, value FROM " + _name;
-  // The upsert only prepares when `key` is the table's primary key, which is how a table
-  // of the same name but another shape is caught before anything is written to it.
-  std::string upsert = "INSERT INTO " + _name + "(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+  std::string upsert = UpsertSql(_name);
   std::string del = "DELETE FROM " + _name + " WHERE key = ?1";
   std::string delAll = "DELETE FROM " + _name;
   auto read = _db.Prepare(select.c_str(), error);

@@ -20,6 +20,9 @@ class DatabaseTable {
   DatabaseTable(Database& db, const char* name);
   ~DatabaseTable();
 
+  // Read only: true when the file has no such table or one of our shape. Run before
+  // anything is written, so another program's database is left exactly as it was.
+  static bool ShapeFits(Database& db, const char* name, std::string& error);
   // Creates the table if missing, prepares its statements and reads every row.
   // False (with `error`) when the file holds a table of that name with another shape.
   bool Open(std::string& error);
@@ -39,6 +42,7 @@ class DatabaseTable {
   std::vector<std::string> Keys() const;  // sorted
 
  private:
+  static std::string UpsertSql(const std::string& name);
   Database& _db;
   std::string _name;
   std::unordered_map<std::string, DbValue> _values;

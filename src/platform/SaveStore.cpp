@@ -11,13 +11,14 @@
 using nlohmann::json;
 
 namespace {
-// JSON has no NaN or infinity (they would be written as null) and a save cannot name an
-// object; a null anywhere in an encoded value means it would not load back as it was.
-bool HoldsNull(const json& j) {
+// JSON text has no NaN or infinity (dump() writes them as null) and a save cannot name
+// an object (encoded as null): such a value would not load back as it was.
+bool WouldNotLoadBack(const json& j) {
   if (j.is_null()) return true;
+  if (j.is_number_float()) return !std::isfinite(j.get<double>());
   if (j.is_array() || j.is_object())
     for (const json& e : j)
-      if (HoldsNull(e)) return true;
+      if (WouldNotLoadBack(e)) return true;
   return false;
 }
 }  // namespace
@@ -43,7 +44,7 @@ bool SaveStore::Set(const std::string& key, const TypeDesc& type, const void* va
     case FieldKind::Ref: return refuse("object references cannot be saved");
     default: {
       json j = fields::Encode(type, value);
-      if (HoldsNull(j)) return refuse("it holds a NaN or infinite number or an object reference");
+      if (WouldNotLoadBack(j)) return refuse("it holds a NaN or infinite number or an object reference");
       _table.Set(key, DbValue::Text(j.dump()));
       return true;
     }

@@ -137,6 +137,37 @@ void Stores::ResetTables() {
   _save = std::make_unique<SaveStore>(*_saveTable, _log);
 }
 
+namespace {
+Stores::OpenResult Classify(int rc);
+}
+
+// quick_check and the shape of our two tables, on a read-only connection that writes
+// nothing, not even on closing: a file we end up moving aside leaves exactly as it came,
+// write-ahead log included.
+Stores::OpenResult Stores::Inspect(Database& db, const std::string& file, std::string& error) {
+  if (!Exists(file)) return OpenResult::Ok;
+  int rc = db.Open(file, error, /*readOnly=*/true);
+  if (rc != SQLITE_OK) return Classify(rc);
+  std::string check;
+  if ((rc = db.Exec("PRAGMA quick_check", error, &check)) != SQLITE_OK) return Classify(rc);
+  if (check != "ok") {
+    error = "integrity check: " + check;
+    return OpenResult::Damaged;
+  }
+  for (const char* table : {"preferences", "save"}) {
+    if (DatabaseTable::ShapeFits(db, table, error)) continue;
+    rc = db.lastCode();
+    // A plain SQL error here means an object of our name with another shape: some other
+    // program's database, which is as unreadable to us as a damaged one.
+    if (rc == SQLITE_ERROR || rc == SQLITE_OK) {
+      error = "not a nightclub profile: " + error;
+      return OpenResult::Damaged;
+    }
+    return Classify(rc);
+  }
+  return OpenResult::Ok;
+}
+
 Stores::OpenResult Stores::OpenFile(const std::string& file, std::string& error) {
   _preferences.reset();
   _save.reset();
@@ -144,45 +175,45 @@ Stores::OpenResult Stores::OpenFile(const std::string& file, std::string& error)
   _saveTable.reset();
   _db = std::make_unique<Database>();
   ResetTables();  // empty ones, so the stores still answer when opening fails
-
-  auto classify = [&](int rc) {
-    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) return OpenResult::Damaged;
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return OpenResult::Busy;
-    return OpenResult::Failed;
-  };
   auto close = [&](OpenResult r) {
     ResetTables();  // finalises the statements, so nothing keeps the file open
     _db->Close();
     return r;
   };
 
+  if (file != ":memory:") {
+    Database probe;
+    std::string probeError;
+    OpenResult look = Inspect(probe, file, probeError);
+    if (look == OpenResult::Damaged || look == OpenResult::Busy) {
+      error = probeError;
+      return close(look);
+    }
+    // Anything else (a hot journal that only a writer may roll back, say) is left to
+    // the writing connection below, which reports it.
+  }
   int rc = _db->Open(file, error);
-  if (rc != SQLITE_OK) return close(classify(rc));
+  if (rc != SQLITE_OK) return close(Classify(rc));
   if (_db->readOnly()) {
     error = "the file is read-only";
     return close(OpenResult::Failed);
   }
-  std::string mode, check;
-  if ((rc = _db->Exec("PRAGMA journal_mode=WAL", error, &mode)) != SQLITE_OK) return close(classify(rc));
-  if ((rc = _db->Exec("PRAGMA synchronous=NORMAL", error)) != SQLITE_OK) return close(classify(rc));
-  if ((rc = _db->Exec("PRAGMA quick_check", error, &check)) != SQLITE_OK) return close(classify(rc));
-  if (check != "ok") {
-    error = "integrity check: " + check;
-    return close(OpenResult::Damaged);
-  }
-  for (DatabaseTable* t : {_preferencesTable.get(), _saveTable.get()}) {
-    if (t->Open(error)) continue;
-    rc = _db->lastCode();
-    // A plain SQL error here means a table of our name with another shape: some other
-    // program's database, which is as unreadable to us as a damaged one.
-    if (rc == SQLITE_ERROR) {
-      error = "not a nightclub profile: " + error;
-      return close(OpenResult::Damaged);
-    }
-    return close(classify(rc));
-  }
+  std::string mode;
+  if ((rc = _db->Exec("PRAGMA journal_mode=WAL", error, &mode)) != SQLITE_OK) return close(Classify(rc));
+  if ((rc = _db->Exec("PRAGMA synchronous=NORMAL", error)) != SQLITE_OK) return close(Classify(rc));
+  for (DatabaseTable* t : {_preferencesTable.get(), _saveTable.get()})
+    if (!t->Open(error)) return close(Classify(_db->lastCode()));
   return OpenResult::Ok;
 }
+
+namespace {
+Stores::OpenResult Classify(int rc) {
+  rc &= 0xff;  // the primary code of an extended one
+  if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) return Stores::OpenResult::Damaged;
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return Stores::OpenResult::Busy;
+  return Stores::OpenResult::Failed;
+}
+}  // namespace
 
 std::string Stores::MoveAside(std::string& error) {
   std::string base = _path + ".corrupt-" + UtcStamp();

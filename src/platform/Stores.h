@@ -58,8 +58,10 @@ class Stores {
   uint64_t sqlStatements() const;                 // statements run since the file opened
   int64_t rowsWritten() const;                    // SQLite's total changes since open
 
+  enum class OpenResult { Ok, Damaged, Busy, Failed };  // how opening a file went
+
  private:
-  enum class OpenResult { Ok, Damaged, Busy, Failed };
+  OpenResult Inspect(Database& db, const std::string& file, std::string& error);
   OpenResult OpenFile(const std::string& file, std::string& error);
   void OpenProfile();
   void OpenInMemory();
