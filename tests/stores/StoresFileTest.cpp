@@ -140,7 +140,9 @@ TEST(Stores, AnUnreadableFileIsMovedAsideAndAFreshProfileStarts) {
       ASSERT_TRUE(std::regex_search(message, m, std::regex(dir.path() + "/profile\\.db\\.corrupt-\\d{8}T\\d{6}Z"))) << message;
       std::string moved = m.str();
       EXPECT_TRUE(ReadFile(moved) == original);  // byte for byte, not even a header touched
-      if (!originalWal.empty()) EXPECT_TRUE(ReadFile(moved + "-wal") == originalWal);
+      if (!originalWal.empty()) {
+        EXPECT_TRUE(ReadFile(moved + "-wal") == originalWal);
+      }
       EXPECT_TRUE(log.Contains(moved));
       EXPECT_EQ(log.errorCount(), 1u);
       EXPECT_TRUE(stores.persistent());
