@@ -89,6 +89,7 @@ void Stores::OpenProfile() {
   }
 
   OpenResult r = OpenFile(path, error);
+  std::string movedNote;  // where a moved-aside file went, if a fresh one then fails too
   if (r == OpenResult::Damaged) {
     std::string why = error;
     std::string moveError;
@@ -104,10 +105,12 @@ void Stores::OpenProfile() {
       _persistent = true;
       return;
     }
+    movedNote = " (the unreadable file was moved to " + moved + ")";
   }
-  if (r == OpenResult::Busy)
+  if (r == OpenResult::Busy && movedNote.empty())
     return fail(Status::Locked, "profile database " + path + " is busy: another program holds it (" + error + "); close it first. The file was left as it is");
-  if (r != OpenResult::Ok) return fail(Status::Failed, "cannot open profile database " + path + ": " + error + "; playing without saving");
+  if (r != OpenResult::Ok)
+    return fail(Status::Failed, "cannot open profile database " + path + ": " + error + movedNote + "; playing without saving");
   _persistent = true;
 }
 

@@ -276,3 +276,21 @@ TEST(Stores, TheContextCommitsAtTheEndOfEachFrameAndAtQuit) {
     EXPECT_EQ(RawDb(path).Query("SELECT value FROM save WHERE key = 'PlayerplayerPosition'"), "[1.0,2.0,3.0]");
   }
 }
+
+TEST(Stores, APathThatCannotBeAFileFailsClearlyAndTheGameStillRuns) {
+  TempDir dir;
+  std::string path = dir / "profile.db";
+  fs::create_directory(path);  // a folder where the file should be
+  fs::create_directory(path + "/keep");
+  Log log(false, "");
+  log.StartCapture();
+  Stores stores(path, log);
+  EXPECT_EQ(stores.status(), Stores::Status::Failed);
+  EXPECT_NE(stores.statusMessage().find("cannot open profile database " + path), std::string::npos) << stores.statusMessage();
+  EXPECT_EQ(log.errorCount(), 1u);
+  EXPECT_FALSE(stores.persistent());
+  stores.preferences().SetInt("Money", 2);
+  stores.Commit();
+  EXPECT_EQ(stores.preferences().GetInt("Money"), 2);
+  EXPECT_TRUE(fs::is_directory(path + "/keep"));  // nothing moved or removed
+}
