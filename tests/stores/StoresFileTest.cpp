@@ -107,9 +107,11 @@ TEST(Stores, AnUnreadableFileIsMovedAsideAndAFreshProfileStarts) {
   auto damagedPages = [](const std::string& path) {
     {
       RawDb raw(path);
+      raw.Exec("BEGIN");
       raw.Exec("CREATE TABLE save(key TEXT PRIMARY KEY, value)");
       for (int i = 0; i < 200; ++i)
         raw.Exec("INSERT INTO save VALUES('key" + std::to_string(i) + "', '" + std::string(200, char('a' + i % 26)) + "')");
+      raw.Exec("COMMIT");
     }
     std::string bytes = ReadFile(path);
     ASSERT_GT(bytes.size(), 4096u * 4);
