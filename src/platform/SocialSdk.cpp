@@ -6,12 +6,12 @@ SocialSdk::SocialSdk(Context* context) {
   if (context) context->AddEndOfFrameHook([this] { Pump(); });
 }
 
-void SocialSdk::Init(std::function<void()> onInit, std::function<void(bool)> onHideUnity) {
+void SocialSdk::Init(std::function<void()> onInit, std::function<void(bool)> onHideGame) {
   ++_initCalls;
   _initialized = _initialized || settings.outcome != Outcome::Fail;
   if (onInit) onInit();
   if (settings.outcome == Outcome::HideThenShow && _initialized) {
-    _onHide = std::move(onHideUnity);
+    _onHide = std::move(onHideGame);
     _hiddenFramesLeft = settings.hiddenFrames > 1 ? settings.hiddenFrames : 1;  // shown again at a later frame
     if (_onHide) _onHide(false);
   }

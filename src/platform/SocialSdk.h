@@ -27,7 +27,7 @@ class SocialSdk {
   explicit SocialSdk(Context* context = nullptr);
 
   bool IsInitialized() const { return _initialized; }
-  void Init(std::function<void()> onInit, std::function<void(bool isGameShown)> onHideUnity);
+  void Init(std::function<void()> onInit, std::function<void(bool isGameShown)> onHideGame);
   void ActivateApp() { ++_activations; }
   void Pump();
 
