@@ -72,7 +72,12 @@ std::string Fmt(const Vec3& v) {
   return b;
 }
 
-std::string Name(const Component& c) { return "'" + c.gameObject().Path() + "'"; }
+std::string Name(const Component& c) {
+  std::string n(1, '\'');
+  n += c.gameObject().Path();
+  n += '\'';
+  return n;
+}
 
 Vec3 ToVec(const float* p) { return Vec3(p[0], p[1], p[2]); }
 
@@ -462,7 +467,7 @@ dtCrowdAgentParams MakeParams(const NavMeshAgent& a, bool holding, bool hasDesti
   p.maxAcceleration = std::max(0.f, a.acceleration);
   p.maxSpeed = (a.isStopped || holding) ? 0.f : std::max(0.f, a.speed);
   float reach = std::max(0.05f, p.radius);
-  p.collisionQueryRange = reach * 12;
+  p.collisionQueryRange = reach * 8;
   p.pathOptimizationRange = reach * 30;
   // Priority steers how hard an agent pushes away from its neighbours: the important
   // ones (low numbers) hold their line and the others step aside.
