@@ -50,6 +50,7 @@ class NavMeshAgent : public Component {
   bool _hasDestination = false;   // a destination is set (kept across rebuilds)
   bool _holding = false;          // within stoppingDistance of the destination
   bool _reportedPath = false;     // the outcome of the current path request was checked
+  bool _waitingForSlot = false;   // turned away by a full crowd
   float _holdFrom = 0;            // path length left when holding began
   float _remaining = 0;           // path length left after the last crowd step
   Vec3 _destination{0, 0, 0};

@@ -363,11 +363,6 @@ bool Navigation::UpdateNav() {
   for (auto& r : _obstacles)
     if (NavMeshObstacle* o = r.Get()) obstacles.push_back(o);
 
-  // The crowd goes with the mesh; agents are placed again below, where they stand now.
-  for (auto& r : _agents)
-    if (NavMeshAgent* a = r.Get()) a->_crowdIndex = -1;
-  _impl->Free();
-
   NavMeshBuildSettings settings = surfaces.empty() ? NavMeshBuildSettings{} : surfaces.front()->settings;
   for (NavMeshSurface* s : surfaces)
     if (!(s->settings == settings))
@@ -375,11 +370,21 @@ bool Navigation::UpdateNav() {
                   "; the navigation mesh uses those");
 
   std::string error;
-  std::vector<unsigned char> tile = BuildTile(settings, surfaces, obstacles, _impl->bmin, _impl->bmax, error);
+  float bmin[3], bmax[3];
+  std::vector<unsigned char> tile = BuildTile(settings, surfaces, obstacles, bmin, bmax, error);
   if (tile.empty()) {
-    log.Error("Navigation: no navigation mesh (" + error + "); agents wait for the next rebuild");
+    // A failed rebuild leaves agents walking on what they had.
+    log.Error("Navigation: the navigation mesh was not rebuilt (" + error + ")" +
+              (_impl->mesh ? "; the previous mesh stays in use" : "; agents wait for a mesh"));
     return false;
   }
+
+  // The crowd goes with the mesh; agents are placed again below, where they stand now.
+  for (auto& r : _agents)
+    if (NavMeshAgent* a = r.Get()) a->_crowdIndex = -1;
+  _impl->Free();
+  rcVcopy(_impl->bmin, bmin);
+  rcVcopy(_impl->bmax, bmax);
   // Detour frees the copy it owns with the mesh.
   auto* data = static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM));
   std::copy(tile.begin(), tile.end(), data);
@@ -503,8 +508,17 @@ void Navigation::AddAgent(NavMeshAgent& agent) {
 }
 
 void Navigation::RemoveAgent(NavMeshAgent& agent) {
+  bool freed = agent._crowdIndex >= 0;
   Unplace(agent);
+  agent._waitingForSlot = false;
   std::erase_if(_agents, [&](const Ref<NavMeshAgent>& r) { return r.Get() == &agent || !r; });
+  if (!freed) return;
+  // The first agent turned away by a full crowd takes the freed slot.
+  for (auto& r : _agents)
+    if (NavMeshAgent* a = r.Get(); a && a->_waitingForSlot) {
+      if (PlaceAgent(*a, a->transform().position()) && a->_hasDestination) RequestTarget(*a, a->_requested, false);
+      break;
+    }
 }
 
 void Navigation::Unplace(NavMeshAgent& agent) {
@@ -532,9 +546,10 @@ bool Navigation::PlaceAgent(NavMeshAgent& agent, const Vec3& position) {
                         " is off the navigation mesh; placed at the nearest point " + Fmt(p));
   dtCrowdAgentParams params = MakeParams(agent, agent._holding, agent._hasDestination, agent._remaining, crowdSettings.avoidanceQuality);
   int idx = _impl->crowd->addAgent(&p.x, &params);
+  agent._waitingForSlot = idx < 0;
   if (idx < 0) {
     Ctx().log().Error("NavMeshAgent " + Name(agent) + ": the crowd is full (" + std::to_string(crowdSettings.maxAgents) +
-                      " agents); raise Navigation crowdSettings.maxAgents");
+                      " agents); it joins when a place is free. Raise Navigation crowdSettings.maxAgents");
     return false;
   }
   agent._crowdIndex = idx;

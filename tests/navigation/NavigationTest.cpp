@@ -370,9 +370,33 @@ TEST_F(NavigationTest, BuildProblemsAreReportedAndLeaveNoMesh) {
   EXPECT_TRUE(ctx.log().Contains("build settings differ"));
   EXPECT_GT(nav.polygonCount(), 0);
   EXPECT_FALSE(nav.MeshTriangles().empty());
+
+  // A failed rebuild keeps the mesh the agents are walking on.
+  auto& agent = Agent(Vec3(20, 0, 0));
+  ASSERT_TRUE(agent.isOnNavMesh());
   floor.gameObject().SetActive(false);
   second.gameObject().SetActive(false);
   EXPECT_FALSE(nav.UpdateNav());
+  EXPECT_TRUE(ctx.log().Contains("the previous mesh stays in use"));
+  EXPECT_TRUE(nav.hasMesh());
+  EXPECT_TRUE(agent.isOnNavMesh());
+  EXPECT_TRUE(agent.SetDestination(Vec3(21, 0, 1)));
+}
+
+TEST_F(NavigationTest, FullCrowdIsReported) {
+  nav.crowdSettings.maxAgents = 1;
+  Floor(Vec3(0), Vec3(10, 0, 10));
+  ASSERT_TRUE(nav.UpdateNav());
+  auto& first = Agent(Vec3(-2, 0, 0), "First");
+  auto& second = Agent(Vec3(2, 0, 0), "Second");
+  EXPECT_TRUE(first.isOnNavMesh());
+  EXPECT_FALSE(second.isOnNavMesh());
+  EXPECT_TRUE(ctx.log().Contains("the crowd is full"));
+  EXPECT_FALSE(second.SetDestination(Vec3(0, 0, 3)));
+  // The slot freed by the first one goes to the waiting one, which then walks.
+  first.gameObject().SetActive(false);
+  EXPECT_TRUE(second.isOnNavMesh());
+  EXPECT_TRUE(RunUntil(5, [&] { return Near(second, Vec3(0, 0, 3), 0.15f); }));
 }
 
 }  // namespace
