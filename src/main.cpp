@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "sim/ContentCommands.h"
 #include "sim/SimOptions.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,16 @@ int main(int argc, char** argv) {
   simCmd->add_option("--jobs", sim.jobs, "worker processes (default: all cores)");
   simCmd->add_flag("--check-determinism", sim.checkDeterminism, "run twice and compare traces");
 
+  std::string checkDir;
+  auto* checkCmd = app.add_subcommand("check", "validate a content folder, listing every problem");
+  checkCmd->add_option("dir", checkDir, "content folder")->required();
+  bool schemaJson = false;
+  auto* schemaCmd = app.add_subcommand("schema", "every component class with its settings");
+  schemaCmd->add_flag("--json", schemaJson, "JSON instead of Markdown");
+
   CLI11_PARSE(app, argc, argv);
   if (simCmd->parsed()) return RunSim(sim);
+  if (checkCmd->parsed()) return RunCheck(checkDir);
+  if (schemaCmd->parsed()) return RunSchema(schemaJson);
   return 2;
 }
