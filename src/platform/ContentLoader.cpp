@@ -204,7 +204,8 @@ std::vector<std::string> Builder::JsonFilesUnder(const std::string& sub) {
   for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (it->path().extension() != ".json" || it->is_directory(ec)) continue;
-    out.push_back(fs::relative(it->path(), _dir, ec).generic_string());
+    // Lexically: following a link here would name its target, not the file in the folder.
+    out.push_back((fs::path(sub) / it->path().lexically_relative(root)).lexically_normal().generic_string());
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -848,6 +849,17 @@ bool ContentLoader::Load(const std::string& dir, Scene& scene, ContentReport& re
 
 bool ContentLoader::Check(const std::string& dir, Scene& scene, ContentReport& report) {
   return Builder(dir, scene, report).Run(false);
+}
+
+void ContentLoader::Unload(Scene& scene) {
+  for (Transform* root : {&scene.templatesRoot(), &scene.assetsRoot()}) {
+    std::vector<Transform*> children = root->children();
+    for (Transform* c : children) scene.Destroy(c->gameObject());
+  }
+  scene.ProcessDestroys();
+  ContentState& state = State();
+  state.templates.clear();
+  state.assets.clear();
 }
 
 GameObject* ContentLoader::FindTemplate(const std::string& name) {

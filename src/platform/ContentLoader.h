@@ -21,6 +21,11 @@ class ContentLoader {
   // The same reading and checks with nothing kept and no component created.
   static bool Check(const std::string& dir, Scene& scene, ContentReport& report);
 
+  // Frees every template and data asset (scene objects go with Scene::DestroyAll). Call it
+  // before the scene goes: the scene's own teardown frees hidden objects without detaching
+  // them from their parents first.
+  static void Unload(Scene& scene);
+
   // A loaded template ("Customer", "Rooms/Table") or data asset ("GameData") of the
   // running context; nullptr when there is none.
   static GameObject* FindTemplate(const std::string& name);
