@@ -99,8 +99,8 @@ TEST_F(ContentLoad, BrokenContentReportsEveryProblemWithFileAndPathAndKeepsNothi
 TEST_F(ContentLoad, CleanLoadResolvesReferencesOverridesEnumsMapsAndCurves) {
   ASSERT_TRUE(ContentLoader::Load(Fixture("club"), ctx.scene(), report)) << AllProblems(report);
   Scene& scene = ctx.scene();
-  EXPECT_EQ(report.objects, 15u);
-  EXPECT_EQ(report.templates, 2u);
+  EXPECT_EQ(report.objects, 17u);
+  EXPECT_EQ(report.templates, 3u);
   EXPECT_EQ(report.assets, 2u);
 
   GameObject* bar1 = Find(scene, "Club/Bar1");
@@ -167,7 +167,16 @@ TEST_F(ContentLoad, CleanLoadResolvesReferencesOverridesEnumsMapsAndCurves) {
   EXPECT_FALSE(hand2->activeSelf());
   EXPECT_EQ(hand2->GetComponent<CtCounter>()->capacity, 1);
   EXPECT_EQ(c2->GetComponent<CtBar>()->counter.Get(), hand2->GetComponent<CtCounter>());
+  // A reference override wins over the template's own value for that field.
+  ASSERT_EQ(c2->GetComponent<CtBar>()->seats.size(), 1u);
+  EXPECT_EQ(c2->GetComponent<CtBar>()->seats[0].Get(), Find(scene, "Club"));
   EXPECT_EQ(tbar->counter->capacity, 7);
+  EXPECT_EQ(tbar->seats.size(), 2u);
+  // A template inside a template: its references follow each copy down.
+  auto* booth = Find(scene, "Booth1")->GetComponent<CtBar>();
+  EXPECT_EQ(booth->counter.Get(), Find(scene, "Booth1/T")->GetComponent<CtCounter>());
+  EXPECT_EQ(booth->counter->capacity, 9);
+  EXPECT_EQ(booth->counter->kind, CtKind::Vine);
   EXPECT_EQ(Find(scene, "Table1")->GetComponent<CtCounter>()->kind, CtKind::Vine);
 
   // Two saved objects named alike: a warning, not an error.
@@ -196,6 +205,8 @@ TEST_F(ContentLoad, ComponentsAreCreatedInPriorityOrderOnceEverythingIsResolved)
       "CtCounter:Customer 1/Body/Hand",
       "CtBar:Customer 2",  // its hand is hidden by an override; Bar2 is hidden
       "CtCounter:Table1",
+      "CtBar:Booth1",
+      "CtCounter:Booth1/T",
       "CtLate:Club/Bar1",
   };
   EXPECT_EQ(CtAwakeLog(), expected);
@@ -213,7 +224,7 @@ TEST_F(ContentLoad, ComponentsAreCreatedInPriorityOrderOnceEverythingIsResolved)
 TEST_F(ContentLoad, CheckValidatesWithoutKeepingOrCreatingAnything) {
   size_t before = ctx.scene().objectCount();
   EXPECT_TRUE(ContentLoader::Check(Fixture("club"), ctx.scene(), report)) << AllProblems(report);
-  EXPECT_EQ(report.objects, 15u);
+  EXPECT_EQ(report.objects, 17u);
   EXPECT_TRUE(CtAwakeLog().empty());
   EXPECT_TRUE(ctx.scene().roots().empty());
   EXPECT_EQ(ctx.scene().objectCount(), before);
