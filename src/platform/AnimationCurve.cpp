@@ -55,7 +55,8 @@ int AnimationCurve::MoveKey(size_t i, const Keyframe& key) {
 int AnimationCurve::AddKey(const Keyframe& key) {
   auto at = std::upper_bound(keys.begin(), keys.end(), key.time,
                              [](float t, const Keyframe& k) { return t < k.time; });
-  return static_cast<int>(keys.insert(at, key) - keys.begin());
+  auto it = keys.insert(at, key);  // may reallocate: measure from the new storage
+  return static_cast<int>(it - keys.begin());
 }
 
 void AnimationCurve::RemoveKey(size_t i) {
