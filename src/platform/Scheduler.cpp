@@ -223,6 +223,7 @@ void Scheduler::RetireRoutine(uint32_t i) {
 }
 
 bool Scheduler::Resume(RoutineSlot& r) {
+  r.h.promise().wait = Routine::Wait::None;  // an awaiter of another kind: resumed next step
   r.running = true;
   r.h.resume();
   r.running = false;
@@ -310,6 +311,8 @@ void Scheduler::RunEndOfFrame() {
 void Scheduler::Sweep() {
   Pools& p = *_pools;
   auto& calls = p.calls;
+  // Entries only die through the dead lists: with both empty there is nothing to compact.
+  if (p.deadCalls.empty() && p.deadRoutines.empty()) return;
   p.callOrder.erase(std::remove_if(p.callOrder.begin(), p.callOrder.end(), [&](uint32_t i) { return !calls[i].live; }),
                     p.callOrder.end());
   // Destroying a function runs its captures' destructors, which may schedule more: index afresh.

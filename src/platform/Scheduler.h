@@ -5,8 +5,12 @@
 // that object is destroyed; unbound work always runs. Nothing keeps a raw pointer to an
 // object: owners and targets are handles, checked before every call.
 //
-// Work created while the scheduler step runs (from a callback) starts in the next frame's
-// step, so a zero delay never loops within one frame. Entries run in creation order.
+// Timing. A delayed call or tween created during Start or Update already counts that frame's
+// time (a zero delay runs in the same frame's step); one created while the scheduler step
+// runs (from a callback) starts in the next frame's step, so a zero delay never loops within
+// one frame. A routine's WaitSeconds counts from the frame it waits in and always lasts at
+// least one frame. Entries of each kind run in creation order: of two tweens on one value,
+// the newer writes last.
 // Finished and cancelled entries go back to preallocated pools: a steady frame allocates
 // nothing.
 //

@@ -10,7 +10,8 @@
 // last, Insert at a given time. Items are added right after creating the sequence, before it
 // first runs; a nested tween is then run by the sequence only (kill the sequence, not the
 // tween). Items due in the same step run in time order, then in the order added. The
-// sequence's own time scale flag, delay and target apply to all of it.
+// sequence's own time scale flag, delay and target apply to all of it; an easing set on the
+// sequence itself has no effect (each nested tween keeps its own).
 #pragma once
 #include <functional>
 

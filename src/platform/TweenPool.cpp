@@ -15,7 +15,11 @@ namespace {
 constexpr double kEps = 1e-6;
 
 Object* Resolve(Handle h) { return ObjectRegistry::current ? ObjectRegistry::current->Resolve(h) : nullptr; }
-Transform* TransformOf(Handle h) { return dynamic_cast<Transform*>(Resolve(h)); }
+// Only transform tweens have a subject, always a Transform's handle; a live generation
+// names the very object it was taken from, so the cast is exact.
+Transform* TransformOf(Handle h) { return static_cast<Transform*>(Resolve(h)); }
+
+bool IsTransformKind(TweenPool::Kind k) { return k < TweenPool::Kind::Float; }
 
 void Error(const std::string& text) {
   if (Context* c = Context::TryCurrent()) c->log().Error(text);
@@ -52,6 +56,7 @@ Tween TweenPool::Create(Kind kind, Handle target, float duration) {
   s.ease = ease::kDefault;
   s.stamp = _pass;
   s.target = target;
+  s.subject = IsTransformKind(kind) ? target : Handle{};
   s.elapsed = 0;
   s.delay = 0;
   s.duration = std::max(0.f, duration);
@@ -198,20 +203,20 @@ void TweenPool::Start(Slot& s) {
   switch (s.kind) {
     case Kind::Position:
     case Kind::PositionAxis:
-      if (Transform* t = TransformOf(s.target)) s.from = t->position();
+      if (Transform* t = TransformOf(s.subject)) s.from = t->position();
       break;
     case Kind::LocalPosition:
     case Kind::LocalPositionAxis:
-      if (Transform* t = TransformOf(s.target)) s.from = t->localPosition;
+      if (Transform* t = TransformOf(s.subject)) s.from = t->localPosition;
       break;
     case Kind::Scale:
-      if (Transform* t = TransformOf(s.target)) s.from = t->localScale;
+      if (Transform* t = TransformOf(s.subject)) s.from = t->localScale;
       break;
     case Kind::Rotation:
-      if (Transform* t = TransformOf(s.target)) s.qFrom = t->rotation();
+      if (Transform* t = TransformOf(s.subject)) s.qFrom = t->rotation();
       break;
     case Kind::LocalRotation:
-      if (Transform* t = TransformOf(s.target)) s.qFrom = t->localRotation;
+      if (Transform* t = TransformOf(s.subject)) s.qFrom = t->localRotation;
       break;
     case Kind::Float:
       if (s.hasGetter && s.getFloat) s.from.x = s.getFloat();
@@ -235,30 +240,30 @@ void TweenPool::Apply(Slot& s, float e) {
   if (s.bound && !Resolve(s.target)) return;
   switch (s.kind) {
     case Kind::Position:
-      if (Transform* t = TransformOf(s.target)) t->SetPosition(s.from + (s.to - s.from) * e);
+      if (Transform* t = TransformOf(s.subject)) t->SetPosition(s.from + (s.to - s.from) * e);
       break;
     case Kind::PositionAxis:
-      if (Transform* t = TransformOf(s.target)) {
+      if (Transform* t = TransformOf(s.subject)) {
         Vec3 p = t->position();
         p[s.axis] = s.from[s.axis] + (s.to[s.axis] - s.from[s.axis]) * e;
         t->SetPosition(p);
       }
       break;
     case Kind::LocalPosition:
-      if (Transform* t = TransformOf(s.target)) t->localPosition = s.from + (s.to - s.from) * e;
+      if (Transform* t = TransformOf(s.subject)) t->localPosition = s.from + (s.to - s.from) * e;
       break;
     case Kind::LocalPositionAxis:
-      if (Transform* t = TransformOf(s.target))
+      if (Transform* t = TransformOf(s.subject))
         t->localPosition[s.axis] = s.from[s.axis] + (s.to[s.axis] - s.from[s.axis]) * e;
       break;
     case Kind::Scale:
-      if (Transform* t = TransformOf(s.target)) t->localScale = s.from + (s.to - s.from) * e;
+      if (Transform* t = TransformOf(s.subject)) t->localScale = s.from + (s.to - s.from) * e;
       break;
     case Kind::Rotation:
-      if (Transform* t = TransformOf(s.target)) t->SetRotation(glm::normalize(glm::slerp(s.qFrom, s.qTo, e)));
+      if (Transform* t = TransformOf(s.subject)) t->SetRotation(glm::normalize(glm::slerp(s.qFrom, s.qTo, e)));
       break;
     case Kind::LocalRotation:
-      if (Transform* t = TransformOf(s.target)) t->localRotation = glm::normalize(glm::slerp(s.qFrom, s.qTo, e));
+      if (Transform* t = TransformOf(s.subject)) t->localRotation = glm::normalize(glm::slerp(s.qFrom, s.qTo, e));
       break;
     case Kind::Float:
       if (s.setFloat) s.setFloat(s.from.x + (s.to.x - s.from.x) * e);
@@ -278,7 +283,7 @@ bool TweenPool::Step(uint32_t index, double elapsed) {
   Slot& s = _slots[index];
   if (!s.live) return true;
   if (s.inStep) return false;  // moved from inside its own callback: ignored
-  if (s.bound && !Resolve(s.target)) {
+  if ((s.bound && !Resolve(s.target)) || (!s.subject.IsNone() && !Resolve(s.subject))) {
     Drop(index);  // its object is gone: silently, no callbacks
     return true;
   }
@@ -344,6 +349,7 @@ void TweenPool::Advance(float deltaTime, float unscaledDeltaTime) {
 }
 
 void TweenPool::Sweep() {
+  if (_dead.empty()) return;  // slots only die through the dead list
   _order.erase(std::remove_if(_order.begin(), _order.end(), [&](uint32_t i) { return !_slots[i].live; }),
                _order.end());
   // Releasing runs the destructors of captured state, which may kill or create tweens:
@@ -353,6 +359,7 @@ void TweenPool::Sweep() {
     if (s.released || s.live) continue;
     s.released = true;
     s.target = {};
+    s.subject = {};
     s.setFloat = nullptr;
     s.setVec2 = nullptr;
     s.setVec3 = nullptr;

@@ -61,7 +61,8 @@ class TweenPool {
     uint8_t axis = 0;
     Ease ease = ease::kDefault;
     uint32_t stamp = 0;      // pass it was created in
-    Handle target;
+    Handle target;           // what KillTweensOf matches and what binds it
+    Handle subject;          // the transform a transform tween moves (dropped with it)
     double elapsed = 0;      // includes the delay
     float delay = 0;
     float duration = 0;

@@ -67,6 +67,23 @@ TEST_F(TweenTest, StartValueIsTakenAfterTheDelay) {
   EXPECT_NEAR(seen[2], 10, 1e-5);
 }
 
+TEST_F(TweenTest, GenericSetterTweensServeUiProperties) {
+  // Shutters of a horizontal fade: anchored positions tweened through a setter, both at once.
+  struct Shutter {
+    Vec2 anchored;
+  } left{{-780, 0}}, right{{780, 0}};
+  Sequence close = tween::NewSequence();
+  close.Append(tween::To(a, [&] { return left.anchored; }, [&](Vec2 v) { left.anchored = v; }, Vec2(0, 0), 0.2f)
+                   .SetEase(Ease::Linear))
+      .Join(tween::Value(b, Vec2(780, 0), Vec2(0, 0), 0.2f, [&](Vec2 v) { right.anchored = v; }).SetEase(Ease::Linear));
+  ctx.RunFrame(kDt);
+  EXPECT_NEAR(left.anchored.x, -390, 1e-2);
+  EXPECT_NEAR(right.anchored.x, 390, 1e-2);
+  ctx.RunFrame(kDt);
+  EXPECT_EQ(left.anchored, Vec2(0, 0));
+  EXPECT_EQ(right.anchored, Vec2(0, 0));
+}
+
 TEST_F(TweenTest, CurveEasingFollowsTheKeysIncludingOvershoot) {
   // The pay-pad flight: from height y0 to 0, key 1 rewritten to -0.5 / y0, so the item rises
   // 0.5 above its start at key 1's time before it drops.
