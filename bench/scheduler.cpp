@@ -21,6 +21,9 @@
 
 static std::atomic<uint64_t> gAllocations{0};
 
+// These replacements pair malloc with free themselves; GCC sees only the free once inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -110,7 +113,7 @@ void SchedulerFrame(benchmark::State& state) {
     allocations += gAllocations.load(std::memory_order_relaxed) - before;
     ++frames;
   }
-  state.counters["tweens"] = static_cast<double>(club.ctx.scheduler().activeTweenCount());
+  state.counters["top_level_tweens"] = static_cast<double>(club.ctx.scheduler().activeTweenCount());
   state.counters["pending_calls"] = static_cast<double>(club.ctx.scheduler().pendingCallCount());
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0;
   if (allocations) gAllocatedInSteadyFrame = true;
