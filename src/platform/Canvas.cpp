@@ -37,7 +37,6 @@ void Canvas::ApplyScreen(Vec2 screen) {
   rt->anchorMin = rt->anchorMax = Vec2(0, 0);
   rt->pivot = Vec2(0.5f, 0.5f);
   rt->sizeDelta = screen / s;
-  rt->anchoredPosition = Vec2(0, 0);
   Transform& t = transform();
   t.SetPosition(Vec3(screen * 0.5f, 0));
   t.SetRotation(Quat(1, 0, 0, 0));

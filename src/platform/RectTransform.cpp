@@ -37,6 +37,14 @@ Vec2 RectTransform::AnchorReference() const {
 
 void RectTransform::Sync() {
   Vec3& lp = transform().localPosition;
+  if (!parentRectTransform()) {
+    // A UI root (a canvas, or an element not under one) has nothing to anchor to: its
+    // Transform is placed by the scene (or the canvas), and the anchored position mirrors it.
+    anchoredPosition = Vec2(lp);
+    _lastAnchored = _lastLocal = anchoredPosition;
+    _synced = true;
+    return;
+  }
   if (_synced && anchoredPosition == _lastAnchored && Vec2(lp) != _lastLocal)
     anchoredPosition += Vec2(lp) - _lastLocal;  // the Transform was moved directly
   Vec2 at = anchoredPosition + AnchorReference();

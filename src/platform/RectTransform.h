@@ -6,7 +6,8 @@
 // position (local position = pivot point relative to the parent's pivot), so moving either
 // one moves the element: `anchoredPosition` and `transform().localPosition` are kept in
 // step whenever the UI is refreshed, and by SetAnchoredPosition at once. Rotation and scale
-// of the Transform apply to the rectangle as to any child.
+// of the Transform apply to the rectangle as to any child. An element whose parent is not
+// a UI element (a canvas root) is placed by its Transform alone.
 #pragma once
 #include <cstdint>
 
