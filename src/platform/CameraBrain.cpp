@@ -71,11 +71,14 @@ void CameraBrain::UpdateRig(float dt) {
   VirtualCamera::Pose out = poses[bestIndex];
   if (isBlending()) {
     _blendTime += dt;
-    float t = blendProgress();
+    // Frame times summed in floats fall a hair short (60 x 1/60 < 1): finish within a
+    // whisker rather than a frame late.
+    const bool done = _blendTime >= _blendDuration * (1 - 1e-5f);
+    float t = done ? 1.f : blendProgress();
     if (blendCurve == BlendCurve::EaseInOut) t = t * t * (3 - 2 * t);
     if (_from) _fromPose = poseOf(_from.Get(), _fromPose);  // a vanished source freezes
     out = Blend(_fromPose, out, t);
-    if (_blendTime >= _blendDuration) {
+    if (done) {
       _blendDuration = 0;
       _from.Reset();
     }
