@@ -91,7 +91,7 @@ void Animator::Rebind() {
   if (start >= 0) Enter(start, 0);
 }
 
-Animator::Value* Animator::Find(int32_t hash, bool numeric, const char* what) const {
+Animator::Value* Animator::Find(int32_t hash, bool numeric, const char* what, const std::string* given) const {
   if (!_bound) const_cast<Animator*>(this)->Rebind();
   for (auto& v : _values) {
     if (v.hash != hash) continue;
@@ -101,7 +101,7 @@ Animator::Value* Animator::Find(int32_t hash, bool numeric, const char* what) co
   }
   if (std::find(_reported.begin(), _reported.end(), hash) == _reported.end()) {
     _reported.push_back(hash);
-    std::string name = std::to_string(hash);
+    std::string name = given ? "\"" + *given + "\"" : "with hash " + std::to_string(hash);
     for (const auto& p : parameters)
       if (StringToHash(p.name) == hash) name = "\"" + p.name + "\"";
     Ctx().log().Warning("Animator " + gameObject().Path() + ": no " + what + " parameter " + name);
@@ -114,37 +114,47 @@ bool Animator::HasParameter(int32_t hash) const {
   return std::any_of(_values.begin(), _values.end(), [&](const Value& v) { return v.hash == hash; });
 }
 
-void Animator::SetTrigger(int32_t hash) {
-  if (Value* v = Find(hash, false, "trigger")) v->b = true;
+// The name forms pass the name on, so that a warning can say which parameter is missing.
+void Animator::SetTrigger(int32_t h) { SetFlag(h, nullptr, "trigger", true); }
+void Animator::SetTrigger(const std::string& n) { SetFlag(StringToHash(n), &n, "trigger", true); }
+void Animator::ResetTrigger(int32_t h) { SetFlag(h, nullptr, "trigger", false); }
+void Animator::ResetTrigger(const std::string& n) { SetFlag(StringToHash(n), &n, "trigger", false); }
+void Animator::SetBool(int32_t h, bool b) { SetFlag(h, nullptr, "bool", b); }
+void Animator::SetBool(const std::string& n, bool b) { SetFlag(StringToHash(n), &n, "bool", b); }
+bool Animator::GetBool(int32_t h) const { return Flag(h, nullptr); }
+bool Animator::GetBool(const std::string& n) const { return Flag(StringToHash(n), &n); }
+void Animator::SetFloat(int32_t h, float f) { SetNumber(h, nullptr, "float", f, int32_t(f)); }
+void Animator::SetFloat(const std::string& n, float f) { SetNumber(StringToHash(n), &n, "float", f, int32_t(f)); }
+float Animator::GetFloat(int32_t h) const { return Number(h, nullptr, "float"); }
+float Animator::GetFloat(const std::string& n) const { return Number(StringToHash(n), &n, "float"); }
+void Animator::SetInteger(int32_t h, int32_t i) { SetNumber(h, nullptr, "integer", float(i), i); }
+void Animator::SetInteger(const std::string& n, int32_t i) { SetNumber(StringToHash(n), &n, "integer", float(i), i); }
+int32_t Animator::GetInteger(int32_t h) const { return Integer(h, nullptr); }
+int32_t Animator::GetInteger(const std::string& n) const { return Integer(StringToHash(n), &n); }
+
+void Animator::SetFlag(int32_t hash, const std::string* name, const char* what, bool b) {
+  if (Value* v = Find(hash, false, what, name)) v->b = b;
 }
-void Animator::ResetTrigger(int32_t hash) {
-  if (Value* v = Find(hash, false, "trigger")) v->b = false;
-}
-void Animator::SetBool(int32_t hash, bool b) {
-  if (Value* v = Find(hash, false, "bool")) v->b = b;
-}
-bool Animator::GetBool(int32_t hash) const {
-  const Value* v = Find(hash, false, "bool");
+
+bool Animator::Flag(int32_t hash, const std::string* name) const {
+  const Value* v = Find(hash, false, "bool", name);
   return v && v->b;
 }
-void Animator::SetFloat(int32_t hash, float f) {
-  if (Value* v = Find(hash, true, "float")) {
+
+void Animator::SetNumber(int32_t hash, const std::string* name, const char* what, float f, int32_t i) {
+  if (Value* v = Find(hash, true, what, name)) {
     v->f = f;
-    v->i = int32_t(f);
+    v->i = i;
   }
 }
-float Animator::GetFloat(int32_t hash) const {
-  const Value* v = Find(hash, true, "float");
+
+float Animator::Number(int32_t hash, const std::string* name, const char* what) const {
+  const Value* v = Find(hash, true, what, name);
   return !v ? 0.f : v->type == AnimatorParameter::Type::Int ? float(v->i) : v->f;
 }
-void Animator::SetInteger(int32_t hash, int32_t i) {
-  if (Value* v = Find(hash, true, "integer")) {
-    v->i = i;
-    v->f = float(i);
-  }
-}
-int32_t Animator::GetInteger(int32_t hash) const {
-  const Value* v = Find(hash, true, "integer");
+
+int32_t Animator::Integer(int32_t hash, const std::string* name) const {
+  const Value* v = Find(hash, true, "integer", name);
   return !v ? 0 : v->type == AnimatorParameter::Type::Float ? int32_t(v->f) : v->i;
 }
 
@@ -224,7 +234,8 @@ void Animator::Advance(float dt) {
       if (any != (pass == 0) || (!any && t.from != current)) continue;
       int target = FindState(t.to);
       if (target < 0 || (any && target == _state && !t.canTransitionToSelf)) continue;
-      if (t.hasExitTime && normalizedTime() < t.exitTime) continue;
+      // Frame times summed in floats fall a hair short of whole seconds.
+      if (t.hasExitTime && normalizedTime() < t.exitTime - 1e-5f) continue;
       if (!t.hasExitTime && t.conditions.empty()) continue;  // would fire every frame
       if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const AnimatorCondition& c) { return Holds(c); })) continue;
       for (const AnimatorCondition& c : t.conditions)

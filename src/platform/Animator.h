@@ -69,21 +69,22 @@ class Animator : public Component {
 
   static int32_t StringToHash(const std::string& name);
 
-  void SetTrigger(const std::string& name) { SetTrigger(StringToHash(name)); }
+  // By name or by StringToHash(name); the name forms also name the parameter in warnings.
+  void SetTrigger(const std::string& name);
   void SetTrigger(int32_t hash);
-  void ResetTrigger(const std::string& name) { ResetTrigger(StringToHash(name)); }
+  void ResetTrigger(const std::string& name);
   void ResetTrigger(int32_t hash);
-  void SetBool(const std::string& name, bool v) { SetBool(StringToHash(name), v); }
+  void SetBool(const std::string& name, bool v);
   void SetBool(int32_t hash, bool v);
-  bool GetBool(const std::string& name) const { return GetBool(StringToHash(name)); }
-  bool GetBool(int32_t hash) const;  // triggers read as bools too
-  void SetFloat(const std::string& name, float v) { SetFloat(StringToHash(name), v); }
+  bool GetBool(const std::string& name) const;  // triggers read as bools too
+  bool GetBool(int32_t hash) const;
+  void SetFloat(const std::string& name, float v);
   void SetFloat(int32_t hash, float v);
-  float GetFloat(const std::string& name) const { return GetFloat(StringToHash(name)); }
+  float GetFloat(const std::string& name) const;
   float GetFloat(int32_t hash) const;
-  void SetInteger(const std::string& name, int32_t v) { SetInteger(StringToHash(name), v); }
+  void SetInteger(const std::string& name, int32_t v);
   void SetInteger(int32_t hash, int32_t v);
-  int32_t GetInteger(const std::string& name) const { return GetInteger(StringToHash(name)); }
+  int32_t GetInteger(const std::string& name) const;
   int32_t GetInteger(int32_t hash) const;
   bool HasParameter(int32_t hash) const;
 
@@ -114,7 +115,12 @@ class Animator : public Component {
     int32_t i;
     bool b;
   };
-  Value* Find(int32_t hash, bool numeric, const char* what) const;
+  Value* Find(int32_t hash, bool numeric, const char* what, const std::string* name) const;
+  void SetFlag(int32_t hash, const std::string* name, const char* what, bool b);
+  bool Flag(int32_t hash, const std::string* name) const;
+  void SetNumber(int32_t hash, const std::string* name, const char* what, float f, int32_t i);
+  float Number(int32_t hash, const std::string* name, const char* what) const;
+  int32_t Integer(int32_t hash, const std::string* name) const;
   int FindState(const std::string& name) const;
   bool Holds(const AnimatorCondition& c) const;
   void Enter(int state, float normalizedTime);
