@@ -27,7 +27,8 @@ struct Window {
   ~Window() {
     if (gl) SDL_GL_DeleteContext(gl);
     if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
+    // No SDL_Quit: it unloads the X and GL client libraries, whose deliberate allocations
+    // then show up as leaks from unknown modules in sanitizer runs. The process exits next.
   }
 };
 
