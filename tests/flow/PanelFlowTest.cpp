@@ -205,6 +205,43 @@ TEST_F(PanelFlow, EnteringLoadingHidesTheCurrencyPanelWithAFade) {
   EXPECT_EQ(Alpha(*c.currency), 0);
 }
 
+TEST_F(PanelFlow, EachFadeTypeCoversThenClearsInItsTime) {
+  struct Case {
+    FadePanel::FadeType type;
+    float closedAt, finishedAt;  // seconds
+  };
+  std::vector<Case> cases{{FadePanel::FadeType::VerticalFade, 0.5f, 1.0f},
+                          {FadePanel::FadeType::HorizontalFade, 0.25f, 0.65f},
+                          {FadePanel::FadeType::Grow, 0.25f, 0.5f + 1 / 60.f}};
+  for (const Case& c : cases) {
+    Scene& s = ctx.scene();
+    s.BeginBatch();
+    GameObject& o = s.CreateObject("Fade");
+    o.AddComponent<CanvasGroup>().alpha = 0;
+    auto& fade = o.AddComponent<FadePanel>();
+    fade.fadeType = c.type;
+    fade.fullImage = s.CreateObject("Full", &o.transform()).AddComponent<Image>();
+    fade.growImage = s.CreateObject("Grow", &o.transform()).AddComponent<Image>();
+    fade.left = s.CreateObject("Left", &o.transform()).AddComponent<RectTransform>();
+    fade.right = s.CreateObject("Right", &o.transform()).AddComponent<RectTransform>();
+    s.EndBatch();
+    int closedFrame = -1, finishedFrame = -1, frame = 0;
+    fade.PlayFadeAnimation([&] { closedFrame = frame; }, [&] { finishedFrame = frame; });
+    EXPECT_EQ(o.GetComponent<CanvasGroup>()->alpha, 1);
+    for (frame = 1; frame <= 90 && finishedFrame < 0; ++frame) ctx.RunFrame(1 / 60.f);
+    int type = int(c.type);
+    EXPECT_NEAR(closedFrame / 60.f, c.closedAt, 1.5f / 60) << "type " << type;
+    EXPECT_NEAR(finishedFrame / 60.f, c.finishedAt, 2.5f / 60) << "type " << type;
+    EXPECT_EQ(o.GetComponent<CanvasGroup>()->alpha, 0) << "type " << type;
+    if (c.type == FadePanel::FadeType::HorizontalFade) {
+      EXPECT_EQ(fade.left->AnchoredPosition(), Vec2(-780, 0));  // the shutters are back out
+      EXPECT_EQ(fade.right->AnchoredPosition(), Vec2(780, 0));
+    }
+    s.Destroy(o);
+    ctx.RunFrame(1 / 60.f);
+  }
+}
+
 class Boards : public PanelFlow {
  protected:
   struct Line {

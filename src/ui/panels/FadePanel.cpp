@@ -69,7 +69,6 @@ void FadePanel::PlayFadeAnimation(std::function<void()> onClosed, std::function<
       if (!l || !r) break;
       l->SetAnchoredPosition({-780, 0});
       r->SetAnchoredPosition({780, 0});
-      Ref<RectTransform> lr = l, rr = r;
       auto to = [](RectTransform& rt, Vec2 target) {
         Ref<RectTransform> ref = rt;
         return tween::To(
