@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "sim/ContentCommands.h"
 #include "sim/SimOptions.h"
 #ifdef NC_HAS_APP
 #include "app/PlayOptions.h"
@@ -40,8 +41,17 @@ int main(int argc, char** argv) {
   playCmd->add_flag("--fullscreen", play.fullscreen, "fill the screen");
 #endif
 
+  std::string checkDir;
+  auto* checkCmd = app.add_subcommand("check", "validate a content folder, listing every problem");
+  checkCmd->add_option("dir", checkDir, "content folder")->required();
+  bool schemaJson = false;
+  auto* schemaCmd = app.add_subcommand("schema", "every component class with its settings");
+  schemaCmd->add_flag("--json", schemaJson, "JSON instead of Markdown");
+
   CLI11_PARSE(app, argc, argv);
   if (simCmd->parsed()) return RunSim(sim);
+  if (checkCmd->parsed()) return RunCheck(checkDir);
+  if (schemaCmd->parsed()) return RunSchema(schemaJson);
 #ifdef NC_HAS_APP
   if (playCmd->parsed()) {
     if (!size.empty() && std::sscanf(size.c_str(), "%dx%d", &play.width, &play.height) != 2) {

@@ -1,9 +1,12 @@
 #include "sim/SimGame.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
 
+#include "platform/ContentLoader.h"
 #include "platform/Context.h"
+#include "platform/Scene.h"
+#include "platform/Stores.h"
+#include "sim/GameBoot.h"
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
 #include "sim/Trace.h"
@@ -13,9 +16,16 @@ SimGame::SimGame(Context& ctx, const SimOptions& options, Trace& trace, SimStats
 
 SimGame::~SimGame() = default;
 
-bool SimGame::StoresUsable(Context&) { return true; }
+bool SimGame::StoresUsable(Context& ctx) {
+  Stores& s = ctx.stores();
+  if (s.status() == Stores::Status::Locked || s.status() == Stores::Status::Failed) {
+    std::fprintf(stderr, "%s\n", s.statusMessage().c_str());
+    return false;
+  }
+  return true;
+}
 
-bool SimGame::Load() { return true; }
+bool SimGame::Load() { return BootGame(_ctx, _options.content); }
 
 void SimGame::BeforeFrame() {}
 
@@ -23,11 +33,4 @@ void SimGame::AfterFrame() {}
 
 void SimGame::Finish() {}
 
-std::string DefaultSavePath() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  std::filesystem::path base = xdg && *xdg ? xdg : std::filesystem::path(home ? home : ".") / ".local/share";
-  std::error_code ec;
-  std::filesystem::create_directories(base / "nightclub", ec);
-  return (base / "nightclub" / "profile.db").string();
-}
+std::string DefaultSavePath() { return Stores::DefaultPath(); }
