@@ -217,6 +217,7 @@ TEST_F(PanelFlow, EachFadeTypeCoversThenClearsInItsTime) {
     Scene& s = ctx.scene();
     s.BeginBatch();
     GameObject& o = s.CreateObject("Fade");
+    o.AddComponent<RectTransform>().sizeDelta = {720, 1280};  // the shutters move inside a UI rectangle
     o.AddComponent<CanvasGroup>().alpha = 0;
     auto& fade = o.AddComponent<FadePanel>();
     fade.fadeType = c.type;
