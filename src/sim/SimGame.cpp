@@ -6,6 +6,7 @@
 #include "platform/Context.h"
 #include "platform/Scene.h"
 #include "platform/Stores.h"
+#include "sim/Bot.h"
 #include "sim/GameBoot.h"
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
@@ -25,9 +26,16 @@ bool SimGame::StoresUsable(Context& ctx) {
   return true;
 }
 
-bool SimGame::Load() { return BootGame(_ctx, _options.content); }
+bool SimGame::Load() {
+  if (!BootGame(_ctx, _options.content)) return false;
+  // Even without a playing bot, the runner taps to start so the game reaches Gameplay.
+  _bot = Bot::Make(_options.bot == "greedy" ? "greedy" : "idle", _ctx);
+  return true;
+}
 
-void SimGame::BeforeFrame() {}
+void SimGame::BeforeFrame() {
+  if (_bot) _bot->BeforeFrame();
+}
 
 void SimGame::AfterFrame() {}
 
