@@ -28,6 +28,7 @@ void CollectablePool::Awake() {
     Collectable* c = Create(false);
     if (!c) break;
     _pool.push_back(c);
+    _idle.insert(Key(*c));
   }
 }
 

@@ -41,12 +41,16 @@ void PlayerCarrySave::Awake() {
   }
 }
 
-void PlayerCarrySave::OnDestroy() {
-  SyncKinds();
-  SaveData::OnDestroy();
-}
+// The kinds are kept current on every change. At teardown the carried items (children of
+// the player) are destroyed before this component, so rebuilding the list from them then
+// would store an empty stack: the last list stands.
+void PlayerCarrySave::OnDestroy() { SaveData::OnDestroy(); }
 
-void PlayerCarrySave::BeforeSave() { SyncKinds(); }
+void PlayerCarrySave::BeforeSave() {
+  for (auto& r : collectables)
+    if (!r) return;
+  SyncKinds();
+}
 
 void PlayerCarrySave::SyncKinds() {
   _collectables.clear();
