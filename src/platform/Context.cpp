@@ -48,9 +48,9 @@ Context::Context(const ContextOptions& options) : _options(options) {
   _log->SetFrameSource(&_time->frameCount);
   _random = std::make_unique<Random>(options.seed);
   _stores = std::make_unique<Stores>(options.savePath, *_log);
-  _analytics = std::make_unique<Analytics>(Beside(options.savePath, ".analytics.jsonl"));
-  _social = std::make_unique<SocialSdk>();
-  _haptics = std::make_unique<Haptics>();
+  _analytics = std::make_unique<Analytics>(Beside(options.savePath, ".analytics.jsonl"), _time.get(), _log.get());
+  _social = std::make_unique<SocialSdk>(this);
+  _haptics = std::make_unique<Haptics>(_time.get());
   _scheduler = std::make_unique<Scheduler>();
   _physics = std::make_unique<Physics>();
   _navigation = std::make_unique<Navigation>();

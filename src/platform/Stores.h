@@ -1,12 +1,85 @@
 // The profile database holding the preferences store and the save store.
+//
+// One SQLite file per player profile with two tables anyone can read with the sqlite3
+// shell: preferences(key TEXT PRIMARY KEY, value) and save(key TEXT PRIMARY KEY, value).
+// Write-ahead log with synchronous=NORMAL: a commit is safe once written, even if the
+// process is killed right after. Every change of a frame goes into one transaction at
+// Commit() (end of frame, pause, quit); a frame without changes runs no SQL at all.
+//
+// Opening never crashes and never loses a file:
+// - a file that is not a database, or fails SQLite's quick check, is moved aside to
+//   FILE.corrupt-<UTC time> (with its -wal and -shm) and a fresh database is started;
+// - a file that another running game holds (an exclusive lock on FILE.lock) is left
+//   alone: status Locked, and the stores run in memory only;
+// - any other failure (no permission, a folder in the way): status Failed, in memory.
+// The problem is logged as an error and kept in statusMessage().
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <string>
 
 class Log;
+class Database;
+class DatabaseTable;
+class Preferences;
+class SaveStore;
 
 class Stores {
  public:
+  enum class Status {
+    Ok,         // the file opened as it was
+    Recovered,  // the old file was moved aside; statusMessage() says where
+    Locked,     // another running game holds the file; nothing is written to it
+    Failed,     // the file could not be opened; nothing is written to it
+  };
+
+  // `path`: the profile file, or ":memory:" (tests). The parent folder is created if
+  // missing.
   Stores(const std::string& path, Log& log);
-  ~Stores();
+  ~Stores();  // commits what is pending
+  Stores(const Stores&) = delete;
+  Stores& operator=(const Stores&) = delete;
+
+  // $XDG_DATA_HOME/nightclub/profile.db, or ~/.local/share/nightclub/profile.db.
+  static std::string DefaultPath();
+
   void Commit();  // end of frame, pause and quit: one transaction for the frame's changes
+
+  Preferences& preferences() { return *_preferences; }
+  SaveStore& save() { return *_save; }
+
+  Status status() const { return _status; }
+  const std::string& statusMessage() const { return _statusMessage; }  // empty when Ok
+  const std::string& path() const { return _path; }
+  bool persistent() const { return _persistent; }  // false: in memory only
+
+  // Counters for tests and benchmarks.
+  uint64_t commits() const { return _commits; }   // transactions written
+  uint64_t sqlStatements() const;                 // statements run since the file opened
+  int64_t rowsWritten() const;                    // SQLite's total changes since open
+
+  enum class OpenResult { Ok, Damaged, Busy, Failed };  // how opening a file went
+
+ private:
+  OpenResult Inspect(Database& db, const std::string& file, std::string& error);
+  OpenResult OpenFile(const std::string& file, std::string& error);
+  void OpenProfile();
+  void OpenInMemory();
+  void ResetTables();
+  bool AcquireLock(std::string& error);
+  std::string MoveAside(std::string& error);
+
+  Log& _log;
+  std::string _path;
+  Status _status = Status::Ok;
+  std::string _statusMessage;
+  bool _persistent = false;
+  bool _commitFailing = false;
+  int _lockFd = -1;
+  uint64_t _commits = 0;
+  std::unique_ptr<Database> _db;
+  std::unique_ptr<DatabaseTable> _preferencesTable;
+  std::unique_ptr<DatabaseTable> _saveTable;
+  std::unique_ptr<Preferences> _preferences;
+  std::unique_ptr<SaveStore> _save;
 };

@@ -1,29 +1,311 @@
+// nightclub sim: headless, deterministic runs of the club, one or many.
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/Context.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/Time.h"
+#include "sim/SimGame.h"
 #include "sim/SimOptions.h"
+#include "sim/SimStats.h"
+#include "sim/Trace.h"
+
+using nlohmann::json;
 
 namespace {
-std::string TempSave(uint64_t seed) {
+
+std::string TempPath(const std::string& stem, uint64_t seed, const char* ext) {
   auto dir = std::filesystem::temp_directory_path();
-  return (dir / ("nightclub-sim-" + std::to_string(seed) + "-" + std::to_string(::getpid()) + ".db")).string();
+  return (dir / ("nightclub-" + stem + "-" + std::to_string(seed) + "-" + std::to_string(::getpid()) + ext)).string();
 }
+
+double Percentile(std::vector<float> v, double p) {
+  if (v.empty()) return 0;
+  size_t k = size_t(p * double(v.size() - 1) + 0.5);
+  std::nth_element(v.begin(), v.begin() + long(k), v.end());
+  return v[k];
+}
+
+class Progress {
+ public:
+  explicit Progress(bool on) : _on(on && ::isatty(2)) {}
+  void Show(double doneMin, double totalMin, double wall) {
+    if (!_on) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - _last < std::chrono::milliseconds(200)) return;
+    _last = now;
+    double frac = totalMin > 0 ? doneMin / totalMin : 1;
+    double speed = wall > 0 ? doneMin * 60 / wall : 0;
+    double left = speed > 0 ? (totalMin - doneMin) * 60 / speed : 0;
+    int filled = int(frac * 30);
+    std::fprintf(stderr, "\r[%-30s] %5.1f/%.1f game min  %6.0fx  %4.0fs left ", std::string(size_t(filled), '#').c_str(),
+                 doneMin, totalMin, speed, left);
+  }
+  void Done() {
+    if (_on) std::fprintf(stderr, "\r%*s\r", 80, "");
+  }
+
+ private:
+  bool _on;
+  std::chrono::steady_clock::time_point _last{};
+};
+
+json ReportJson(const SimStats& s) {
+  json unlocks = json::array();
+  for (auto& u : s.unlocks)
+    unlocks.push_back({{"index", u.index}, {"area", u.area}, {"game_seconds", u.gameSeconds}, {"restored", u.restored}});
+  auto snap = [](const SimSnapshot& x) { return json{{"money", x.money}, {"playtime", x.playtime}, {"pads_built", x.padsBuilt}}; };
+  return {{"seed", s.seed},
+          {"content", s.content},
+          {"bot", s.bot},
+          {"game_seconds", s.gameSeconds},
+          {"wall_seconds", s.wallSeconds},
+          {"frames", s.frames},
+          {"speed", s.wallSeconds > 0 ? s.gameSeconds / s.wallSeconds : 0.0},
+          {"start", snap(s.start)},
+          {"end", snap(s.end)},
+          {"money", {{"earned", s.moneyEarned}, {"spent", s.moneySpent}}},
+          {"customers", {{"spawned", s.customersSpawned}, {"served", s.customersServed}}},
+          {"unlocks", unlocks},
+          {"frame_ms",
+           {{"p50", Percentile(s.frameMs, 0.5)},
+            {"p95", Percentile(s.frameMs, 0.95)},
+            {"p99", Percentile(s.frameMs, 0.99)},
+            {"max", s.frameMs.empty() ? 0.0 : double(*std::max_element(s.frameMs.begin(), s.frameMs.end()))}}},
+          {"invariants", {{"ok", s.violations.empty()}, {"violations", s.violations}}},
+          {"exit_code", s.exitCode}};
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+  return bool(f);
+}
+
+// One run in this process. Returns the exit code (0 ok, 1 could not start, 3 invariant broken).
+int RunOne(const SimOptions& o, SimStats& stats, bool progress) {
+  stats.seed = o.seed;
+  stats.content = o.content;
+  stats.bot = o.bot;
+  ContextOptions co;
+  co.seed = o.seed;
+  co.savePath = o.save.empty() ? TempPath("sim", o.seed, ".db") : o.save;
+  co.logPath = co.savePath + ".log";
+  co.logToStderr = !o.quiet;
+  bool tempSave = o.save.empty();
+  int code = 0;
+  {
+    Context ctx(co);
+    if (!SimGame::StoresUsable(ctx)) return 1;
+    Trace trace(o.trace);
+    if (!trace.ok()) {
+      std::fprintf(stderr, "sim: cannot write the trace file %s\n", o.trace.c_str());
+      return 1;
+    }
+    SimGame game(ctx, o, trace, stats);
+    if (!game.Load()) return 1;
+    const uint64_t frames = uint64_t(o.minutes * 60.0 * 60.0 + 0.5);
+    stats.frameMs.reserve(frames);
+    Progress bar(progress);
+    auto wallStart = std::chrono::steady_clock::now();
+    for (uint64_t i = 0; i < frames && !ctx.quitRequested; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      game.BeforeFrame();
+      ctx.RunFrame(1.f / 60.f);
+      game.AfterFrame();
+      auto t1 = std::chrono::steady_clock::now();
+      stats.frameMs.push_back(std::chrono::duration<float, std::milli>(t1 - t0).count());
+      if ((i & 255) == 0) bar.Show(ctx.time().time / 60.0, o.minutes, std::chrono::duration<double>(t1 - wallStart).count());
+    }
+    bar.Done();
+    stats.frames = ctx.time().frameCount;
+    stats.gameSeconds = ctx.time().time;
+    game.Finish();
+    ctx.Quit();
+    stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    code = stats.violations.empty() ? 0 : 3;
+  }
+  if (tempSave) {
+    std::error_code ec;
+    for (const char* ext : {"", "-wal", "-shm", ".log", ".analytics.jsonl", ".lock"})
+      std::filesystem::remove(co.savePath + ext, ec);
+  }
+  stats.exitCode = code;
+  return code;
+}
+
+std::string RunLine(const SimStats& s) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "seed %llu: %.0f game s in %.2f s (%.0fx), pads %d, earned %lld, served %lld%s",
+                (unsigned long long)s.seed, s.gameSeconds, s.wallSeconds, s.wallSeconds > 0 ? s.gameSeconds / s.wallSeconds : 0,
+                s.end.padsBuilt, (long long)s.moneyEarned, (long long)s.customersServed,
+                s.violations.empty() ? "" : ", INVARIANTS BROKEN");
+  return buf;
+}
+
+int RunMany(const SimOptions& o) {
+  int jobs = o.jobs > 0 ? o.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
+  jobs = std::min(jobs, o.runs);
+  std::vector<std::string> reports(size_t(o.runs));
+  std::vector<pid_t> pids(size_t(o.runs), 0);
+  int next = 0, running = 0, worst = 0;
+  auto start = [&](int i) {
+    SimOptions one = o;
+    one.seed = o.seed + uint64_t(i);
+    one.runs = 1;
+    one.save.clear();  // each run its own fresh save
+    one.trace.clear();
+    one.plot.clear();
+    one.quiet = true;
+    reports[size_t(i)] = TempPath("run", one.seed, ".json");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      SimStats s;
+      int code = RunOne(one, s, false);
+      WriteFile(reports[size_t(i)], ReportJson(s).dump());
+      std::fflush(nullptr);
+      ::_exit(code);
+    }
+    pids[size_t(i)] = pid;
+    ++running;
+  };
+  auto wallStart = std::chrono::steady_clock::now();
+  while (next < o.runs || running > 0) {
+    while (running < jobs && next < o.runs) start(next++);
+    int status = 0;
+    pid_t done = ::wait(&status);
+    if (done <= 0) break;
+    --running;
+    for (int i = 0; i < o.runs; ++i)
+      if (pids[size_t(i)] == done) {
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+        worst = std::max(worst, code);
+        std::ifstream f(reports[size_t(i)]);
+        json r = json::parse(f, nullptr, false);
+        if (r.is_discarded())
+          std::printf("seed %llu: failed (exit %d)\n", (unsigned long long)(o.seed + uint64_t(i)), code);
+        else
+          std::printf("seed %llu: %.0f game s in %.2f s (%.0fx), pads %d, earned %lld, served %lld\n",
+                      (unsigned long long)(o.seed + uint64_t(i)), r["game_seconds"].get<double>(), r["wall_seconds"].get<double>(),
+                      r["speed"].get<double>(), r["end"]["pads_built"].get<int>(), r["money"]["earned"].get<long long>(),
+                      r["customers"]["served"].get<long long>());
+        std::fflush(stdout);
+      }
+  }
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+  // Summary: per unlock index, median and 10th/90th percentile game time.
+  std::vector<json> all;
+  for (auto& path : reports) {
+    std::ifstream f(path);
+    json r = json::parse(f, nullptr, false);
+    if (!r.is_discarded()) all.push_back(r);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+  std::map<int, std::vector<float>> byIndex;
+  std::map<int, std::string> names;
+  std::vector<float> earned, served, violations;
+  double gameTotal = 0;
+  for (auto& r : all) {
+    for (auto& u : r["unlocks"]) {
+      if (u["restored"].get<bool>()) continue;
+      byIndex[u["index"].get<int>()].push_back(u["game_seconds"].get<float>());
+      names[u["index"].get<int>()] = u["area"].get<std::string>();
+    }
+    earned.push_back(r["money"]["earned"].get<float>());
+    served.push_back(r["customers"]["served"].get<float>());
+    violations.push_back(float(r["invariants"]["violations"].size()));
+    gameTotal += r["game_seconds"].get<double>();
+  }
+  std::printf("\n%d runs, seeds %llu..%llu, %d jobs, %.1f s wall (%.0fx real time overall)\n", o.runs,
+              (unsigned long long)o.seed, (unsigned long long)(o.seed + uint64_t(o.runs) - 1), jobs, wall,
+              wall > 0 ? gameTotal / wall : 0);
+  std::printf("%-6s %-24s %6s %9s %9s %9s\n", "unlock", "area", "runs", "p10 (s)", "median", "p90 (s)");
+  for (auto& [idx, times] : byIndex)
+    std::printf("%-6d %-24s %6zu %9.1f %9.1f %9.1f\n", idx, names[idx].c_str(), times.size(), Percentile(times, 0.1),
+                Percentile(times, 0.5), Percentile(times, 0.9));
+  std::printf("money earned: median %.0f (p10 %.0f, p90 %.0f)\n", Percentile(earned, 0.5), Percentile(earned, 0.1),
+              Percentile(earned, 0.9));
+  std::printf("customers served: median %.0f (p10 %.0f, p90 %.0f)\n", Percentile(served, 0.5), Percentile(served, 0.1),
+              Percentile(served, 0.9));
+  float broken = 0;
+  for (float v : violations) broken += v;
+  std::printf("invariant failures: %.0f\n", broken);
+  if (!o.report.empty()) {
+    json summary = {{"runs", all}, {"jobs", jobs}, {"wall_seconds", wall}};
+    if (!WriteFile(o.report, summary.dump(1))) std::fprintf(stderr, "sim: cannot write %s\n", o.report.c_str());
+  }
+  return worst;
+}
+
+int CheckDeterminism(const SimOptions& o) {
+  std::string a = TempPath("det-a", o.seed, ".jsonl"), b = TempPath("det-b", o.seed, ".jsonl");
+  for (const std::string* path : {&a, &b}) {
+    SimOptions one = o;
+    one.trace = *path;
+    one.save.clear();
+    one.report.clear();
+    one.plot.clear();
+    one.quiet = true;
+    SimStats s;
+    if (int code = RunOne(one, s, ::isatty(2)); code != 0) return code;
+  }
+  std::ifstream fa(a), fb(b);
+  std::string la, lb;
+  int line = 0, code = 0;
+  for (;;) {
+    bool ga = bool(std::getline(fa, la)), gb = bool(std::getline(fb, lb));
+    ++line;
+    if (!ga && !gb) {
+      std::printf("deterministic: %d trace lines identical\n", line - 1);
+      break;
+    }
+    if (!ga || !gb || la != lb) {
+      std::printf("NOT deterministic: first difference at trace line %d\n  run 1: %s\n  run 2: %s\n", line,
+                  ga ? la.c_str() : "(end)", gb ? lb.c_str() : "(end)");
+      code = 4;
+      break;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove(a, ec);
+  std::filesystem::remove(b, ec);
+  return code;
+}
+
 }  // namespace
 
 int RunSim(const SimOptions& o) {
-  ContextOptions co;
-  co.seed = o.seed;
-  co.savePath = o.save.empty() ? TempSave(o.seed) : o.save;
-  co.logPath = co.savePath + ".log";
-  Context ctx(co);
-  const int frames = int(o.minutes * 60.0 * 60.0 + 0.5);
-  for (int i = 0; i < frames && !ctx.quitRequested; ++i) ctx.RunFrame(1.f / 60.f);
-  ctx.Quit();
-  return 0;
+  if (o.bot != "greedy" && o.bot != "idle") {
+    std::fprintf(stderr, "sim: unknown bot \"%s\" (greedy or idle)\n", o.bot.c_str());
+    return 2;
+  }
+  if (o.checkDeterminism) return CheckDeterminism(o);
+  if (o.runs > 1) return RunMany(o);
+  SimStats stats;
+  int code = RunOne(o, stats, true);
+  if (code == 1) return 1;
+  std::printf("%s\n", RunLine(stats).c_str());
+  if (!o.report.empty() && !WriteFile(o.report, ReportJson(stats).dump(1))) {
+    std::fprintf(stderr, "sim: cannot write %s\n", o.report.c_str());
+    return 1;
+  }
+  if (!o.plot.empty() && !WriteSvgPlot(o.plot, stats)) {
+    std::fprintf(stderr, "sim: cannot write %s\n", o.plot.c_str());
+    return 1;
+  }
+  return code;
 }

@@ -1,0 +1,112 @@
+// Navigation costs on a club-sized floor (30 x 50 with tables and bar counters):
+// one crowd update with agents walking to random points, and a full mesh rebuild.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+#include "platform/Context.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/NavMeshAgent.h"
+#include "platform/NavMeshObstacle.h"
+#include "platform/NavMeshSurface.h"
+#include "platform/Navigation.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+void BuildClub(Context& ctx) {
+  Scene& scene = ctx.scene();
+  scene.CreateObject("Floor").AddComponent<NavMeshSurface>().size = Vec3(30, 0, 50);
+  auto box = [&](Vec3 at, Vec3 size) {
+    GameObject& o = scene.CreateObject("Box");
+    o.transform().localPosition = at;
+    o.AddComponent<NavMeshObstacle>().size = size;
+  };
+  for (int row = 0; row < 6; ++row)  // tables
+    for (int col = 0; col < 4; ++col) box(Vec3(-9 + col * 6, 0.4f, -18 + row * 6), Vec3(1.5f, 0.8f, 1.5f));
+  box(Vec3(-12, 0.5f, 20), Vec3(1, 1, 8));  // bar counters
+  box(Vec3(12, 0.5f, 20), Vec3(1, 1, 8));
+  box(Vec3(0, 1.5f, 24), Vec3(10, 3, 1));   // back wall of the stage
+}
+
+Vec3 RandomPoint(Random& r) { return Vec3(r.Range(-14.f, 14.f), 0, r.Range(-24.f, 24.f)); }
+
+void Retarget(std::vector<NavMeshAgent*>& agents, Random& r) {
+  for (NavMeshAgent* a : agents)
+    if (!a->pathPending() && a->remainingDistance() < 0.5f) a->SetDestination(RandomPoint(r));
+}
+
+// Time of Navigation::Update alone (manual time), with agents re-targeted between frames.
+void BM_CrowdUpdate(benchmark::State& state) {
+  ContextOptions options;
+  options.logToStderr = false;
+  Context ctx(options);
+  Navigation& nav = ctx.navigation();
+  nav.crowdSettings.avoidanceQuality = static_cast<NavAvoidanceQuality>(state.range(1));
+  nav.crowdSettings.updateRate = static_cast<float>(state.range(2));
+  BuildClub(ctx);
+  nav.UpdateNav();
+  Random& r = ctx.random();
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < state.range(0); ++i) {
+    GameObject& o = ctx.scene().CreateObject("Agent");
+    o.transform().localPosition = RandomPoint(r);
+    auto& a = o.AddComponent<NavMeshAgent>();
+    a.speed = r.Range(1.5f, 3.5f);
+    agents.push_back(&a);
+  }
+  for (int i = 0; i < 120; ++i) {  // spread out and under way
+    Retarget(agents, r);
+    nav.Update(kDt);
+  }
+  for (auto _ : state) {
+    Retarget(agents, r);
+    auto t0 = std::chrono::steady_clock::now();
+    nav.Update(kDt);
+    auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  int walking = 0;
+  for (NavMeshAgent* a : agents) walking += a->hasPath() ? 1 : 0;
+  state.counters["walking"] = walking;
+}
+// agents, avoidance quality (1 Low .. 4 High), crowd steps per second (0 = every frame)
+BENCHMARK(BM_CrowdUpdate)
+    ->ArgNames({"agents", "quality", "rate"})
+    ->Args({50, 1, 0})
+    ->Args({50, 2, 0})
+    ->Args({50, 3, 0})
+    ->Args({50, 4, 0})
+    ->Args({50, 2, 30})
+    ->Args({200, 1, 0})
+    ->Args({200, 2, 0})
+    ->Args({200, 3, 0})
+    ->Args({200, 2, 30})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// A full rebuild of the club's mesh with its agents placed again.
+void BM_UpdateNav(benchmark::State& state) {
+  ContextOptions options;
+  options.logToStderr = false;
+  Context ctx(options);
+  BuildClub(ctx);
+  Random& r = ctx.random();
+  for (int i = 0; i < state.range(0); ++i) {
+    GameObject& o = ctx.scene().CreateObject("Agent");
+    o.transform().localPosition = RandomPoint(r);
+    o.AddComponent<NavMeshAgent>();
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(ctx.navigation().UpdateNav());
+  state.counters["polygons"] = ctx.navigation().polygonCount();
+}
+BENCHMARK(BM_UpdateNav)->ArgName("agents")->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

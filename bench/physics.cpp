@@ -1,0 +1,115 @@
+// Physics step cost with a club-sized crowd: 2,000 still trigger zones on a 100 x 100 floor
+// and 200 characters walking through them.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/BoxCollider.h"
+#include "platform/CharacterController.h"
+#include "platform/Context.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/Scene.h"
+#include "platform/SphereCollider.h"
+
+namespace {
+
+struct Zone : Component {
+  int contacts = 0;
+  void OnTriggerStay(Collider&) override { ++contacts; }
+};
+
+struct Club {
+  Context ctx;
+  std::vector<CharacterController*> walkers;
+  std::vector<Vec3> headings;
+
+  Club() {
+    ctx.log().SetStderr(false);
+    Scene& scene = ctx.scene();
+    GameObject& floor = scene.CreateObject("floor");
+    floor.layer = 10;
+    floor.transform().localPosition = {50, -0.5f, 50};
+    floor.AddComponent<BoxCollider>().size = {100, 1, 100};
+    // 40 x 50 zones, alternately boxes and spheres, a little above the floor.
+    for (int i = 0; i < 2000; ++i) {
+      GameObject& z = scene.CreateObject("zone");
+      z.layer = 13;
+      z.transform().localPosition = {1.25f + 2.5f * float(i % 40), 0.6f, 1.f + 2.f * float(i / 40)};
+      Collider* c;
+      if (i % 2) c = &z.AddComponent<BoxCollider>();
+      else c = &z.AddComponent<SphereCollider>();
+      c->isTrigger = true;
+      z.AddComponent<Zone>();
+    }
+    for (int i = 0; i < 200; ++i) {
+      GameObject& w = scene.CreateObject("walker");
+      w.layer = 8;
+      w.transform().localPosition = {2.f + 4.7f * float(i % 20), 0.f, 2.f + 9.5f * float(i / 20)};
+      auto& cc = w.AddComponent<CharacterController>();
+      cc.center = {0, 1, 0};
+      cc.radius = 0.3f;
+      cc.height = 1.8f;
+      walkers.push_back(&cc);
+      float a = float(i) * 2.399f;
+      headings.push_back(Vec3(std::cos(a), 0, std::sin(a)) * 4.f);
+    }
+    ctx.physics().Step(0.02f);
+  }
+
+  void Walk(int frame) {
+    for (size_t i = 0; i < walkers.size(); ++i) {
+      // Turn round at the walls so everyone stays in the club.
+      Vec3 p = walkers[i]->transform().position();
+      if (p.x < 1 || p.x > 99) headings[i].x = p.x < 1 ? std::abs(headings[i].x) : -std::abs(headings[i].x);
+      if (p.z < 1 || p.z > 99) headings[i].z = p.z < 1 ? std::abs(headings[i].z) : -std::abs(headings[i].z);
+      walkers[i]->Move((headings[i] + Vec3(0, frame % 2 ? -0.5f : 0.f, 0)) * 0.02f);
+    }
+  }
+};
+
+// The step alone: characters teleported along their paths, as the frame loop's movers would.
+void BM_PhysicsStep(benchmark::State& state) {
+  Club club;
+  int frame = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (size_t i = 0; i < club.walkers.size(); ++i) {
+      Transform& t = club.walkers[i]->transform();
+      Vec3 p = t.localPosition + club.headings[i] * 0.02f;
+      if (p.x < 1 || p.x > 99) club.headings[i].x = -club.headings[i].x;
+      if (p.z < 1 || p.z > 99) club.headings[i].z = -club.headings[i].z;
+      t.localPosition = p;
+    }
+    state.ResumeTiming();
+    club.ctx.physics().Step(0.02f);
+    ++frame;
+  }
+  state.counters["pairs"] = double(club.ctx.physics().triggerPairCount());
+}
+BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMillisecond);
+
+// 200 collide-and-slide moves and the step that follows: one fixed step of the game.
+void BM_PhysicsStepWithMoves(benchmark::State& state) {
+  Club club;
+  int frame = 0;
+  for (auto _ : state) {
+    club.Walk(frame++);
+    club.ctx.physics().Step(0.02f);
+  }
+  state.counters["pairs"] = double(club.ctx.physics().triggerPairCount());
+}
+BENCHMARK(BM_PhysicsStepWithMoves)->Unit(benchmark::kMillisecond);
+
+// The still scene: what 2,201 colliders that do not move cost per step.
+void BM_PhysicsStepStill(benchmark::State& state) {
+  Club club;
+  for (auto _ : state) club.ctx.physics().Step(0.02f);
+}
+BENCHMARK(BM_PhysicsStepStill)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,18 @@
+// Options of `nightclub play`.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct PlayOptions {
+  std::string content = "content";
+  std::string save;        // empty: the player's profile
+  std::string bot;         // empty: the person plays; "greedy": watch the bot
+  std::string screenshot;  // with frames: write the last frame as PNG and exit
+  int frames = 0;          // 0: run until the window closes
+  int speed = 1;           // game frames per drawn frame
+  int width = 720, height = 1280;
+  bool fullscreen = false;
+  uint64_t seed = 1;
+};
+
+int RunPlay(const PlayOptions& options);

@@ -1,0 +1,302 @@
+#include "app/ShapeRenderer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/Gl.h"
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec4 world = iModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = normalize(mat3(iModel) * aNormal);
+  vColor = iColor;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uLightDir;
+uniform vec3 uCameraPos;
+out vec4 oColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  // Sky-ground hemisphere ambient keeps shapes readable from every side.
+  float hemi = 0.5 + 0.5 * n.y;
+  vec3 ambient = mix(vec3(0.30, 0.26, 0.34), vec3(0.55, 0.55, 0.62), hemi);
+  vec3 v = normalize(uCameraPos - vWorld);
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
+  vec3 c = vColor.rgb * (ambient + 0.75 * diffuse) + rim;
+  oColor = vec4(c, vColor.a);
+}
+)";
+
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in mat4 iModel;
+uniform mat4 uViewProj;
+out vec2 vLocal;
+void main() {
+  vLocal = aPos.xz;
+  gl_Position = uViewProj * (iModel * vec4(aPos, 1.0));
+}
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+in vec2 vLocal;
+out vec4 oColor;
+void main() {
+  float d = length(vLocal);
+  float a = smoothstep(1.0, 0.2, d) * 0.35;
+  oColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+unsigned Compile(unsigned type, const char* src) {
+  unsigned s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  int ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    std::fprintf(stderr, "play: shader error: %s\n", log);
+  }
+  return s;
+}
+
+unsigned Link(const char* vs, const char* fs) {
+  unsigned p = glCreateProgram();
+  unsigned v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  int ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    std::fprintf(stderr, "play: shader link error: %s\n", log);
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+void Push(std::vector<float>& v, const Vec3& p, const Vec3& n) {
+  v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+}
+
+// Unit shapes: box of size 1, cylinder and capsule of diameter 1 and height 1, sphere of diameter 1.
+void BoxMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
+  const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (const Vec3& n : normals) {
+    Vec3 a = std::fabs(n.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+    Vec3 b = glm::cross(n, a);
+    unsigned base = unsigned(v.size() / 6);
+    for (int i = 0; i < 4; ++i) {
+      float s = (i == 0 || i == 3) ? -0.5f : 0.5f, t = (i < 2) ? -0.5f : 0.5f;
+      Push(v, n * 0.5f + a * s + b * t, n);
+    }
+    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+}
+
+void LatheMesh(std::vector<float>& v, std::vector<unsigned>& idx, bool capsule, bool sphere) {
+  const int seg = 20, rings = 10;
+  // Profile: (radius, y, normal) from bottom to top.
+  struct P {
+    float r, y;
+    Vec2 n;
+  };
+  std::vector<P> prof;
+  if (sphere || capsule) {
+    for (int i = 0; i <= rings; ++i) {
+      float a = -1.5707963f + 3.1415926f * float(i) / rings;
+      float r = std::cos(a) * 0.5f, y = std::sin(a) * 0.5f;
+      if (capsule) {
+        // A pill of unit height: half-height caps above and below a straight middle.
+        y = y * 0.5f + (i * 2 < rings ? -0.25f : 0.25f);
+        if (i * 2 == rings) prof.push_back({r, -0.25f, Vec2(1, 0)});
+      }
+      prof.push_back({r, y, Vec2(std::cos(a), std::sin(a))});
+    }
+  } else {
+    prof = {{0, -0.5f, {0, -1}}, {0.5f, -0.5f, {0, -1}}, {0.5f, -0.5f, {1, 0}},
+            {0.5f, 0.5f, {1, 0}}, {0.5f, 0.5f, {0, 1}},  {0, 0.5f, {0, 1}}};
+  }
+  for (size_t i = 0; i < prof.size(); ++i)
+    for (int s = 0; s <= seg; ++s) {
+      float a = 6.2831853f * float(s) / seg;
+      float c = std::cos(a), sn = std::sin(a);
+      Push(v, Vec3(prof[i].r * c, prof[i].y, prof[i].r * sn), glm::normalize(Vec3(prof[i].n.x * c, prof[i].n.y, prof[i].n.x * sn) + Vec3(1e-6f)));
+    }
+  for (unsigned i = 0; i + 1 < prof.size(); ++i)
+    for (unsigned s = 0; s < unsigned(seg); ++s) {
+      unsigned a = i * (seg + 1) + s, b = a + seg + 1;
+      idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
+    }
+}
+
+}  // namespace
+
+void ShapeRenderer::Upload(Mesh& m, const std::vector<float>& verts, const std::vector<unsigned>& idx) {
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(float)), verts.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(unsigned)), idx.data(), GL_STATIC_DRAW);
+  m.indexCount = int(idx.size());
+  glGenBuffers(1, &m.instanceVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
+  for (int i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(2 + i);
+    glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 4 * i));
+    glVertexAttribDivisor(2 + i, 1);
+  }
+  glEnableVertexAttribArray(6);
+  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 16));
+  glVertexAttribDivisor(6, 1);
+  glBindVertexArray(0);
+}
+
+void ShapeRenderer::BuildMesh(Shape s) {
+  std::vector<float> v;
+  std::vector<unsigned> idx;
+  switch (s) {
+    case Shape::Box: BoxMesh(v, idx); break;
+    case Shape::Cylinder: LatheMesh(v, idx, false, false); break;
+    case Shape::Sphere: LatheMesh(v, idx, false, true); break;
+    case Shape::Capsule: LatheMesh(v, idx, true, false); break;
+    default: break;
+  }
+  Upload(_meshes[int(s)], v, idx);
+}
+
+bool ShapeRenderer::Init() {
+  _program = Link(kVertex, kFragment);
+  _shadowProgram = Link(kShadowVertex, kShadowFragment);
+  if (!_program || !_shadowProgram) return false;
+  for (int i = 0; i < int(Shape::Count); ++i) BuildMesh(Shape(i));
+  std::vector<float> v;
+  std::vector<unsigned> idx;
+  const int seg = 24;
+  Push(v, Vec3(0), Vec3(0, 1, 0));
+  for (int s = 0; s <= seg; ++s) {
+    float a = 6.2831853f * float(s) / seg;
+    Push(v, Vec3(std::cos(a), 0, std::sin(a)), Vec3(0, 1, 0));
+  }
+  for (unsigned s = 1; s <= unsigned(seg); ++s) idx.insert(idx.end(), {0u, s + 1, s});
+  Upload(_disc, v, idx);
+  return true;
+}
+
+void ShapeRenderer::Shutdown() {
+  auto drop = [](Mesh& m) {
+    if (!m.vao) return;
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteBuffers(1, &m.instanceVbo);
+    m = {};
+  };
+  for (auto& m : _meshes) drop(m);
+  drop(_disc);
+  if (_program) glDeleteProgram(_program);
+  if (_shadowProgram) glDeleteProgram(_shadowProgram);
+  _program = _shadowProgram = 0;
+}
+
+void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Vec3& cameraPos) {
+  _view = view;
+  _proj = proj;
+  _cameraPos = cameraPos;
+  for (auto& q : _queues) q.clear();
+  _shadows.clear();
+  _drawCalls = _instanceCount = 0;
+}
+
+void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color) {
+  Instance in;
+  const float* m = glm::value_ptr(model);
+  for (int i = 0; i < 16; ++i) in.model[i] = m[i];
+  in.color[0] = color.r;
+  in.color[1] = color.g;
+  in.color[2] = color.b;
+  in.color[3] = color.a;
+  _queues[int(shape)].push_back(in);
+}
+
+void ShapeRenderer::AddShadow(const Vec3& pos, float radius) {
+  Instance in{};
+  in.model[0] = radius;
+  in.model[5] = 1;
+  in.model[10] = radius;
+  in.model[12] = pos.x;
+  in.model[13] = pos.y + 0.01f;
+  in.model[14] = pos.z;
+  in.model[15] = 1;
+  _shadows.push_back(in);
+}
+
+void ShapeRenderer::End() {
+  glm::mat4 vp = _proj * _view;
+  auto draw = [&](Mesh& mesh, std::vector<Instance>& list) {
+    if (list.empty()) return;
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.size() * sizeof(Instance)), list.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(list.size()));
+    ++_drawCalls;
+    _instanceCount += int(list.size());
+  };
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glUseProgram(_program);
+  glUniformMatrix4fv(glGetUniformLocation(_program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+  Vec3 light = glm::normalize(Vec3(-0.4f, -1.0f, -0.3f));
+  glUniform3f(glGetUniformLocation(_program, "uLightDir"), light.x, light.y, light.z);
+  glUniform3f(glGetUniformLocation(_program, "uCameraPos"), _cameraPos.x, _cameraPos.y, _cameraPos.z);
+  glDisable(GL_CULL_FACE);  // lathe winding differs between caps; culling saves little here
+  for (int i = 0; i < int(Shape::Count); ++i) draw(_meshes[i], _queues[i]);
+  // Blob shadows over the floor, blended, without depth writes.
+  if (!_shadows.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUseProgram(_shadowProgram);
+    glUniformMatrix4fv(glGetUniformLocation(_shadowProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    draw(_disc, _shadows);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+}

@@ -1,0 +1,43 @@
+// Instanced drawing of the scene's shapes (box, cylinder, sphere, capsule) with one
+// directional light, ambient light and soft blob shadows on the floor.
+#pragma once
+#include <glm/mat4x4.hpp>
+#include <vector>
+
+#include "platform/Math.h"
+
+class ShapeRenderer {
+ public:
+  enum class Shape { Box, Cylinder, Sphere, Capsule, Count };
+
+  bool Init();  // false when shaders fail (message on stderr)
+  void Shutdown();
+  void Begin(const glm::mat4& view, const glm::mat4& proj, const Vec3& cameraPos);
+  void Add(Shape shape, const glm::mat4& model, const Color& color);
+  // A soft dark disc on the floor at `pos` (y is the floor height).
+  void AddShadow(const Vec3& pos, float radius);
+  void End();  // draws everything added since Begin
+  int drawCalls() const { return _drawCalls; }
+  int instances() const { return _instanceCount; }
+
+ private:
+  struct Instance {
+    float model[16];
+    float color[4];
+  };
+  struct Mesh {
+    unsigned vao = 0, vbo = 0, ibo = 0, instanceVbo = 0;
+    int indexCount = 0;
+  };
+  void BuildMesh(Shape s);
+  void Upload(Mesh& m, const std::vector<float>& verts, const std::vector<unsigned>& idx);
+
+  unsigned _program = 0, _shadowProgram = 0;
+  Mesh _meshes[int(Shape::Count)];
+  Mesh _disc;
+  std::vector<Instance> _queues[int(Shape::Count)];
+  std::vector<Instance> _shadows;
+  glm::mat4 _view{1}, _proj{1};
+  Vec3 _cameraPos{0};
+  int _drawCalls = 0, _instanceCount = 0;
+};

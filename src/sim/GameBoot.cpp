@@ -1,0 +1,51 @@
+#include "sim/GameBoot.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "platform/ContentLoader.h"
+#include "platform/ContentReport.h"
+#include "platform/Context.h"
+#include "platform/Log.h"
+#include "platform/Navigation.h"
+#include "platform/Physics.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
+
+namespace {
+
+int LayerNumber(const nlohmann::json& v) {
+  if (v.is_number_integer()) return v.get<int>();
+  if (v.is_string()) return ContentLoader::LayerOf(v.get<std::string>());
+  return -1;
+}
+
+// "layerCollision": {"ignore": [["Player", "Bot"], ...]}
+bool ApplyLayerCollision(Context& ctx) {
+  auto s = nlohmann::json::parse(ContentLoader::Settings("layerCollision"), nullptr, false);
+  if (s.is_discarded() || s.is_null()) return true;
+  bool ok = true;
+  for (auto& pair : s.value("ignore", nlohmann::json::array())) {
+    int a = pair.is_array() && pair.size() == 2 ? LayerNumber(pair[0]) : -1;
+    int b = pair.is_array() && pair.size() == 2 ? LayerNumber(pair[1]) : -1;
+    if (a < 0 || b < 0 || !ctx.physics().settings.IgnoreLayerCollision(a, b)) {
+      std::fprintf(stderr, "settings.json: /layerCollision/ignore: %s is not a pair of known layers\n", pair.dump().c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool BootGame(Context& ctx, const std::string& dir) {
+  Resources::SetRoot(dir);
+  ContentReport report;
+  bool ok = ContentLoader::Load(dir, ctx.scene(), report);
+  for (const auto& p : report.problems()) std::fprintf(stderr, "%s\n", p.Text().c_str());
+  if (!ok) {
+    std::fprintf(stderr, "%s: the game does not start on invalid content (see ./club check %s)\n", dir.c_str(), dir.c_str());
+    return false;
+  }
+  return ApplyLayerCollision(ctx);
+}

@@ -1,0 +1,32 @@
+// The game as the simulator sees it: loads the club, drives the bot, observes events
+// for the trace and the report, and checks the invariants.
+#pragma once
+#include <memory>
+#include <string>
+
+class Context;
+class Trace;
+struct SimOptions;
+struct SimStats;
+
+class SimGame {
+ public:
+  SimGame(Context& ctx, const SimOptions& options, Trace& trace, SimStats& stats);
+  ~SimGame();
+  static bool StoresUsable(Context& ctx);  // prints why not
+  bool Load();          // false: content invalid (problems printed)
+  void BeforeFrame();   // the bot feeds input
+  void AfterFrame();    // observation and invariant checks
+  void Finish();        // end-of-run snapshot
+
+ private:
+  Context& _ctx;
+  const SimOptions& _options;
+  Trace& _trace;
+  SimStats& _stats;
+};
+
+// The player's profile database when no --save is given.
+std::string DefaultSavePath();
+
+bool WriteSvgPlot(const std::string& path, const SimStats& stats);

@@ -1,0 +1,402 @@
+// Navigation: mesh building from surfaces and obstacles, agents walking on it, rebuilds,
+// off-mesh requests, the path query and avoidance between agents.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "platform/Context.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Math.h"
+#include "platform/NavMeshAgent.h"
+#include "platform/NavMeshObstacle.h"
+#include "platform/NavMeshSurface.h"
+#include "platform/Navigation.h"
+#include "platform/Scene.h"
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+struct Box {
+  Vec3 position;
+  Vec3 size;
+  float yaw = 0;  // degrees
+};
+
+class NavigationTest : public ::testing::Test {
+ protected:
+  Context ctx;
+  Navigation& nav = ctx.navigation();
+
+  void SetUp() override { ctx.log().StartCapture(); }
+
+  NavMeshSurface& Floor(Vec3 position, Vec3 size) {
+    GameObject& o = ctx.scene().CreateObject("Floor");
+    o.transform().localPosition = position;
+    auto& s = o.AddComponent<NavMeshSurface>();
+    s.size = size;
+    return s;
+  }
+
+  NavMeshObstacle& Obstacle(const Box& b, const char* name = "Obstacle") {
+    GameObject& o = ctx.scene().CreateObject(name);
+    o.transform().localPosition = b.position;
+    o.transform().localRotation = math::Euler(Vec3(0, b.yaw, 0));
+    auto& ob = o.AddComponent<NavMeshObstacle>();
+    ob.size = b.size;
+    return ob;
+  }
+
+  NavMeshAgent& Agent(Vec3 at, const char* name = "Agent") {
+    GameObject& o = ctx.scene().CreateObject(name);
+    o.transform().localPosition = at;
+    return o.AddComponent<NavMeshAgent>();
+  }
+
+  // Runs frames until `done` or `seconds` pass; `each` sees every frame.
+  bool RunUntil(float seconds, const std::function<bool()>& done, const std::function<void()>& each = {}) {
+    for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
+      ctx.RunFrame(kDt);
+      if (each) each();
+      if (done()) return true;
+    }
+    return false;
+  }
+
+  static bool Near(const NavMeshAgent& a, Vec3 p, float d) { return glm::length(a.transform().position() - p) < d; }
+
+  // Inside the box's footprint, seen from above (with a margin inward).
+  static bool InsideFootprint(const Box& b, Vec3 p, float margin = 0) {
+    Vec3 local = glm::inverse(math::Euler(Vec3(0, b.yaw, 0))) * (p - b.position);
+    return std::fabs(local.x) < b.size.x * 0.5f - margin && std::fabs(local.z) < b.size.z * 0.5f - margin;
+  }
+};
+
+// A wall across the floor between start and goal, as a low counter, a tall wall and a
+// turned wall: low boxes must block as well as tall ones, and the agent must go round.
+TEST_F(NavigationTest, AgentWalksAroundObstacleToItsDestination) {
+  const Box cases[] = {
+      {{0, 0.25f, 0}, {10, 0.5f, 1}, 0},   // lower than the agent
+      {{0, 1.5f, 0}, {10, 3.0f, 1}, 0},    // taller than the agent
+      {{0, 0.5f, 0}, {10, 1.0f, 1}, 30},   // turned
+  };
+  for (const Box& wall : cases) {
+    SCOPED_TRACE("wall height " + std::to_string(wall.size.y) + " yaw " + std::to_string(wall.yaw));
+    Context local;
+    local.log().StartCapture();
+    GameObject& f = local.scene().CreateObject("Floor");
+    f.AddComponent<NavMeshSurface>().size = Vec3(20, 0, 20);
+    GameObject& w = local.scene().CreateObject("Wall");
+    w.transform().localPosition = wall.position;
+    w.transform().localRotation = math::Euler(Vec3(0, wall.yaw, 0));
+    w.AddComponent<NavMeshObstacle>().size = wall.size;
+    ASSERT_TRUE(local.navigation().UpdateNav());
+
+    GameObject& a = local.scene().CreateObject("Walker");
+    a.transform().localPosition = Vec3(0, 0, -5);
+    auto& agent = a.AddComponent<NavMeshAgent>();
+    const Vec3 goal(0, 0, 5);
+    ASSERT_TRUE(agent.SetDestination(goal));
+    EXPECT_EQ(agent.pathStatus(), NavPathStatus::Complete);
+
+    float widest = 0;
+    bool entered = false;
+    bool arrived = false;
+    for (int i = 0; i < 30 * 60 && !arrived; ++i) {
+      local.RunFrame(kDt);
+      Vec3 p = a.transform().position();
+      widest = std::max(widest, std::fabs(p.x));
+      entered = entered || InsideFootprint(wall, p);
+      arrived = glm::length(p - goal) < 0.15f;
+    }
+    EXPECT_TRUE(arrived) << "ended at " << a.transform().position().x << ", " << a.transform().position().z;
+    EXPECT_FALSE(entered);
+    EXPECT_GT(widest, 4.0f);  // went round an end of the wall
+    for (int i = 0; i < 60; ++i) local.RunFrame(kDt);
+    EXPECT_FALSE(agent.hasPath());  // holds at its destination
+    EXPECT_LT(glm::length(a.transform().position() - goal), 0.06f);
+  }
+}
+
+TEST_F(NavigationTest, AgentFacesItsWalkingDirectionAndHonoursStopAndSpeed) {
+  Floor(Vec3(0), Vec3(30, 0, 30));
+  ASSERT_TRUE(nav.UpdateNav());
+  auto& agent = Agent(Vec3(-10, 0, 0));
+  agent.speed = 2;
+  agent.angularSpeed = 720;
+  ASSERT_TRUE(agent.SetDestination(Vec3(10, 0, 0)));
+  float top = 0;
+  RunUntil(3, [] { return false; }, [&] { top = std::max(top, glm::length(agent.velocity())); });
+  EXPECT_NEAR(top, 2.0f, 0.05f);
+  EXPECT_GT(agent.transform().forward().x, 0.99f);  // facing +x, the way it walks
+  EXPECT_TRUE(agent.hasPath());
+  EXPECT_NEAR(agent.remainingDistance(), 10 - agent.transform().position().x, 0.05f);
+
+  // Stopped: brakes and stays, keeping its path; cleared: walks on.
+  agent.isStopped = true;
+  RunUntil(1, [] { return false; });
+  Vec3 held = agent.transform().position();
+  RunUntil(1, [] { return false; });
+  EXPECT_LT(glm::length(agent.transform().position() - held), 0.01f);
+  EXPECT_NEAR(agent.destination().x, 10, 0.01f);
+
+  agent.isStopped = false;
+  agent.speed = 4;  // a speed upgrade written into the field
+  top = 0;
+  EXPECT_TRUE(RunUntil(10, [&] { return Near(agent, Vec3(10, 0, 0), 0.1f); },
+                       [&] { top = std::max(top, glm::length(agent.velocity())); }));
+  EXPECT_NEAR(top, 4.0f, 0.1f);
+}
+
+TEST_F(NavigationTest, StoppingDistanceEndsTheWalkShort) {
+  Floor(Vec3(0), Vec3(20, 0, 20));
+  ASSERT_TRUE(nav.UpdateNav());
+  auto& agent = Agent(Vec3(-5, 0, 0));
+  agent.stoppingDistance = 1.5f;
+  ASSERT_TRUE(agent.SetDestination(Vec3(5, 0, 0)));
+  RunUntil(10, [] { return false; });
+  float x = agent.transform().position().x;
+  EXPECT_GT(x, 5 - 1.5f - 0.5f);  // braking carries it a little past the stop point
+  EXPECT_LT(x, 5 - 1.0f);
+  EXPECT_FALSE(agent.hasPath());
+}
+
+// Rebuilding (a new building appears) keeps every agent where it stands and walking on.
+TEST_F(NavigationTest, UpdateNavKeepsAgentsInPlaceWithTheirDestinations) {
+  Floor(Vec3(0), Vec3(30, 0, 30));
+  ASSERT_TRUE(nav.UpdateNav());
+  auto& walker = Agent(Vec3(-10, 0, -10), "Walker");
+  auto& stander = Agent(Vec3(6, 0, 6), "Stander");
+  const Vec3 goal(10, 0, 10);
+  ASSERT_TRUE(walker.SetDestination(goal));
+  RunUntil(2, [] { return false; });
+  Vec3 before = walker.transform().position();
+  ASSERT_GT(glm::length(before - Vec3(-10, 0, -10)), 3.0f);  // on its way
+
+  // New building right on the walker's line and one on top of the standing agent.
+  Box onLine{(before + goal) * 0.5f + Vec3(0, 0.5f, 0), {3, 1, 3}, 45};
+  Box onStander{{6, 0.5f, 6}, {2, 1, 2}, 0};
+  Obstacle(onLine, "Bar");
+  Obstacle(onStander, "Table");
+  ASSERT_TRUE(nav.UpdateNav());
+
+  EXPECT_LT(glm::length(walker.transform().position() - before), 0.05f);
+  EXPECT_TRUE(walker.isOnNavMesh());
+  EXPECT_LT(glm::length(walker.destination() - goal), 0.05f);
+  EXPECT_TRUE(walker.pathPending() || walker.hasPath());
+  // The standing agent is pushed out to the nearest free floor, not lost.
+  EXPECT_TRUE(stander.isOnNavMesh());
+  EXPECT_FALSE(InsideFootprint(onStander, stander.transform().position()));
+  EXPECT_LT(glm::length(stander.transform().position() - Vec3(6, 0, 6)), 1.6f);
+
+  bool entered = false;
+  EXPECT_TRUE(RunUntil(15, [&] { return Near(walker, goal, 0.15f); },
+                       [&] { entered = entered || InsideFootprint(onLine, walker.transform().position()); }));
+  EXPECT_FALSE(entered);
+  EXPECT_EQ(nav.agentCount(), 2u);
+}
+
+TEST_F(NavigationTest, DestinationOffTheMeshWalksToTheNearestPointAndSaysSo) {
+  Floor(Vec3(0), Vec3(10, 0, 10));
+  ASSERT_TRUE(nav.UpdateNav());
+  auto& agent = Agent(Vec3(0, 0, 0));
+  ASSERT_TRUE(agent.SetDestination(Vec3(1, 0, 30)));
+  EXPECT_TRUE(ctx.log().Contains("is off the navigation mesh; walking to the nearest point"));
+  EXPECT_EQ(agent.pathStatus(), NavPathStatus::Partial);
+  Vec3 d = agent.destination();
+  EXPECT_NEAR(d.x, 1, 0.1f);
+  EXPECT_GT(d.z, 4.0f);  // the floor's edge, less the agent radius
+  EXPECT_LT(d.z, 5.0f);
+  // The game's arrival check measures against destination(): it must come true.
+  bool reached = RunUntil(10, [&] { return Near(agent, agent.destination(), 0.1f); });
+  EXPECT_TRUE(reached) << "at " << agent.transform().position().x << "," << agent.transform().position().y << ","
+                       << agent.transform().position().z << " for " << d.x << "," << d.y << "," << d.z;
+
+  // A target a little inside a wall's clearance band counts as on the mesh: no warning.
+  size_t lines = ctx.log().captured().size();
+  ASSERT_TRUE(agent.SetDestination(Vec3(4.9f, 0, 0)));
+  EXPECT_EQ(agent.pathStatus(), NavPathStatus::Complete);
+  EXPECT_EQ(ctx.log().captured().size(), lines);
+}
+
+TEST_F(NavigationTest, AgentWithoutMeshKeepsItsDestinationUntilTheMeshIsBuilt) {
+  Floor(Vec3(0), Vec3(10, 0, 10));
+  auto& agent = Agent(Vec3(-3, 0, 0));
+  EXPECT_FALSE(agent.isOnNavMesh());
+  EXPECT_FALSE(agent.SetDestination(Vec3(3, 0, 2)));
+  EXPECT_TRUE(ctx.log().Contains("not on a navigation mesh"));
+  EXPECT_TRUE(agent.pathPending());
+  ctx.RunFrame(kDt);
+  EXPECT_EQ(agent.transform().position(), Vec3(-3, 0, 0));  // untouched while there is no mesh
+
+  ASSERT_TRUE(nav.UpdateNav());
+  EXPECT_TRUE(agent.isOnNavMesh());
+  EXPECT_TRUE(RunUntil(10, [&] { return Near(agent, Vec3(3, 0, 2), 0.15f); }));
+}
+
+TEST_F(NavigationTest, AgentsJoinOnEnableLeaveOnDisableAndFollowTheirTransform) {
+  Floor(Vec3(0), Vec3(20, 0, 20));
+  ASSERT_TRUE(nav.UpdateNav());
+  auto& agent = Agent(Vec3(-5, 0, 0));
+  ASSERT_EQ(nav.agentCount(), 1u);
+  agent.gameObject().SetActive(false);
+  EXPECT_EQ(nav.agentCount(), 0u);
+  EXPECT_FALSE(agent.isOnNavMesh());
+  agent.gameObject().SetActive(true);
+  EXPECT_EQ(nav.agentCount(), 1u);
+  EXPECT_TRUE(agent.isOnNavMesh());
+
+  // Warp: placed at once, path dropped.
+  ASSERT_TRUE(agent.SetDestination(Vec3(5, 0, 0)));
+  EXPECT_TRUE(agent.Warp(Vec3(0, 0, 7)));
+  EXPECT_FALSE(agent.hasPath());
+  RunUntil(0.5f, [] { return false; });
+  EXPECT_TRUE(Near(agent, Vec3(0, 0, 7), 0.01f));
+
+  // Moved by the game (a tween, a re-parent): the agent goes on from there.
+  ASSERT_TRUE(agent.SetDestination(Vec3(5, 0, 5)));
+  agent.transform().SetPosition(Vec3(-6, 0, -6));
+  ctx.RunFrame(kDt);
+  EXPECT_LT(glm::length(agent.transform().position() - Vec3(-6, 0, -6)), 0.1f);
+  EXPECT_TRUE(RunUntil(10, [&] { return Near(agent, Vec3(5, 0, 5), 0.15f); }));
+
+  ctx.scene().Destroy(agent.gameObject());
+  ctx.RunFrame(kDt);
+  EXPECT_EQ(nav.agentCount(), 0u);
+}
+
+TEST_F(NavigationTest, PathQueryReturnsCornersAndStatus) {
+  NavPath path;
+  EXPECT_EQ(nav.CalculatePath(Vec3(0), Vec3(1, 0, 1), path), NavPathStatus::Invalid);  // no mesh
+  EXPECT_TRUE(path.corners.empty());
+
+  Floor(Vec3(0), Vec3(20, 0, 20));
+  Floor(Vec3(40, 0, 0), Vec3(5, 0, 5));  // an island nobody can walk to
+  Box wall{{0, 0.5f, 0}, {10, 1, 1}, 0};
+  Obstacle(wall);
+  ASSERT_TRUE(nav.UpdateNav());
+
+  struct Case {
+    Vec3 start, end;
+    NavPathStatus status;
+    Vec3 last;  // where the corners end
+  };
+  const Case cases[] = {
+      {{0, 0, -5}, {0, 0, 5}, NavPathStatus::Complete, {0, 0, 5}},
+      {{0, 0, -5}, {0, 0, 50}, NavPathStatus::Partial, {0, 0, 9.6f}},  // off the mesh
+      {{0, 0, -5}, {40, 0, 0}, NavPathStatus::Partial, {9.6f, 0, 0}},  // on the island
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.end.x) + "," + std::to_string(c.end.z));
+    EXPECT_EQ(nav.CalculatePath(c.start, c.end, path), c.status);
+    EXPECT_EQ(path.status, c.status);
+    ASSERT_GE(path.corners.size(), 2u);
+    EXPECT_LT(glm::length(path.corners.front() - c.start), 0.05f);
+    EXPECT_LT(glm::length(path.corners.back() - c.last), 0.3f);
+    // No leg of the path crosses the wall.
+    for (size_t i = 1; i < path.corners.size(); ++i)
+      for (float t = 0; t <= 1; t += 0.02f)
+        EXPECT_FALSE(InsideFootprint(wall, math::Lerp(path.corners[i - 1], path.corners[i], t)));
+  }
+  nav.CalculatePath(Vec3(0, 0, -5), Vec3(0, 0, 5), path);
+  EXPECT_GE(path.corners.size(), 4u);  // round a wall end: at least two turns
+
+  Vec3 hit;
+  EXPECT_TRUE(nav.SamplePosition(Vec3(3, 0.5f, 3), 1, hit));
+  EXPECT_NEAR(hit.y, 0, 0.15f);
+  EXPECT_FALSE(nav.SamplePosition(Vec3(25, 0, 0), 1, hit));
+}
+
+// Two agents crossing head-on, and a fast agent overtaking through a slow one's lane.
+TEST_F(NavigationTest, AgentsAvoidEachOther) {
+  struct Case {
+    NavAvoidanceQuality quality;
+    float updateRate;
+  };
+  const Case cases[] = {{NavAvoidanceQuality::Medium, 0}, {NavAvoidanceQuality::Low, 30}, {NavAvoidanceQuality::High, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(DescribeEnum(c.quality).NameOf(static_cast<int32_t>(c.quality))) + " at " +
+                 std::to_string(c.updateRate));
+    Context local;
+    local.log().StartCapture();
+    local.navigation().crowdSettings.avoidanceQuality = c.quality;
+    local.navigation().crowdSettings.updateRate = c.updateRate;
+    local.scene().CreateObject("Floor").AddComponent<NavMeshSurface>().size = Vec3(20, 0, 20);
+    ASSERT_TRUE(local.navigation().UpdateNav());
+    GameObject& oa = local.scene().CreateObject("A");
+    oa.transform().localPosition = Vec3(-6, 0, 0);
+    GameObject& ob = local.scene().CreateObject("B");
+    ob.transform().localPosition = Vec3(6, 0, 0.05f);
+    auto& a = oa.AddComponent<NavMeshAgent>();
+    auto& b = ob.AddComponent<NavMeshAgent>();
+    ASSERT_TRUE(a.SetDestination(Vec3(6, 0, 0)));
+    ASSERT_TRUE(b.SetDestination(Vec3(-6, 0, 0)));
+    float closest = 1e9f, sideways = 0;
+    bool bothArrived = false;
+    Vec3 lastA = oa.transform().position();
+    int stillFrames = 0;
+    for (int i = 0; i < 20 * 60 && !bothArrived; ++i) {
+      local.RunFrame(kDt);
+      Vec3 pa = oa.transform().position(), pb = ob.transform().position();
+      closest = std::min(closest, std::hypot(pa.x - pb.x, pa.z - pb.z));
+      sideways = std::max(sideways, std::fabs(pa.z));
+      bool underway = pa.x > -5 && pa.x < 5;
+      if (underway && glm::length(pa - lastA) < 1e-6f) ++stillFrames;
+      lastA = pa;
+      bothArrived = glm::length(pa - Vec3(6, 0, 0)) < 0.2f && glm::length(pb - Vec3(-6, 0, 0)) < 0.2f;
+    }
+    EXPECT_TRUE(bothArrived);
+    EXPECT_GT(closest, 0.9f * (a.radius + b.radius));  // never walked through each other
+    EXPECT_GT(sideways, 0.2f);                         // stepped aside to pass
+    EXPECT_EQ(stillFrames, 0);                         // interpolated: moves every frame
+  }
+}
+
+TEST_F(NavigationTest, BuildProblemsAreReportedAndLeaveNoMesh) {
+  EXPECT_FALSE(nav.UpdateNav());
+  EXPECT_TRUE(ctx.log().Contains("no enabled NavMeshSurface"));
+  EXPECT_FALSE(nav.hasMesh());
+
+  auto& floor = Floor(Vec3(0), Vec3(4, 0, 4));
+  Obstacle({{0, 0.5f, 0}, {5, 1, 5}, 0});  // covers all of it
+  EXPECT_FALSE(nav.UpdateNav());
+  EXPECT_TRUE(ctx.log().Contains("no walkable floor is left"));
+
+  auto& second = Floor(Vec3(20, 0, 0), Vec3(6, 0, 6));
+  second.settings.agentRadius = 0.8f;
+  EXPECT_TRUE(nav.UpdateNav());
+  EXPECT_TRUE(ctx.log().Contains("build settings differ"));
+  EXPECT_GT(nav.polygonCount(), 0);
+  EXPECT_FALSE(nav.MeshTriangles().empty());
+
+  // A failed rebuild keeps the mesh the agents are walking on.
+  auto& agent = Agent(Vec3(20, 0, 0));
+  ASSERT_TRUE(agent.isOnNavMesh());
+  floor.gameObject().SetActive(false);
+  second.gameObject().SetActive(false);
+  EXPECT_FALSE(nav.UpdateNav());
+  EXPECT_TRUE(ctx.log().Contains("the previous mesh stays in use"));
+  EXPECT_TRUE(nav.hasMesh());
+  EXPECT_TRUE(agent.isOnNavMesh());
+  EXPECT_TRUE(agent.SetDestination(Vec3(21, 0, 1)));
+}
+
+TEST_F(NavigationTest, FullCrowdIsReported) {
+  nav.crowdSettings.maxAgents = 1;
+  Floor(Vec3(0), Vec3(10, 0, 10));
+  ASSERT_TRUE(nav.UpdateNav());
+  auto& first = Agent(Vec3(-2, 0, 0), "First");
+  auto& second = Agent(Vec3(2, 0, 0), "Second");
+  EXPECT_TRUE(first.isOnNavMesh());
+  EXPECT_FALSE(second.isOnNavMesh());
+  EXPECT_TRUE(ctx.log().Contains("the crowd is full"));
+  EXPECT_FALSE(second.SetDestination(Vec3(0, 0, 3)));
+  // The slot freed by the first one goes to the waiting one, which then walks.
+  first.gameObject().SetActive(false);
+  EXPECT_TRUE(second.isOnNavMesh());
+  EXPECT_TRUE(RunUntil(5, [&] { return Near(second, Vec3(0, 0, 3), 0.15f); }));
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+// The profile file: frame commits, a killed process, damaged files, a second running game.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "platform/Context.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/SaveStore.h"
+#include "platform/Stores.h"
+#include "stores/StoresTestSupport.h"
+
+namespace fs = std::filesystem;
+using storetest::RawDb;
+using storetest::ReadFile;
+using storetest::TempDir;
+using storetest::WriteFile;
+
+TEST(Stores, AFrameWithoutChangesRunsNoSql) {
+  TempDir dir;
+  Log log(false, "");
+  Stores stores(dir / "profile.db", log);
+  ASSERT_TRUE(stores.persistent());
+  stores.preferences().SetInt("Money", 10);
+  stores.save().Set("Barlevel", int32_t(1));
+  stores.Commit();
+  ASSERT_EQ(stores.commits(), 1u);
+  uint64_t statements = stores.sqlStatements();
+  int64_t rows = stores.rowsWritten();
+
+  for (int frame = 0; frame < 5; ++frame) stores.Commit();
+  // Writing the values already stored is no change either.
+  stores.preferences().SetInt("Money", 10);
+  stores.save().Set("Barlevel", int32_t(1));
+  stores.Commit();
+  EXPECT_EQ(stores.sqlStatements(), statements);
+  EXPECT_EQ(stores.rowsWritten(), rows);
+  EXPECT_EQ(stores.commits(), 1u);
+
+  stores.preferences().SetInt("Money", 11);
+  stores.preferences().SetInt("Money", 12);  // two writes of one key in a frame: one row
+  stores.Commit();
+  EXPECT_EQ(stores.commits(), 2u);
+  EXPECT_EQ(stores.rowsWritten(), rows + 1);
+}
+
+TEST(Stores, AKilledGameKeepsEveryCommittedFrame) {
+  TempDir dir;
+  std::string path = dir / "profile.db";
+  const int kFrames = 40;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Log log(false, "");
+    Stores stores(path, log);
+    for (int frame = 1; frame <= kFrames; ++frame) {
+      stores.save().Set("frame", int32_t(frame));
+      stores.save().Set("item" + std::to_string(frame), std::vector<int32_t>{frame, frame * 2});
+      stores.preferences().SetFloat("Playtime", float(frame));
+      stores.Commit();
+    }
+    // Half of the next frame, then the power cord.
+    stores.save().Set("frame", int32_t(kFrames + 1));
+    stores.save().Set("uncommitted", true);
+    raise(SIGKILL);
+    _exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_TRUE(fs::exists(path + "-wal"));  // the frames are in the log, not yet checkpointed
+
+  Log log(false, "");
+  log.StartCapture();
+  Stores stores(path, log);
+  ASSERT_EQ(stores.status(), Stores::Status::Ok) << stores.statusMessage();
+  int32_t frame = 0;
+  EXPECT_EQ(stores.save().Get("frame", frame), SaveStore::LoadResult::Loaded);
+  EXPECT_EQ(frame, kFrames);
+  for (int i = 1; i <= kFrames; ++i) {
+    std::vector<int32_t> item;
+    ASSERT_EQ(stores.save().Get("item" + std::to_string(i), item), SaveStore::LoadResult::Loaded) << i;
+    EXPECT_EQ(item, (std::vector<int32_t>{i, i * 2}));
+  }
+  EXPECT_FALSE(stores.save().HasKey("uncommitted"));
+  EXPECT_EQ(stores.preferences().GetFloat("Playtime"), float(kFrames));
+  EXPECT_EQ(log.errorCount(), 0u);
+}
+
+// Files that are not a readable profile are moved aside, never overwritten.
+TEST(Stores, AnUnreadableFileIsMovedAsideAndAFreshProfileStarts) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+  };
+  auto garbage = [](const std::string& path) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "this is a saved game, honest\n";
+    WriteFile(path, text);
+    WriteFile(path + "-wal", "stale log");
+  };
+  auto damagedPages = [](const std::string& path) {
+    {
+      RawDb raw(path);
+      raw.Exec("BEGIN");
+      raw.Exec("CREATE TABLE save(key TEXT PRIMARY KEY, value)");
+      for (int i = 0; i < 200; ++i)
+        raw.Exec("INSERT INTO save VALUES('key" + std::to_string(i) + "', '" + std::string(200, char('a' + i % 26)) + "')");
+      raw.Exec("COMMIT");
+    }
+    std::string bytes = ReadFile(path);
+    ASSERT_GT(bytes.size(), 4096u * 4);
+    for (size_t i = 4096 + 100; i < 4096 * 3; ++i) bytes[i] = char(0xA5);  // pages 2 and 3
+    WriteFile(path, bytes);
+  };
+  auto foreignDatabase = [](const std::string& path) {
+    RawDb raw(path);
+    raw.Exec("CREATE TABLE save(slot INTEGER, data BLOB)");
+    raw.Exec("INSERT INTO save VALUES(1, X'0102')");
+  };
+  const Case cases[] = {{"text file", garbage}, {"damaged pages", damagedPages}, {"another program's database", foreignDatabase}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string path = dir / "profile.db";
+    c.make(path);
+    std::string original = ReadFile(path);
+    std::string originalWal = fs::exists(path + "-wal") ? ReadFile(path + "-wal") : "";
+
+    Log log(false, "");
+    log.StartCapture();
+    {
+      Stores stores(path, log);
+      ASSERT_EQ(stores.status(), Stores::Status::Recovered) << stores.statusMessage();
+      std::smatch m;
+      std::string message = stores.statusMessage();
+      ASSERT_TRUE(std::regex_search(message, m, std::regex(dir.path() + "/profile\\.db\\.corrupt-\\d{8}T\\d{6}Z"))) << message;
+      std::string moved = m.str();
+      EXPECT_TRUE(ReadFile(moved) == original);  // byte for byte, not even a header touched
+      if (!originalWal.empty()) {
+        EXPECT_TRUE(ReadFile(moved + "-wal") == originalWal);
+      }
+      EXPECT_TRUE(log.Contains(moved));
+      EXPECT_EQ(log.errorCount(), 1u);
+      EXPECT_TRUE(stores.persistent());
+      stores.preferences().SetInt("Money", 3);
+      stores.Commit();
+    }
+    Stores again(path, log);
+    EXPECT_EQ(again.status(), Stores::Status::Ok);
+    EXPECT_EQ(again.preferences().GetInt("Money"), 3);
+  }
+}
+
+TEST(Stores, AnEmptyFileIsAnEmptyProfileNotADamagedOne) {
+  TempDir dir;
+  std::string path = dir / "profile.db";
+  WriteFile(path, "");
+  Log log(false, "");
+  Stores stores(path, log);
+  EXPECT_EQ(stores.status(), Stores::Status::Ok);
+  for (auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().string().find("corrupt"), std::string::npos) << entry.path();
+}
+
+TEST(Stores, ASecondGameOnTheSameProfileIsLockedOutAndTouchesNothing) {
+  TempDir dir;
+  std::string path = dir / "profile.db";
+  {
+    Log log(false, "");
+    Stores first(path, log);
+    first.preferences().SetInt("Money", 50);
+    first.Commit();
+  }
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    close(go[1]);
+    int code = 0;
+    {
+      Log log(false, "");
+      Stores running(path, log);
+      char ok = running.status() == Stores::Status::Ok ? 'y' : 'n';
+      if (write(ready[1], &ok, 1) != 1) code = 3;
+      char c;
+      if (read(go[0], &c, 1) != 1) code = 4;  // hold the profile until the parent is done
+    }
+    _exit(code);
+  }
+  close(ready[1]);
+  close(go[0]);
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, 'y');
+  std::string before = ReadFile(path);
+  std::string walBefore = ReadFile(path + "-wal");
+
+  Log log(false, "");
+  log.StartCapture();
+  {
+    Stores second(path, log);
+    EXPECT_EQ(second.status(), Stores::Status::Locked);
+    EXPECT_NE(second.statusMessage().find(path), std::string::npos) << second.statusMessage();
+    EXPECT_NE(second.statusMessage().find("another running game"), std::string::npos) << second.statusMessage();
+    EXPECT_FALSE(second.persistent());
+    EXPECT_TRUE(log.Contains("another running game"));
+    EXPECT_EQ(second.preferences().GetInt("Money"), 0);  // it did not read the file either
+    second.preferences().SetInt("Money", 1);  // still usable, in memory only
+    second.Commit();
+  }
+  EXPECT_TRUE(ReadFile(path) == before);
+  EXPECT_TRUE(ReadFile(path + "-wal") == walBefore);
+
+  ASSERT_EQ(write(go[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(ready[0]);
+  close(go[1]);
+
+  Stores afterwards(path, log);  // the other game has quit
+  EXPECT_EQ(afterwards.status(), Stores::Status::Ok);
+  EXPECT_EQ(afterwards.preferences().GetInt("Money"), 50);
+}
+
+TEST(Stores, DefaultPathFollowsTheDataFolderAndItsParentIsCreated) {
+  struct Env {
+    const char* name;
+    std::string saved;
+    bool had;
+  };
+  Env env[] = {{"XDG_DATA_HOME", "", false}, {"HOME", "", false}};
+  for (Env& e : env)
+    if (const char* v = std::getenv(e.name)) e.saved = v, e.had = true;
+
+  TempDir dir;
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  EXPECT_EQ(Stores::DefaultPath(), dir / "data/nightclub/profile.db");
+  setenv("XDG_DATA_HOME", "relative/ignored", 1);
+  setenv("HOME", dir.path().c_str(), 1);
+  EXPECT_EQ(Stores::DefaultPath(), dir / ".local/share/nightclub/profile.db");
+  unsetenv("XDG_DATA_HOME");
+  std::string path = Stores::DefaultPath();
+  EXPECT_EQ(path, dir / ".local/share/nightclub/profile.db");
+
+  for (Env& e : env) {
+    if (e.had) setenv(e.name, e.saved.c_str(), 1);
+    else unsetenv(e.name);
+  }
+  Log log(false, "");
+  Stores stores(path, log);
+  EXPECT_EQ(stores.status(), Stores::Status::Ok) << stores.statusMessage();
+  EXPECT_TRUE(fs::exists(path));
+}
+
+TEST(Stores, TheContextCommitsAtTheEndOfEachFrameAndAtQuit) {
+  TempDir dir;
+  std::string path = dir / "profile.db";
+  {
+    ContextOptions options;
+    options.savePath = path;
+    options.logToStderr = false;
+    Context ctx(options);
+    ctx.stores().preferences().SetInt("Money", 5);
+    ctx.RunFrame(1 / 60.f);
+    EXPECT_EQ(RawDb(path).Query("SELECT value FROM preferences WHERE key = 'Money'"), "5");
+    ctx.stores().save().Set("PlayerplayerPosition", Vec3(1, 2, 3));
+    ctx.Quit();
+    EXPECT_EQ(RawDb(path).Query("SELECT value FROM save WHERE key = 'PlayerplayerPosition'"), "[1.0,2.0,3.0]");
+  }
+}
+
+TEST(Stores, APathThatCannotBeAFileFailsClearlyAndTheGameStillRuns) {
+  TempDir dir;
+  std::string path = dir / "profile.db";
+  fs::create_directory(path);  // a folder where the file should be
+  fs::create_directory(path + "/keep");
+  Log log(false, "");
+  log.StartCapture();
+  Stores stores(path, log);
+  EXPECT_EQ(stores.status(), Stores::Status::Failed);
+  EXPECT_NE(stores.statusMessage().find("cannot open profile database " + path), std::string::npos) << stores.statusMessage();
+  EXPECT_EQ(log.errorCount(), 1u);
+  EXPECT_FALSE(stores.persistent());
+  stores.preferences().SetInt("Money", 2);
+  stores.Commit();
+  EXPECT_EQ(stores.preferences().GetInt("Money"), 2);
+  EXPECT_TRUE(fs::is_directory(path + "/keep"));  // nothing moved or removed
+}
