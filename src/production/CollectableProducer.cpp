@@ -34,7 +34,9 @@ Transform& CollectableProducer::StackPoint() const {
   return p ? *p : transform();
 }
 
-void CollectableProducer::Start() { _collectables.clear(); }
+// The stack list lives from creation: a request that comes before the first frame (a seat
+// freed in the frame the producer was shown) must not be dropped by a late reset.
+void CollectableProducer::Start() {}
 
 void CollectableProducer::Update() {
   if (isCustomProduce || productionDuration <= 0) return;
