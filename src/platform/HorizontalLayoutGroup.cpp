@@ -1,0 +1,3 @@
+#include "platform/HorizontalLayoutGroup.h"
+
+NC_REGISTER(HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup) {}

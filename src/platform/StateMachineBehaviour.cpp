@@ -1,0 +1,3 @@
+#include "platform/StateMachineBehaviour.h"
+
+NC_REGISTER(StateMachineBehaviour, Component) {}

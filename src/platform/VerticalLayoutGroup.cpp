@@ -1,0 +1,3 @@
+#include "platform/VerticalLayoutGroup.h"
+
+NC_REGISTER(VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup) {}
