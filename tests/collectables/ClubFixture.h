@@ -2,7 +2,6 @@
 // the money counter and the player with its carrier. Shared by the player, collectables
 // and production tests.
 #pragma once
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
