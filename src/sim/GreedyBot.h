@@ -1,11 +1,13 @@
 // The greedy bot and the tap-to-start step every bot shares.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Math.h"
 #include "sim/Bot.h"
 
+class BotWorld;
 class Context;
 
 // Taps the menu's start button the way a finger would: down, then up the next frame.
@@ -26,18 +28,32 @@ class TapToStart {
 class GreedyBot : public Bot {
  public:
   explicit GreedyBot(Context& ctx);
+  ~GreedyBot() override;
   void BeforeFrame() override;
   std::string activity() const override { return _activity; }
 
  private:
-  void Steer(const Vec3& target, float arriveRadius);
+  struct Goal {
+    std::string what;  // empty: nothing to do
+    Vec3 where{0, 0, 0};
+    float radius = 0.5f;  // standing within it counts as there
+    int priority = 0;
+    bool valid() const { return !what.empty(); }
+  };
+  void Plan();
+  void Steer(const Vec3& target);
   void Stand();
 
   Context& _ctx;
   TapToStart _tap;
+  std::unique_ptr<BotWorld> _world;
+  Goal _goal;
+  Vec3 _pos{0, 0, 0};
+  float _thinkIn = 0;
+  int _stuckOnMoney = 0;
   std::string _activity = "menu";
   std::vector<Vec3> _path;
   Vec3 _pathTarget{1e9f, 0, 1e9f};
   size_t _corner = 0;
-  int _repathIn = 0;
+  float _repathIn = 0;
 };

@@ -5,7 +5,9 @@
 #include "platform/ContentLoader.h"
 #include "platform/Context.h"
 #include "platform/Scene.h"
+#include "platform/Analytics.h"
 #include "platform/Stores.h"
+#include "platform/Time.h"
 #include "sim/Bot.h"
 #include "sim/GameBoot.h"
 #include "sim/SimOptions.h"
@@ -37,7 +39,18 @@ void SimGame::BeforeFrame() {
   if (_bot) _bot->BeforeFrame();
 }
 
-void SimGame::AfterFrame() {}
+void SimGame::AfterFrame() {
+  const Time& t = _ctx.time();
+  if (_bot) {
+    std::string a = _bot->activity();
+    if (a != _lastActivity) {
+      _trace.Event(t.time, t.frameCount, "Bot:" + a);
+      _lastActivity = a;
+    }
+  }
+  const auto& sent = _ctx.analytics().sent();
+  for (; _analyticsSeen < sent.size(); ++_analyticsSeen) _trace.Event(t.time, t.frameCount, sent[_analyticsSeen].text);
+}
 
 void SimGame::Finish() {}
 

@@ -26,6 +26,8 @@ class SimGame {
   Trace& _trace;
   SimStats& _stats;
   std::unique_ptr<Bot> _bot;
+  std::string _lastActivity;
+  size_t _analyticsSeen = 0;
 };
 
 // The player's profile database when no --save is given.
