@@ -10,6 +10,7 @@ class Collider;
 
 class Component : public Object {
  public:
+  static constexpr const char* kClassName = "Component";
   static const ClassInfo& StaticClass();
   virtual const ClassInfo& GetClass() const { return StaticClass(); }
 

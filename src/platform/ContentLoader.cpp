@@ -674,16 +674,16 @@ bool Builder::ResolveRef(const json& value, const TypeDesc& type, GameObject* ba
   } else if (!FindPath(s, base, o, error)) {
     return false;
   }
-  if (!type.refClass) {
+  if (!type.RefClass()) {
     out = o->handle();
     return true;
   }
   for (auto& c : o->components())
-    if (c->GetClass().IsA(*type.refClass)) {
+    if (c->GetClass().IsA(*type.RefClass())) {
       out = c->handle();
       return true;
     }
-  error = Quote(s) + " has no " + type.refClass->name + " component";
+  error = Quote(s) + " has no " + type.RefClass()->name + " component";
   return false;
 }
 

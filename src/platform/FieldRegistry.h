@@ -42,7 +42,10 @@ struct TypeDesc {
   const TypeDesc* element = nullptr;     // List element; Map value
   const TypeDesc* key = nullptr;         // Map key
   const RecordInfo* record = nullptr;    // Record
-  const ClassInfo* refClass = nullptr;   // Ref to a component class; nullptr with kind Ref = GameObject
+  // Ref to a component class (nullptr with kind Ref: GameObject). Resolved on use, so two
+  // classes may hold references to each other without one registration needing the other.
+  const ClassInfo* (*refClassOf)() = nullptr;
+  const ClassInfo* RefClass() const { return refClassOf ? refClassOf() : nullptr; }
   // List (std::vector<T>) operations.
   size_t (*size)(const void*) = nullptr;
   void (*resize)(void*, size_t) = nullptr;
@@ -217,8 +220,8 @@ struct TypeOfImpl<Ref<T>> {
       if constexpr (std::is_same_v<T, GameObject>) {
         t.name = "ref<GameObject>";
       } else {
-        t.refClass = &T::StaticClass();
-        t.name = "ref<" + t.refClass->name + ">";
+        t.refClassOf = [] { return &T::StaticClass(); };
+        t.name = std::string("ref<") + T::kClassName + ">";
       }
       t.getRef = [](const void* p) { return static_cast<const Ref<T>*>(p)->handle(); };
       t.setRef = [](void* p, Handle h) { *static_cast<Ref<T>*>(p) = Ref<T>::FromHandle(h); };
@@ -271,6 +274,7 @@ ClassInfo* MakeClassInfo(const char* name, void (*fields)(ClassBuilder<C>&)) {
 // In the class body (public section).
 #define NC_CLASS(Class)                                          \
  public:                                                         \
+  static constexpr const char* kClassName = #Class;              \
   static const ClassInfo& StaticClass();                         \
   const ClassInfo& GetClass() const override { return StaticClass(); }
 
