@@ -1,9 +1,10 @@
 #include "game/GameplayController.h"
 
+#include "player/CameraController.h"
+
 #include <cmath>
 #include <string>
 
-#include "game/IStartCamera.h"
 #include "levels/LevelController.h"
 #include "platform/Analytics.h"
 #include "platform/Context.h"
@@ -49,7 +50,7 @@ void GameplayController::RetryGameplay() {
 }
 
 void GameplayController::NextLevel() {
-  if (auto* camera = dynamic_cast<IStartCamera*>(cameraController.Get())) camera->ActivateStartCamera();
+  if (CameraController* camera = cameraController.Get()) camera->ActivateStartCamera();
   if (LevelController* lc = levelController.Get()) lc->PrepareNewLevel();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Component.h"
 #include "platform/Routine.h"
 
+class CameraController;
 class LevelController;
 
 class GameplayController : public Component {
@@ -19,7 +20,7 @@ class GameplayController : public Component {
   int32_t currentLevelID() const { return _currentLevelID; }  // 0: part of the starter pile's key
 
   Ref<LevelController> levelController;
-  Ref<Component> cameraController;  // implements IStartCamera
+  Ref<CameraController> cameraController;
   Ref<Component> customerPool;      // read by the customer spawner at its start
 
   Event<bool> OnGameplayFinished;  // (success)

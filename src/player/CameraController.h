@@ -5,13 +5,12 @@
 #pragma once
 #include <cstdint>
 
-#include "game/IStartCamera.h"
 #include "platform/Component.h"
 
 class CameraBrain;
 class VirtualCamera;
 
-class CameraController : public Component, public IStartCamera {
+class CameraController : public Component {
   NC_CLASS(CameraController)
  public:
   enum class CameraType : int32_t { StartCamera = 0, GameCamera = 1, FocusCamera = 2, FocusCamera2 = 3 };
@@ -29,7 +28,7 @@ class CameraController : public Component, public IStartCamera {
 
   // blendTime -1: defaultBlendTime.
   void ActivateCamera(CameraType cameraType, float blendTime);
-  void ActivateStartCamera() override;
+  void ActivateStartCamera();
   void ActivateGameCamera();
   void ActivateFocusCamera(Transform& target);
   void ActivateFocusCamera2(Transform& target);

@@ -30,7 +30,7 @@ void PlayerController::Start() {
   if (InputHandler* in = InputHandler::Instance()) _joystick = in->joystick;
   GameManager* gm = GameManager::Instance();
   GameplayController* gc = gm ? gm->gameplayController.Get() : nullptr;
-  if (auto* cam = gc ? dynamic_cast<CameraController*>(gc->cameraController.Get()) : nullptr)
+  if (auto* cam = gc ? gc->cameraController.Get() : nullptr)
     cam->SetCameraTargets(transform());
 }
 

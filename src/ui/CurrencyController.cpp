@@ -57,7 +57,7 @@ void CurrencyController::Start() {
   _rectTransform = GetComponent<RectTransform>();
   GameManager* gm = GameManager::Instance();
   GameplayController* gc = gm ? gm->gameplayController.Get() : nullptr;
-  auto* cams = gc ? dynamic_cast<CameraController*>(gc->cameraController.Get()) : nullptr;
+  auto* cams = gc ? gc->cameraController.Get() : nullptr;
   CameraBrain* brain = cams ? cams->brain.Get() : nullptr;
   _camera = brain ? brain->outputCamera() : Camera::main();
   currencyAmount() = Ctx().stores().preferences().GetInt(kMoneyKey, 0);
