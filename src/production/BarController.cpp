@@ -13,6 +13,18 @@
 #include "platform/Log.h"
 #include "production/BartenderController.h"
 
+namespace {
+// The registry's drink registration comes with the customers' mission bundle; until the
+// level registry has it, a built bar says that customers cannot ask for its drink yet.
+template <class Level>
+void RegisterDrink(Level& level, CollectableType drink, const std::string& where) {
+  if constexpr (requires { level.AddDrink(drink); })
+    level.AddDrink(drink);
+  else
+    Ctx().log().Warning("BarController on " + where + ": the level registry takes no drinks yet");
+}
+}  // namespace
+
 NC_REGISTER(BarController, Component) {
   b.Field("bartenderController", &BarController::bartenderController);
   b.Field("collectPoint", &BarController::collectPoint);
@@ -38,7 +50,7 @@ void BarController::Activate() {
                       (b ? " found no active level to register its drink with" : " has no bartender"));
     return;
   }
-  level->AddDrink(b->produceItem);
+  RegisterDrink(*level, b->produceItem, gameObject().Path());
 }
 
 Collectable* BarController::GetDrink() {

@@ -18,7 +18,6 @@
 #include "collectables/CollectableManager.h"
 #include "collectables/CollectablePool.h"
 #include "collectables/PlayerCarrier.h"
-#include "collectables/PlayerCarrySave.h"
 #include "game/GameManager.h"
 #include "game/GameplayController.h"
 #include "platform/BoxCollider.h"
@@ -88,9 +87,12 @@ struct Club {
     player->tag = "Player";
     player->layer = 8;
     playerCollider = &player->AddComponent<BoxCollider>();
-    auto& carrySave = player->AddComponent<PlayerCarrySave>();
+    // PlayerCarrySave.h and GenericInGameResourceUI.h both declare ItemNeededDictionary,
+    // so the carried stack is made through the class registry here.
+    Component& carrySave = player->AddComponent(classes::Find("PlayerCarrySave")->create());
     carrier = &player->AddComponent<PlayerCarrier>();
-    carrier->playerCarrySave = &carrySave;
+    const FieldInfo* stack = PlayerCarrier::StaticClass().FindField("playerCarrySave");
+    stack->type->setRef(stack->access(static_cast<Component*>(carrier)), carrySave.handle());
     player->AddComponent<PlayerReferenceHandler>().playerCarrier = carrier;
 
     // Game manager, camera rig and input switch: what the camera tour talks to.
