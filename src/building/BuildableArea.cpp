@@ -17,6 +17,7 @@
 #include "platform/Context.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
 #include "player/PlayerReferenceHandler.h"
@@ -36,6 +37,11 @@ const RecordInfo& BuildableArea::RequestedItem::StaticRecord() {
 }
 
 namespace {
+// A pad template leaves its building to each copy, which adds the building as a child.
+bool InTemplate(const GameObject& o) {
+  return o.transform().IsChildOf(o.scene().templatesRoot());
+}
+
 IActivation* FirstActivation(const GameObject& o) {
   for (auto& c : o.components())
     if (auto* a = dynamic_cast<IActivation*>(c.get())) return a;
@@ -55,7 +61,9 @@ NC_REGISTER(BuildableArea, Component) {
   b.Validate([](const Component& c, const auto& error) {
     auto& a = static_cast<const BuildableArea&>(c);
     GameObject* target = a.targetBuilding.Get();
-    if (!target) error("targetBuilding", "the pad has no building to reveal");
+    if (!target) {
+      if (!InTemplate(a.gameObject())) error("targetBuilding", "the pad has no building to reveal");
+    }
     else if (!FirstActivation(*target))
       error("targetBuilding", "the building " + target->Path() +
                                   " has no component that can be activated (add a DefaultActivator)");
