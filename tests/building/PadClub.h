@@ -43,6 +43,9 @@ namespace padclub {
 inline constexpr int kKinds = 6;
 
 struct Options {
+  Options(std::vector<std::vector<BuildableArea::RequestedItem>> p = {}, std::string save = ":memory:",
+          bool withStation = true, std::function<void(Context&)> before = {})
+      : prices(std::move(p)), savePath(std::move(save)), station(withStation), beforeLoad(std::move(before)) {}
   std::vector<std::vector<BuildableArea::RequestedItem>> prices;  // one per pad, in order
   std::string savePath = ":memory:";
   bool station = true;  // a drink upgrade station for the sixth pad's tour

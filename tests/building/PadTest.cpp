@@ -72,7 +72,9 @@ TEST(PayPad, TakesMoneyInStepsAndChunks) {
     EXPECT_EQ(club.balance(), c.balance - (c.price - c.remaining));
     EXPECT_EQ(club.pads[0]->RemainingPrice(), c.remaining);
     EXPECT_EQ(club.pads[0]->isCreated(), c.remaining == 0);
-    if (c.remaining > 0) EXPECT_EQ(club.IndicatorCount(0, CollectableType::Money), c.remaining);
+    if (c.remaining > 0) {
+      EXPECT_EQ(club.IndicatorCount(0, CollectableType::Money), c.remaining);
+    }
   }
 }
 
@@ -218,11 +220,15 @@ TEST(PayPad, CameraTourAtTheFifthAndSixthPads) {
     club.Seconds(0.2f);  // 2.1 s
     EXPECT_EQ(club.camera->activeCameraType, c.tour ? CT::FocusCamera : CT::GameCamera);
     EXPECT_EQ(club.input->isActive, !c.tour);
-    if (c.tour) EXPECT_EQ(club.camera->focusCamera->follow.Get(), &next);
+    if (c.tour) {
+      EXPECT_EQ(club.camera->focusCamera->follow.Get(), &next);
+    }
     club.Seconds(2.0f);  // 4.1 s
     EXPECT_EQ(club.camera->activeCameraType, c.stationLook ? CT::FocusCamera2 : CT::GameCamera);
     EXPECT_EQ(club.input->isActive, !c.stationLook);
-    if (c.stationLook) EXPECT_EQ(club.camera->focusCamera2->follow.Get(), club.station);
+    if (c.stationLook) {
+      EXPECT_EQ(club.camera->focusCamera2->follow.Get(), club.station);
+    }
     club.Seconds(2.0f);  // 6.1 s
     EXPECT_EQ(club.camera->activeCameraType, CT::GameCamera);
     EXPECT_TRUE(club.input->isActive);
@@ -240,7 +246,9 @@ TEST(PayPad, FlightGuardsASlotHeightNearZero) {
   for (const Case& c : cases) {
     float v = 0;
     EXPECT_EQ(item_flight::PeakValue(c.y0, v), c.ok) << c.y0;
-    if (c.ok) EXPECT_FLOAT_EQ(v, c.value);
+    if (c.ok) {
+      EXPECT_FLOAT_EQ(v, c.value);
+    }
   }
   // Paid notes come from the pool with a slot height of 0: every transform stays finite.
   Club club(Options{{Money(5), Money(5)}});
