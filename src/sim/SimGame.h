@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/Handle.h"
 
 class Bot;
+class PlayerCarrier;
 class Context;
 class Trace;
 struct SimOptions;
@@ -33,6 +37,7 @@ class SimGame {
   std::string _lastActivity;
   size_t _analyticsSeen = 0;
   double _nextSample = 0;
+  Ref<PlayerCarrier> _carrier;
 };
 
 // The player's profile database when no --save is given.
