@@ -1,0 +1,3 @@
+#include "building/DefaultActivator.h"
+
+NC_REGISTER(DefaultActivator, Component) {}

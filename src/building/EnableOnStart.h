@@ -1,0 +1,11 @@
+// Shows one object before its own first frame.
+#pragma once
+#include "platform/Component.h"
+
+class EnableOnStart : public Component {
+  NC_CLASS(EnableOnStart)
+ public:
+  Ref<GameObject> activated;
+
+  void Start() override;
+};

@@ -1,0 +1,40 @@
+#include "building/NavigationBaker.h"
+
+#include "platform/Context.h"
+#include "platform/Log.h"
+#include "platform/NavMeshSurface.h"
+#include "platform/Navigation.h"
+#include "platform/Tween.h"
+
+NC_REGISTER(NavigationBaker, Component) { b.Field("surfaces", &NavigationBaker::surfaces); }
+
+NavigationBaker* NavigationBaker::instance() { return Ctx().Statics<Statics>().instance.Get(); }
+
+void NavigationBaker::Awake() {
+  Ctx().Statics<Statics>().instance = this;
+  Ref<NavigationBaker> self = this;
+  tween::DelayedCall(
+      1.f,
+      [self] {
+        if (NavigationBaker* b = self.Get()) b->UpdateNav();
+      },
+      Scheduler::TimeBase::Unscaled);
+}
+
+void NavigationBaker::UpdateNav() {
+  ++_rebuilds;
+  Ctx().navigation().UpdateNav();
+}
+
+void NavigationBaker::Rebuild() {
+  if (NavigationBaker* b = instance()) {
+    b->UpdateNav();
+    return;
+  }
+  auto& s = Ctx().Statics<Statics>();
+  if (!s.warnedMissing) {
+    s.warnedMissing = true;
+    Ctx().log().Warning("no NavigationBaker in the scene: the navigation mesh is rebuilt directly");
+  }
+  Ctx().navigation().UpdateNav();
+}

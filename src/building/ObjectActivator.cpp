@@ -1,0 +1,10 @@
+#include "building/ObjectActivator.h"
+
+#include "platform/GameObject.h"
+
+NC_REGISTER(ObjectActivator, Component) { b.Field("objects", &ObjectActivator::objects); }
+
+void ObjectActivator::OnEnable() {
+  for (const Ref<GameObject>& r : objects)
+    if (GameObject* o = r.Get()) o->SetActive(true);
+}

@@ -1,0 +1,9 @@
+#include "building/OnDisableStopper.h"
+
+#include "platform/TrailRenderer.h"
+
+NC_REGISTER(OnDisableStopper, Component) { b.Field("trailRenderer", &OnDisableStopper::trailRenderer); }
+
+void OnDisableStopper::OnDisable() {
+  if (TrailRenderer* t = trailRenderer.Get()) t->Clear();
+}
