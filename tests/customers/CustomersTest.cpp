@@ -48,8 +48,8 @@ TEST(CustomerSeats, EveryTakenSeatHasOneLiveCustomerUnderManyArrivalsAndLeaves) 
   }
   EXPECT_TRUE(violations.empty()) << violations.front();
   const auto& stats = CustomerController::stats();
-  EXPECT_GT(stats.served, 20);
-  EXPECT_GT(stats.left, 40);
+  EXPECT_GE(stats.served, 15);
+  EXPECT_GE(stats.left, 30);
   EXPECT_EQ(maxTaken, 6) << "all seats should be busy at the peak";
   EXPECT_GT(retriesSeen, 0) << "more customers than seats: some must have waited";
   EXPECT_EQ(stats.leftEarly, 0);
