@@ -1,0 +1,142 @@
+#include "customers/CustomerController.h"
+
+#include "customers/CustomerDemandController.h"
+#include "customers/CustomerMissionController.h"
+#include "customers/CustomerMoveController.h"
+#include "platform/Context.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Transform.h"
+
+NC_REGISTER(CustomerController, Component) {
+  b.Field("customerDemandController", &CustomerController::customerDemandController);
+  b.Field("customerMoveController", &CustomerController::customerMoveController);
+  b.Field("customerMissionController", &CustomerController::customerMissionController);
+  b.Field("customerTransform", &CustomerController::customerTransform);
+  b.Validate([](const Component& c, const auto& error) {
+    auto& cc = static_cast<const CustomerController&>(c);
+    if (cc.customerDemandController.handle().IsNone()) error("/customerDemandController", "is required");
+    if (cc.customerMoveController.handle().IsNone()) error("/customerMoveController", "is required");
+    if (cc.customerMissionController.handle().IsNone()) error("/customerMissionController", "is required");
+    if (cc.customerTransform.handle().IsNone()) error("/customerTransform", "is required");
+  });
+}
+
+struct CustomerController::Statics {
+  Event<CustomerController&> spawned, served, left;
+  Stats stats;
+};
+
+CustomerController::Statics& CustomerController::Class() { return Ctx().Statics<Statics>(); }
+Event<CustomerController&>& CustomerController::OnCustomerSpawned() { return Class().spawned; }
+Event<CustomerController&>& CustomerController::OnCustomerServed() { return Class().served; }
+Event<CustomerController&>& CustomerController::OnCustomerLeft() { return Class().left; }
+const CustomerController::Stats& CustomerController::stats() { return Class().stats; }
+
+void CustomerController::NotifySpawned(CustomerController& customer) {
+  ++Class().stats.spawned;
+  Class().spawned.Raise(customer);
+}
+
+void CustomerController::NotifyServed(CustomerController& customer) {
+  ++Class().stats.served;
+  Class().served.Raise(customer);
+}
+
+void CustomerController::Start() {
+  if (CustomerMoveController* move = customerMoveController.Get()) {
+    move->OnMoveEnd.Subscribe([this] { GetMission(); });
+    move->OnMoveStarted.Subscribe([this] { ResetHeight(); });
+  } else {
+    Ctx().log().Error("CustomerController " + gameObject().Path() + ": no customerMoveController");
+  }
+}
+
+void CustomerController::SetMissions(const std::vector<CustomerMission>& copy) {
+  missions.clear();
+  missions.reserve(copy.size());
+  for (const auto& m : copy) missions.push_back(std::make_shared<CustomerMission>(m));
+}
+
+void CustomerController::GetMission() {
+  if (_missionIndex >= int32_t(missions.size()) || _isFinished) {
+    ReturnToPool();
+    return;
+  }
+  float delay = _currentMission ? _currentMission->delay : 0.0f;
+  if (delay == -1.0f) return;
+  _currentMission = missions[size_t(_missionIndex)];
+  std::shared_ptr<CustomerMission> mission = _currentMission;
+  uint32_t life = _life;
+  Ctx().scheduler().DelayedCall(*this, delay, [this, mission, life] {
+    // A call from an earlier visit, or one overtaken by a walk to the exit, is stale.
+    if (life != _life || _isFinished) return;
+    if (_leaving && mission->missionType != MissionType::Exit) return;
+    if (CustomerMissionController* mc = customerMissionController.Get()) mc->StartMission(mission);
+  });
+  ++_missionIndex;
+}
+
+void CustomerController::FinishGameRoomMission() {
+  if (_currentMission) _currentMission->delay = 0;
+  GetMission();
+}
+
+void CustomerController::ReturnToPool() {
+  // A late arrival or finish can reach a customer that is already back in the pool; a
+  // second return would put it on the pool's stack twice and hand it to two visits.
+  if (_isFinished) return;
+  if (CustomerDemandController* d = customerDemandController.Get()) d->ResetDemands();
+  if (CustomerMissionController* mc = customerMissionController.Get()) mc->ReleasePlaces();
+  ++Class().stats.left;
+  Class().left.Raise(*this);
+  _isFinished = true;
+  OnReturnPool.Raise(*this);
+  _missionIndex = 0;
+}
+
+void CustomerController::ResetCustomer() {
+  _missionIndex = 0;
+  _currentMission.reset();
+}
+
+void CustomerController::StartForNewMission() {
+  _isFinished = false;
+  _leaving = false;
+  ++_life;
+}
+
+void CustomerController::SetHeight(float height) {
+  _heightTween.Kill();
+  Transform* body = customerTransform.Get();
+  if (!body) return;
+  _heightTween = tween::LocalMove(*body, Vec3(0, height, 0), 0.25f);
+}
+
+void CustomerController::Sit(float sitHeight) {
+  OnSit.Raise();
+  SetHeight(sitHeight);
+}
+
+void CustomerController::GotoDanceArea() {
+  if (CustomerMissionController* mc = customerMissionController.Get()) mc->GotoDanceArea();
+}
+
+void CustomerController::LeaveByExit(const std::string& reason) {
+  if (_isFinished) return;
+  Ctx().log().Error("Customer " + gameObject().Path() + ": " + reason + "; leaving by an exit");
+  ++Class().stats.leftEarly;
+  if (CustomerDemandController* d = customerDemandController.Get()) d->CancelDemand();
+  if (CustomerMissionController* mc = customerMissionController.Get()) mc->ReleasePlaces();
+  if (_leaving) {  // the way out itself failed: nothing more to try
+    ReturnToPool();
+    return;
+  }
+  _leaving = true;
+  auto exit = std::make_shared<CustomerMission>();
+  exit->missionType = MissionType::Exit;
+  missions.push_back(exit);
+  _missionIndex = int32_t(missions.size()) - 1;
+  _currentMission.reset();
+  GetMission();
+}

@@ -1,0 +1,87 @@
+#include "customers/CustomerMoveController.h"
+
+#include "platform/Context.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/NavMeshAgent.h"
+#include "platform/Scheduler.h"
+#include "platform/Transform.h"
+#include "platform/Tween.h"
+
+NC_REGISTER(CustomerMoveController, Component) {
+  b.Field("navMeshAgent", &CustomerMoveController::navMeshAgent);
+  b.Validate([](const Component& c, const auto& error) {
+    if (static_cast<const CustomerMoveController&>(c).navMeshAgent.handle().IsNone())
+      error("/navMeshAgent", "is required");
+  });
+}
+
+bool CustomerMoveController::StartMove(Transform& newTarget, std::function<void()> callback) {
+  OnMoveStarted.Raise();
+  target = &newTarget;
+  _isMoving = true;
+  OnMoveFinishedCallBack = std::move(callback);
+  uint32_t serial = ++_moveSerial;
+  Ctx().scheduler().DelayedCall(*this, 0.25f, [this, serial] {
+    if (serial == _moveSerial) _isMoveState = true;
+  });
+  return UpdateTarget();
+}
+
+bool CustomerMoveController::UpdateTarget() {
+  NavMeshAgent* agent = navMeshAgent.Get();
+  Transform* t = target.Get();
+  if (!agent || !t) {
+    Ctx().log().Error("Customer " + gameObject().Path() + ": no navigation agent or target to walk to");
+    return false;
+  }
+  agent->updateRotation = true;
+  if (!agent->SetDestination(t->position())) {
+    Ctx().log().Error("Customer " + gameObject().Path() + ": destination " + t->gameObject().Path() +
+                      " cannot be reached on the navigation mesh");
+    return false;
+  }
+  // The agent would walk to the nearest point of the mesh and arrive there, far from the
+  // seat or marker it was sent to: a marker that far off the floor is a content fault.
+  Vec3 gap = agent->destination() - t->position();
+  gap.y = 0;
+  if (glm::length(gap) > kMaxOffMesh) {
+    agent->ResetPath();
+    Ctx().log().Error("Customer " + gameObject().Path() + ": destination " + t->gameObject().Path() +
+                      " is off the navigation mesh (the nearest point is " + std::to_string(glm::length(gap)) + " away)");
+    return false;
+  }
+  return true;
+}
+
+void CustomerMoveController::CustomMove(Transform& seatPoint) {
+  target = &seatPoint;
+  NavMeshAgent* agent = navMeshAgent.Get();
+  float distance = glm::length(seatPoint.position() - transform().position());
+  float speed = agent && agent->speed > 0 ? agent->speed : 1.0f;
+  Ctx().scheduler().DelayedCall(*this, distance / speed, [this] { OnCustomMoveEnd.Raise(); },
+                                Scheduler::TimeBase::Unscaled);
+  UpdateTarget();
+  OnMoveStarted.Raise();
+}
+
+void CustomerMoveController::FinishMove() {
+  _isMoveState = false;
+  if (OnMoveFinishedCallBack) OnMoveFinishedCallBack();
+  OnMoveEnd.Raise();
+}
+
+void CustomerMoveController::Update() {
+  if (!_isMoveState) return;
+  NavMeshAgent* agent = navMeshAgent.Get();
+  if (!agent) return;
+  float d = glm::length(transform().position() - agent->destination());
+  if (d > 0.1f && !_isMoving) {
+    _isMoving = true;
+  } else if (d < 0.25f && _isMoving) {
+    _isMoving = false;
+    _isMoveState = false;
+    Quat facing = target ? target->rotation() : transform().rotation();
+    tween::Rotate(transform(), facing, 0.25f).OnComplete([this] { FinishMove(); });
+  }
+}

@@ -1,0 +1,94 @@
+#include "customers/CustomerPool.h"
+
+#include <algorithm>
+
+#include "customers/CustomerController.h"
+#include "platform/Context.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+
+NC_REGISTER(CustomerPool, Component) {
+  b.Field("poolType", &CustomerPool::poolType);
+  b.Field("poolSize", &CustomerPool::poolSize);
+  b.Field("poolObjects", &CustomerPool::poolObjects);
+  b.Field("poolParent", &CustomerPool::poolParent);
+  b.Field("scale", &CustomerPool::scale).NotSaved();
+  b.Validate([](const Component& c, const auto& error) {
+    auto& p = static_cast<const CustomerPool&>(c);
+    if (p.poolObjects.empty()) error("/poolObjects", "needs at least one customer template");
+    for (size_t i = 0; i < p.poolObjects.size(); ++i)
+      if (p.poolObjects[i].handle().IsNone()) error("/poolObjects/" + std::to_string(i), "is empty");
+    if (p.poolSize < 0) error("/poolSize", "must be 0 or more");
+  });
+}
+
+CustomerController* CustomerPool::RandomTemplate() {
+  std::vector<CustomerController*> templates;
+  for (const auto& r : poolObjects)
+    if (CustomerController* c = r.Get()) templates.push_back(c);
+  if (templates.empty()) return nullptr;
+  return templates[size_t(Ctx().random().Range(0, int(templates.size())))];
+}
+
+CustomerController* CustomerPool::Create(CustomerController& original) {
+  GameObject& copy = Ctx().scene().Instantiate(original.gameObject(), poolParent.Get());
+  CustomerController* c = copy.GetComponent<CustomerController>();
+  if (!c) return nullptr;
+  ++_created;
+  Ref<CustomerPool> self = this;
+  c->OnReturnPool.Subscribe([self](CustomerController& customer) {
+    if (CustomerPool* pool = self.Get()) pool->GetBackToPool(customer);
+  });
+  return c;
+}
+
+void CustomerPool::Awake() {
+  _pool.clear();
+  CustomerController* original = RandomTemplate();
+  if (!original) {
+    Ctx().log().Error("CustomerPool " + gameObject().Path() + ": no customer template in poolObjects");
+    return;
+  }
+  scale = original->transform().localScale;
+  for (int32_t i = 0; i < poolSize; ++i) {
+    CustomerController* c = Create(*original);
+    if (!c) break;
+    c->gameObject().SetActive(false);
+    _pool.push_back(c);
+  }
+}
+
+CustomerController* CustomerPool::GetObjectFromPool() {
+  while (!_pool.empty()) {
+    CustomerController* c = _pool.back().Get();
+    _pool.pop_back();
+    if (!c) continue;  // destroyed while idle (only when the scene goes)
+    c->transform().localScale = scale;
+    c->gameObject().SetActive(true);
+    return c;
+  }
+  CustomerController* original = RandomTemplate();
+  if (!original) {
+    Ctx().log().Error("CustomerPool " + gameObject().Path() + ": no customer template in poolObjects");
+    return nullptr;
+  }
+  return Create(*original);
+}
+
+bool CustomerPool::IsIdle(const CustomerController& customer) const {
+  return std::any_of(_pool.begin(), _pool.end(), [&](const Ref<CustomerController>& r) { return r.Get() == &customer; });
+}
+
+void CustomerPool::SendToPool(CustomerController& customer, bool) {
+  if (IsIdle(customer)) {
+    Ctx().log().Error("CustomerPool: " + customer.gameObject().Path() + " is already in the pool");
+    return;
+  }
+  customer.gameObject().SetActive(false);
+  customer.ResetCustomer();
+  _pool.push_back(&customer);
+  customer.transform().SetParent(poolParent.Get(), true);
+}
