@@ -6,7 +6,6 @@
 
 struct EnumInfo;
 
-inline constexpr int kCollectableTypeCount = 6;
 
 enum class CollectableHolder : int32_t {
   None = 0,

@@ -66,7 +66,7 @@ NC_REGISTER(CustomerSpawnController, Component) {
 void CustomerSpawnController::Start() {
   GameManager* gm = GameManager::Instance();
   GameplayController* gc = gm ? gm->gameplayController.Get() : nullptr;
-  _customerPool = gc ? dynamic_cast<CustomerPool*>(gc->customerPool.Get()) : nullptr;
+  _customerPool = gc ? gc->customerPool.Get() : nullptr;
   if (!_customerPool) Ctx().log().Error("CustomerSpawnController " + gameObject().Path() + ": GameplayController.customerPool is not a CustomerPool; no customers will come");
   Ref<CustomerSpawnController> self = this;
   UnlockSystem::OnUnlock().Subscribe([self] {

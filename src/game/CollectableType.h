@@ -5,4 +5,5 @@
 struct EnumInfo;
 
 enum class CollectableType : int32_t { Money = 0, Beer = 1, Cocktail = 2, Vine = 3, GameRoomTicket = 4, DanceTicket = 5 };
+inline constexpr int kCollectableTypeCount = 6;
 const EnumInfo& DescribeEnum(CollectableType);

@@ -1,5 +1,6 @@
 #include "game/GameplayController.h"
 
+#include "customers/CustomerPool.h"
 #include "player/CameraController.h"
 
 #include <cmath>

@@ -9,6 +9,7 @@
 #include "platform/Routine.h"
 
 class CameraController;
+class CustomerPool;
 class LevelController;
 
 class GameplayController : public Component {
@@ -21,7 +22,7 @@ class GameplayController : public Component {
 
   Ref<LevelController> levelController;
   Ref<CameraController> cameraController;
-  Ref<Component> customerPool;      // read by the customer spawner at its start
+  Ref<CustomerPool> customerPool;  // read by the customer spawner at its start
 
   Event<bool> OnGameplayFinished;  // (success)
   Event<> OnGameplayStarted;

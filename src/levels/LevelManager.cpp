@@ -1,9 +1,19 @@
 #include "levels/LevelManager.h"
 
+#include "collectables/TrashCan.h"
+#include "building/UnlockSystem.h"
+#include "customers/CustomerSpawnController.h"
+#include "customers/MissionBundle.h"
+#include "customers/TableController.h"
+#include "customers/WorldDemandController.h"
 #include "game/GameManager.h"
+#include "production/BarController.h"
 #include "game/GameplayController.h"
 #include "levels/FinishController.h"
 #include "levels/LevelController.h"
+#include "platform/Context.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/SplinePath.h"
 #include "platform/Transform.h"
 
@@ -11,6 +21,29 @@ NC_REGISTER(LevelManager, Component) {
   b.Field("splineList", &LevelManager::splineList);
   b.Field("finishController", &LevelManager::finishController);
   b.Field("exitPoints", &LevelManager::exitPoints);
+  b.Field("barController", &LevelManager::barController);
+  b.Field("tableControllers", &LevelManager::tableControllers);
+  b.Field("trashCan", &LevelManager::trashCan);
+  b.Field("worldDemandController", &LevelManager::worldDemandController);
+  b.Field("missionBundle", &LevelManager::missionBundle);
+  b.Field("unlockSystem", &LevelManager::unlockSystem);
+  b.Field("customerSpawnController", &LevelManager::customerSpawnController);
+}
+
+// Appends without checking for a repeat, as registrations only ever happen on activation.
+void LevelManager::AddTableController(TableController& tableController) {
+  tableControllers.push_back(Ref<TableController>(tableController));
+  if (MissionBundle* bundle = missionBundle.Get()) bundle->ActivateMission(MissionType::GoToTable);
+}
+
+void LevelManager::AddDrink(CollectableType drink) {
+  MissionBundle* bundle = missionBundle.Get();
+  if (!bundle) {
+    Ctx().log().Error("LevelManager " + gameObject().Path() + ": no missionBundle, so customers cannot ask for drinks");
+    return;
+  }
+  bundle->AddDrink(drink);
+  bundle->ActivateMission(MissionType::Demand);
 }
 
 void LevelManager::Start() {

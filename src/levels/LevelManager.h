@@ -5,9 +5,17 @@
 #pragma once
 #include <vector>
 
+#include "game/CollectableType.h"
 #include "platform/Component.h"
 
+class BarController;
+class CustomerSpawnController;
 class FinishController;
+class MissionBundle;
+class TableController;
+class TrashCan;
+class UnlockSystem;
+class WorldDemandController;
 class SplinePath;
 class Transform;
 
@@ -17,6 +25,17 @@ class LevelManager : public Component {
   std::vector<Ref<SplinePath>> splineList;  // one entry per child in order; empty for a child without a path
   Ref<FinishController> finishController;
   std::vector<Ref<Transform>> exitPoints;
+  Ref<BarController> barController;  // nothing reads it through the registry
+  std::vector<Ref<TableController>> tableControllers;
+  Ref<TrashCan> trashCan;
+  Ref<WorldDemandController> worldDemandController;
+  Ref<MissionBundle> missionBundle;
+  Ref<UnlockSystem> unlockSystem;
+  Ref<CustomerSpawnController> customerSpawnController;
+
+  // Places join when they are built; each also unlocks its kind of customer mission.
+  void AddTableController(TableController& tableController);
+  void AddDrink(CollectableType drink);
 
   void SetPlayer(Component*) {}  // the player needs nothing from the level here
   void Start() override;

@@ -13,18 +13,6 @@
 #include "platform/Log.h"
 #include "production/BartenderController.h"
 
-namespace {
-// The registry's drink registration comes with the customers' mission bundle; until the
-// level registry has it, a built bar says that customers cannot ask for its drink yet.
-template <class Level>
-void RegisterDrink(Level& level, CollectableType drink, const std::string& where) {
-  if constexpr (requires { level.AddDrink(drink); })
-    level.AddDrink(drink);
-  else
-    Ctx().log().Warning("BarController on " + where + ": the level registry takes no drinks yet");
-}
-}  // namespace
-
 NC_REGISTER(BarController, Component) {
   b.Field("bartenderController", &BarController::bartenderController);
   b.Field("collectPoint", &BarController::collectPoint);
@@ -50,7 +38,7 @@ void BarController::Activate() {
                       (b ? " found no active level to register its drink with" : " has no bartender"));
     return;
   }
-  RegisterDrink(*level, b->produceItem, gameObject().Path());
+  level->AddDrink(b->produceItem);
 }
 
 Collectable* BarController::GetDrink() {

@@ -1,9 +1,15 @@
 #include "sim/BotWorld.h"
 
+#include <array>
 #include <cmath>
 
 #include "collectables/CollectPoint.h"
+#include "building/BuildableArea.h"
+#include "building/UnlockSystem.h"
 #include "collectables/PlayerCarrier.h"
+#include "collectables/PlayerCarrySave.h"
+#include "customers/CustomerController.h"
+#include "customers/WorldDemandController.h"
 #include "platform/Context.h"
 #include "platform/FixedJoystick.h"
 #include "platform/GameObject.h"
@@ -48,6 +54,9 @@ void BotWorld::Scan() {
   for (auto& p : producers)
     if (p->collectableType == CollectableType::Money) _moneyStacks.push_back(p);
   Collect(roots, _counters);
+  std::vector<Ref<WorldDemandController>> demands;
+  Collect(roots, demands);
+  _demands = demands.empty() ? Ref<WorldDemandController>() : demands.front();
 }
 
 PlayerController* BotWorld::player() const { return _player.Get(); }
@@ -75,11 +84,62 @@ bool BotWorld::NearestPileNote(const Vec3& from, Vec3& at) const {
   return best < 1e9f;
 }
 
-bool BotWorld::OpenPad(Vec3&, int&) const { return false; }
+bool BotWorld::OpenPad(Vec3& at, int& remaining) const {
+  UnlockSystem* unlocks = UnlockSystem::Current();
+  BuildableArea* pad = unlocks ? unlocks->OpenPad() : nullptr;
+  if (!pad || pad->isCreated() || !pad->gameObject().activeInHierarchy() || !unlocks->OpenPadPosition(at)) return false;
+  remaining = pad->RemainingPrice();
+  return remaining > 0;
+}
 
-bool BotWorld::NearestServable(const PlayerCarrier&, const Vec3&, Vec3&) const { return false; }
+namespace {
+std::array<int, kCollectableTypeCount> CarriedKinds(const PlayerCarrier& carrier) {
+  std::array<int, kCollectableTypeCount> n{};
+  if (PlayerCarrySave* save = carrier.playerCarrySave.Get())
+    for (CollectableType k : save->_collectables) ++n[size_t(k)];
+  return n;
+}
+}  // namespace
 
-bool BotWorld::NearestWantedCounter(const Vec3&, Vec3&) const { return false; }
+bool BotWorld::NearestServable(const PlayerCarrier& carrier, const Vec3& from, Vec3& at) const {
+  WorldDemandController* w = _demands.Get();
+  if (!w) return false;
+  auto carried = CarriedKinds(carrier);
+  float best = 1e9f;
+  for (const auto& d : w->OpenDemands()) {
+    if (d.kind == CollectableType::Money || carried[size_t(d.kind)] == 0 || !d.customer) continue;
+    float dist = FlatDistance(from, d.position);
+    if (dist < best) {
+      best = dist;
+      at = d.position;
+    }
+  }
+  return best < 1e9f;
+}
+
+bool BotWorld::NearestWantedCounter(const Vec3& from, Vec3& at) const {
+  WorldDemandController* w = _demands.Get();
+  PlayerCarrier* carrier = _carrier.Get();
+  if (!w || !carrier) return false;
+  // What waiting customers want beyond what the stack already holds.
+  std::array<int, kCollectableTypeCount> wanted{};
+  for (const auto& d : w->OpenDemands())
+    if (d.customer) ++wanted[size_t(d.kind)];
+  auto carried = CarriedKinds(*carrier);
+  float best = 1e9f;
+  for (auto& ref : _counters) {
+    CollectPoint* c = ref.Get();
+    if (!c || !c->gameObject().activeInHierarchy() || c->Count() == 0) continue;
+    size_t k = size_t(c->collectableType);
+    if (wanted[k] <= carried[k]) continue;
+    float dist = FlatDistance(from, c->transform().position());
+    if (dist < best) {
+      best = dist;
+      at = c->transform().position();
+    }
+  }
+  return best < 1e9f;
+}
 
 bool BotWorld::RichestMoneyStack(const Vec3& from, Vec3& at, int& notes) const {
   float best = 0;

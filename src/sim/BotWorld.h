@@ -14,6 +14,7 @@ class FixedJoystick;
 class PlayerCarrier;
 class PlayerController;
 class StarterPackage;
+class WorldDemandController;
 
 class BotWorld {
  public:
@@ -46,4 +47,5 @@ class BotWorld {
   Ref<StarterPackage> _pile;
   std::vector<Ref<CollectableProducer>> _moneyStacks;
   std::vector<Ref<CollectPoint>> _counters;
+  Ref<WorldDemandController> _demands;
 };

@@ -49,11 +49,36 @@ void GreedyBot::BeforeFrame() {
     Stand();
     return;
   }
+  // A customer takes drinks from a player who walks into its zone, not from one who was
+  // already standing there when it started asking: step out and back in, as a person would.
+  if (_backOff > 0) {
+    _backOff -= _ctx.time().deltaTime;
+    Steer(_backOffTo);
+    return;
+  }
   // Inside the goal's zone: stand still and let the zone work.
   if (FlatDistance(_pos, _goal.where) <= _goal.radius) {
     Stand();
+    int carried = _world->carrier() ? _world->carrier()->CarriedCount() : 0;
+    if (_goal.what == "serve customer") {
+      if (carried != _carriedWhenArrived) {
+        _carriedWhenArrived = carried;
+        _waitedHere = 0;
+      } else if ((_waitedHere += _ctx.time().deltaTime) > 0.8f) {
+        Vec3 away = _pos - _goal.where;
+        away.y = 0;
+        float len = std::hypot(away.x, away.z);
+        away = len > 1e-3f ? away / len : Vec3(1, 0, 0);
+        _backOffTo = _goal.where + away * 2.6f;
+        _backOff = 0.7f;
+        _waitedHere = 0;
+        _path.clear();
+      }
+    }
     return;
   }
+  _waitedHere = 0;
+  _carriedWhenArrived = _world->carrier() ? _world->carrier()->CarriedCount() : 0;
   Steer(_goal.where);
 }
 
@@ -119,7 +144,14 @@ void GreedyBot::Steer(const Vec3& target) {
     NavPath path;
     _path.clear();
     _corner = 0;
-    if (_ctx.navigation().CalculatePath(_pos, target, path) != NavPathStatus::Invalid && path.corners.size() >= 2) {
+    Navigation& nav = _ctx.navigation();
+    Vec3 from = _pos, to = target;
+    // Counters and seats stand on the edge of the walkable floor: path between the nearest
+    // walkable points, and walk the last bit straight.
+    nav.SamplePosition(_pos, 2.f, from);
+    nav.SamplePosition(target, 2.f, to);
+    if (nav.CalculatePath(from, to, path) != NavPathStatus::Invalid && path.corners.size() >= 2) {
+      path.corners.push_back(target);
       _path = path.corners;
       _corner = 1;
     } else {

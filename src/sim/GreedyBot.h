@@ -51,6 +51,10 @@ class GreedyBot : public Bot {
   Vec3 _pos{0, 0, 0};
   float _thinkIn = 0;
   int _stuckOnMoney = 0;
+  float _backOff = 0;
+  Vec3 _backOffTo{0, 0, 0};
+  float _waitedHere = 0;
+  int _carriedWhenArrived = 0;
   std::string _activity = "menu";
   std::vector<Vec3> _path;
   Vec3 _pathTarget{1e9f, 0, 1e9f};

@@ -8,7 +8,10 @@
 #include "platform/Analytics.h"
 #include "platform/Stores.h"
 #include "platform/Time.h"
+#include "building/BuildableArea.h"
+#include "building/UnlockSystem.h"
 #include "collectables/Collectable.h"
+#include "customers/CustomerController.h"
 #include "collectables/CollectableManager.h"
 #include "collectables/CollectablePool.h"
 #include "collectables/PlayerCarrier.h"
@@ -54,8 +57,20 @@ bool SimGame::Load() {
     gm->OnGameStateChanged.Subscribe([this](GameState, GameState now) {
       Event(std::string("State:") + DescribeEnum(GameState{}).NameOf(int32_t(now)));
     });
-  for (GameObject* root : _ctx.scene().roots())
+  for (GameObject* root : _ctx.scene().roots()) {
     if (auto* c = root->GetComponentInChildren<PlayerCarrier>(true)) _carrier = Ref<PlayerCarrier>(c);
+    for (BuildableArea* pad : root->GetComponentsInChildren<BuildableArea>(true)) _pads.push_back({Ref<BuildableArea>(pad), false});
+  }
+  BuildableArea::OnCreateBuilding().Subscribe([this] { RecordBuiltPads(); });
+  CustomerController::OnCustomerSpawned().Subscribe([this](CustomerController&) {
+    ++_stats.customersSpawned;
+    Event("CustomerSpawned");
+  });
+  CustomerController::OnCustomerServed().Subscribe([this](CustomerController&) {
+    ++_stats.customersServed;
+    Event("CustomerServed");
+  });
+  CustomerController::OnCustomerLeft().Subscribe([this](CustomerController&) { Event("CustomerLeft"); });
   // Even without a playing bot, the runner taps to start so the game reaches Gameplay.
   _bot = Bot::Make(_options.bot == "greedy" ? "greedy" : "idle", _ctx);
   return true;
@@ -72,8 +87,32 @@ void SimGame::Event(const std::string& name, const std::string& fields) {
 
 int64_t SimGame::Balance() const { return UI::CurrencyController::currencyAmount(); }
 
+void SimGame::RecordBuiltPads() {
+  UnlockSystem* unlocks = UnlockSystem::Current();
+  for (auto& p : _pads) {
+    BuildableArea* pad = p.pad.Get();
+    if (p.recorded || !pad || !pad->isCreated()) continue;
+    p.recorded = true;
+    int index = -1;
+    if (unlocks)
+      for (size_t i = 0; i < unlocks->unlockOrder.size(); ++i)
+        if (unlocks->unlockOrder[i].Get() == pad) index = int(i);
+    SimUnlock u{index, pad->gameObject().name, _ctx.time().time, pad->restoredAtStart()};
+    _stats.unlocks.push_back(u);
+    Event(u.restored ? "PadRestored" : "PadBuilt", "\"index\":" + std::to_string(index) + ",\"area\":\"" + u.area + "\"");
+  }
+}
+
+int SimGame::PadsBuilt() const {
+  int n = 0;
+  for (auto& p : _pads)
+    if (BuildableArea* pad = p.pad.Get(); pad && pad->isCreated()) ++n;
+  return n;
+}
+
 void SimGame::AfterFrame() {
   const Time& t = _ctx.time();
+  if (t.frameCount == 1) _stats.start.padsBuilt = PadsBuilt();  // saved pads replay before play begins
 #ifndef NDEBUG
   CheckInvariants();  // every frame in debug builds; release checks at the end of the run
 #endif
@@ -96,6 +135,7 @@ void SimGame::Finish() {
   Preferences& prefs = _ctx.stores().preferences();
   _stats.end.money = Balance();
   _stats.end.playtime = prefs.GetFloat("Playtime", 0);
+  _stats.end.padsBuilt = PadsBuilt();
   _stats.series.push_back({_ctx.time().time, Balance(), _stats.moneyEarned});
   CheckInvariants();
 }

@@ -9,6 +9,7 @@
 #include "platform/Handle.h"
 
 class Bot;
+class BuildableArea;
 class PlayerCarrier;
 class Context;
 class Trace;
@@ -29,6 +30,8 @@ class SimGame {
   void Event(const std::string& name, const std::string& fields = "");
   int64_t Balance() const;
   void CheckInvariants();
+  void RecordBuiltPads();
+  int PadsBuilt() const;
   Context& _ctx;
   const SimOptions& _options;
   Trace& _trace;
@@ -38,6 +41,11 @@ class SimGame {
   size_t _analyticsSeen = 0;
   double _nextSample = 0;
   Ref<PlayerCarrier> _carrier;
+  struct PadSeen {
+    Ref<BuildableArea> pad;
+    bool recorded = false;
+  };
+  std::vector<PadSeen> _pads;
 };
 
 // The player's profile database when no --save is given.
