@@ -7,6 +7,8 @@
 #include "platform/ContentReport.h"
 #include "platform/Context.h"
 #include "platform/Log.h"
+#include "platform/GameObject.h"
+#include "platform/NavMeshSurface.h"
 #include "platform/Navigation.h"
 #include "platform/Physics.h"
 #include "platform/Resources.h"
@@ -47,5 +49,13 @@ bool BootGame(Context& ctx, const std::string& dir) {
     std::fprintf(stderr, "%s: the game does not start on invalid content (see ./club check %s)\n", dir.c_str(), dir.c_str());
     return false;
   }
-  return ApplyLayerCollision(ctx);
+  if (!ApplyLayerCollision(ctx)) return false;
+  // The club's floor is baked at load, as an engine ships a baked mesh; the game's own
+  // rebuilds (after each new building) come on top of it.
+  for (GameObject* root : ctx.scene().roots())
+    if (root->GetComponentInChildren<NavMeshSurface>()) {
+      ctx.navigation().UpdateNav();
+      break;
+    }
+  return true;
 }

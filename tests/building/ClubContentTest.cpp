@@ -62,4 +62,6 @@ TEST(ClubContent, OrderOpensBesideThePileAndPadsBuildTheirAreas) {
   EXPECT_GE(bar->collectPoint->Count(), 1);
   EXPECT_EQ(bar->collectPoint->collectableType, CollectableType::Beer);
   EXPECT_EQ(ctx.log().errorCount(), 0u);
+  for (auto& l : ctx.log().captured())
+    if (l.level == Log::Level::Error) ADD_FAILURE() << l.text;
 }
