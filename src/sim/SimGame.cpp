@@ -62,15 +62,20 @@ bool SimGame::Load() {
     for (BuildableArea* pad : root->GetComponentsInChildren<BuildableArea>(true)) _pads.push_back({Ref<BuildableArea>(pad), false});
   }
   BuildableArea::OnCreateBuilding().Subscribe([this] { RecordBuiltPads(); });
-  CustomerController::OnCustomerSpawned().Subscribe([this](CustomerController&) {
+  // A visit may hold several drink orders; the report counts customers served, once a visit.
+  CustomerController::OnCustomerSpawned().Subscribe([this](CustomerController& c) {
     ++_stats.customersSpawned;
+    _servedThisVisit.erase(c.handle());
     Event("CustomerSpawned");
   });
-  CustomerController::OnCustomerServed().Subscribe([this](CustomerController&) {
-    ++_stats.customersServed;
+  CustomerController::OnCustomerServed().Subscribe([this](CustomerController& c) {
+    if (_servedThisVisit.insert(c.handle()).second) ++_stats.customersServed;
     Event("CustomerServed");
   });
-  CustomerController::OnCustomerLeft().Subscribe([this](CustomerController&) { Event("CustomerLeft"); });
+  CustomerController::OnCustomerLeft().Subscribe([this](CustomerController& c) {
+    _servedThisVisit.erase(c.handle());
+    Event("CustomerLeft");
+  });
   // Even without a playing bot, the runner taps to start so the game reaches Gameplay.
   _bot = Bot::Make(_options.bot == "greedy" ? "greedy" : "idle", _ctx);
   return true;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ class SimGame {
     bool recorded = false;
   };
   std::vector<PadSeen> _pads;
+  std::set<Handle> _servedThisVisit;
 };
 
 // The player's profile database when no --save is given.
