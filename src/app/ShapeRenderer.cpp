@@ -67,6 +67,36 @@ void main() {
 }
 )";
 
+const char* kBillboardVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPosSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vLocal;
+out vec4 vColor;
+void main() {
+  vLocal = aCorner;
+  vColor = iColor;
+  vec3 world = iPosSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * (0.5 * iPosSize.w);
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kBillboardFragment = R"(#version 330 core
+in vec2 vLocal;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+  float d = length(vLocal);
+  if (d > 1.0) discard;
+  // A bright core fading to the rim reads as a glowing spark at any size.
+  float a = smoothstep(1.0, 0.35, d);
+  oColor = vec4(mix(vColor.rgb, vec3(1.0), 0.35 * (1.0 - d)), vColor.a * a);
+}
+)";
+
 unsigned Compile(unsigned type, const char* src) {
   unsigned s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
@@ -213,6 +243,26 @@ bool ShapeRenderer::Init() {
   }
   for (unsigned s = 1; s <= unsigned(seg); ++s) idx.insert(idx.end(), {0u, s + 1, s});
   Upload(_disc, v, idx);
+
+  _billboardProgram = Link(kBillboardVertex, kBillboardFragment);
+  if (!_billboardProgram) return false;
+  const float corners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+  glGenVertexArrays(1, &_quadVao);
+  glBindVertexArray(_quadVao);
+  glGenBuffers(1, &_quadVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenBuffers(1, &_quadInstanceVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, _quadInstanceVbo);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+  glVertexAttribDivisor(2, 1);
+  glBindVertexArray(0);
   return true;
 }
 
@@ -227,9 +277,16 @@ void ShapeRenderer::Shutdown() {
   };
   for (auto& m : _meshes) drop(m);
   drop(_disc);
+  if (_quadVao) {
+    glDeleteVertexArrays(1, &_quadVao);
+    glDeleteBuffers(1, &_quadVbo);
+    glDeleteBuffers(1, &_quadInstanceVbo);
+    _quadVao = _quadVbo = _quadInstanceVbo = 0;
+  }
   if (_program) glDeleteProgram(_program);
   if (_shadowProgram) glDeleteProgram(_shadowProgram);
-  _program = _shadowProgram = 0;
+  if (_billboardProgram) glDeleteProgram(_billboardProgram);
+  _program = _shadowProgram = _billboardProgram = 0;
 }
 
 void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Vec3& cameraPos) {
@@ -238,6 +295,7 @@ void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Ve
   _cameraPos = cameraPos;
   for (auto& q : _queues) q.clear();
   _shadows.clear();
+  _billboards.clear();
   _drawCalls = _instanceCount = 0;
 }
 
@@ -262,6 +320,10 @@ void ShapeRenderer::AddShadow(const Vec3& pos, float radius) {
   in.model[14] = pos.z;
   in.model[15] = 1;
   _shadows.push_back(in);
+}
+
+void ShapeRenderer::AddBillboard(const Vec3& pos, float size, const Color& color) {
+  _billboards.insert(_billboards.end(), {pos.x, pos.y, pos.z, size, color.r, color.g, color.b, color.a});
 }
 
 void ShapeRenderer::End() {
@@ -294,6 +356,25 @@ void ShapeRenderer::End() {
     glUseProgram(_shadowProgram);
     glUniformMatrix4fv(glGetUniformLocation(_shadowProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
     draw(_disc, _shadows);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  if (!_billboards.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUseProgram(_billboardProgram);
+    glUniformMatrix4fv(glGetUniformLocation(_billboardProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    // The view's first two rows are the camera's right and up axes in world space.
+    glUniform3f(glGetUniformLocation(_billboardProgram, "uRight"), _view[0][0], _view[1][0], _view[2][0]);
+    glUniform3f(glGetUniformLocation(_billboardProgram, "uUp"), _view[0][1], _view[1][1], _view[2][1]);
+    glBindVertexArray(_quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _quadInstanceVbo);
+    GLsizei count = GLsizei(_billboards.size() / 8);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_billboards.size() * sizeof(float)), _billboards.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, count);
+    ++_drawCalls;
+    _instanceCount += int(count);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

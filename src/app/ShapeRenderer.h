@@ -1,5 +1,6 @@
 // Instanced drawing of the scene's shapes (box, cylinder, sphere, capsule) with one
-// directional light, ambient light and soft blob shadows on the floor.
+// directional light, ambient light and soft blob shadows on the floor, plus soft round
+// billboards (particles, trails) that always face the camera.
 #pragma once
 #include <glm/mat4x4.hpp>
 #include <vector>
@@ -16,6 +17,8 @@ class ShapeRenderer {
   void Add(Shape shape, const glm::mat4& model, const Color& color);
   // A soft dark disc on the floor at `pos` (y is the floor height).
   void AddShadow(const Vec3& pos, float radius);
+  // A camera-facing soft dot of `size` world units across.
+  void AddBillboard(const Vec3& pos, float size, const Color& color);
   void End();  // draws everything added since Begin
   int drawCalls() const { return _drawCalls; }
   int instances() const { return _instanceCount; }
@@ -35,6 +38,8 @@ class ShapeRenderer {
   unsigned _program = 0, _shadowProgram = 0;
   Mesh _meshes[int(Shape::Count)];
   Mesh _disc;
+  unsigned _billboardProgram = 0, _quadVao = 0, _quadVbo = 0, _quadInstanceVbo = 0;
+  std::vector<float> _billboards;  // x, y, z, size, r, g, b, a per billboard
   std::vector<Instance> _queues[int(Shape::Count)];
   std::vector<Instance> _shadows;
   glm::mat4 _view{1}, _proj{1};
