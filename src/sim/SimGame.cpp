@@ -5,7 +5,10 @@
 #include "platform/ContentLoader.h"
 #include "platform/Context.h"
 #include "platform/Scene.h"
+#include "platform/Analytics.h"
 #include "platform/Stores.h"
+#include "platform/Time.h"
+#include "sim/Bot.h"
 #include "sim/GameBoot.h"
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
@@ -25,11 +28,29 @@ bool SimGame::StoresUsable(Context& ctx) {
   return true;
 }
 
-bool SimGame::Load() { return BootGame(_ctx, _options.content); }
+bool SimGame::Load() {
+  if (!BootGame(_ctx, _options.content)) return false;
+  // Even without a playing bot, the runner taps to start so the game reaches Gameplay.
+  _bot = Bot::Make(_options.bot == "greedy" ? "greedy" : "idle", _ctx);
+  return true;
+}
 
-void SimGame::BeforeFrame() {}
+void SimGame::BeforeFrame() {
+  if (_bot) _bot->BeforeFrame();
+}
 
-void SimGame::AfterFrame() {}
+void SimGame::AfterFrame() {
+  const Time& t = _ctx.time();
+  if (_bot) {
+    std::string a = _bot->activity();
+    if (a != _lastActivity) {
+      _trace.Event(t.time, t.frameCount, "Bot:" + a);
+      _lastActivity = a;
+    }
+  }
+  const auto& sent = _ctx.analytics().sent();
+  for (; _analyticsSeen < sent.size(); ++_analyticsSeen) _trace.Event(t.time, t.frameCount, sent[_analyticsSeen].text);
+}
 
 void SimGame::Finish() {}
 

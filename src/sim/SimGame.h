@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+class Bot;
 class Context;
 class Trace;
 struct SimOptions;
@@ -24,6 +25,9 @@ class SimGame {
   const SimOptions& _options;
   Trace& _trace;
   SimStats& _stats;
+  std::unique_ptr<Bot> _bot;
+  std::string _lastActivity;
+  size_t _analyticsSeen = 0;
 };
 
 // The player's profile database when no --save is given.

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <regex>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -25,7 +27,8 @@ int RunGame(const std::string& args, std::string& out) {
 TEST(ContentCommands, CheckPrintsEveryProblemAndASummary) {
   std::string out;
   EXPECT_EQ(RunGame("check " NC_SOURCE_DIR "/content", out), 0);
-  EXPECT_NE(out.find("content OK: 1 objects, 0 templates"), std::string::npos) << out;
+  // The project's own club: it must stay valid as it grows, so only the summary's form is fixed.
+  EXPECT_TRUE(std::regex_search(out, std::regex("content OK: [1-9][0-9]* objects, [0-9]+ templates"))) << out;
 
   // The game binary has none of the test classes, so the broken fixture fails even harder.
   std::string dir = NC_SOURCE_DIR "/tests/content/fixtures/broken";

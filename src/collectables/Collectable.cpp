@@ -1,0 +1,77 @@
+#include "collectables/Collectable.h"
+
+#include "collectables/BoundCalculator.h"
+#include "collectables/CollectableManager.h"
+#include "collectables/CollectablePool.h"
+#include "collectables/ICollectableProducer.h"
+#include "collectables/PlayerCarrier.h"
+#include "platform/Collider.h"
+#include "platform/Context.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+
+NC_REGISTER(Collectable, Component) {
+  b.Field("collectableType", &Collectable::collectableType);
+  b.Field("collider", &Collectable::collider);
+}
+NC_REGISTER(Gold, Collectable) {}
+
+void Collectable::Start() {
+  if (CollectableManager* m = CollectableManager::Instance()) bounds = m->GetPredefinedBounds(collectableType);
+}
+
+void Collectable::OnDestroy() {
+  if (ICollectableProducer* p = Producer()) p->OnCollectableDestroyed(placedOn);
+}
+
+void Collectable::RecalculateBounds() { bounds = BoundCalculator::GetBounds(gameObject()); }
+
+ICollectableProducer* Collectable::Producer() const {
+  return dynamic_cast<ICollectableProducer*>(producer.Get());
+}
+
+void Collectable::PlaceCollectableOn(PlayerCarrier& carrier) {
+  PlaceCollectableOn(carrier.transform(), CollectableHolder::PlayerCarrier);
+}
+
+// Every change of holder stops the old holder's tweens, not only the recorded placement
+// sequence: a counter's slot tween still running would otherwise drag the item around
+// under its new holder.
+void Collectable::PlaceCollectableOn(Transform& holder, CollectableHolder value) {
+  KillTweens();
+  transform().SetParent(&holder, true);
+  if (ICollectableProducer* p = Producer()) p->OnCollectablePlaced(placedOn, value);
+  placedOn = value;
+}
+
+void Collectable::TakeOver(CollectableHolder value) {
+  KillTweens();
+  placedOn = value;
+}
+
+void Collectable::DestroyItself() {
+  placementSequence.Kill(false);
+  CollectableManager* m = CollectableManager::Instance();
+  CollectablePool* pool = m ? m->PoolOf(collectableType) : nullptr;
+  if (!pool) {
+    Ctx().log().Error("No pool for collectable type " + std::to_string(int(collectableType)) + " (" +
+                      gameObject().Path() + ")");
+    return;
+  }
+  pool->SendToPool(*this, true);
+}
+
+void Collectable::SetColliderEnabled(bool on) {
+  if (Collider* c = collider.Get()) c->SetEnabled(on);
+}
+
+bool Collectable::IsColliderEnabled() const {
+  Collider* c = collider.Get();
+  return c && c->enabled();
+}
+
+void Collectable::KillTweens() {
+  placementSequence.Kill(false);
+  Ctx().scheduler().KillTweensOf(gameObject(), false);  // its transform's tweens too
+}

@@ -1,0 +1,118 @@
+#include "collectables/CollectablePool.h"
+
+#include "collectables/Collectable.h"
+#include "platform/Context.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/Scheduler.h"
+
+NC_ENUM_DEFINE(PoolType, {"Dynamic", 0}, {"Static", 1})
+
+NC_REGISTER(CollectablePool, Component) {
+  b.Field("poolType", &CollectablePool::poolType);
+  b.Field("poolSize", &CollectablePool::poolSize);
+  b.Field("poolObject", &CollectablePool::poolObject);
+  b.Field("poolParent", &CollectablePool::poolParent);
+}
+
+Transform* CollectablePool::Parent() const {
+  Transform* p = poolParent.Get();
+  return p ? p : &transform();
+}
+
+void CollectablePool::Awake() {
+  _pool.clear();
+  if (Collectable* t = poolObject.Get()) scale = t->transform().localScale;
+  for (int32_t i = 0; i < poolSize; ++i) {
+    Collectable* c = Create(false);
+    if (!c) break;
+    _pool.push_back(c);
+    _idle.insert(Key(*c));
+  }
+}
+
+Collectable* CollectablePool::Create(bool active) {
+  Collectable* t = poolObject.Get();
+  if (!t) {
+    Ctx().log().Error("CollectablePool has no poolObject (" + gameObject().Path() + ")");
+    return nullptr;
+  }
+  GameObject& copy = gameObject().scene().Instantiate(t->gameObject(), Parent());
+  copy.SetActive(active);
+  Collectable* c = copy.GetComponent<Collectable>();
+  if (!c) {
+    Ctx().log().Error("CollectablePool template has no Collectable (" + gameObject().Path() + ")");
+    return nullptr;
+  }
+  _known.insert(Key(*c));
+  ++_created;
+  return c;
+}
+
+Collectable* CollectablePool::Pop() {
+  while (!_pool.empty()) {
+    Collectable* c = _pool.back().Get();
+    _pool.pop_back();
+    if (c) _idle.erase(Key(*c));
+    if (!c || c->gameObject().IsDestroyed()) continue;  // gone with a scene teardown
+    c->transform().localScale = scale;
+    c->gameObject().SetActive(true);
+    return c;
+  }
+  return Create(true);
+}
+
+Collectable* CollectablePool::GetObjectFromPool() {
+  Collectable* c = Pop();
+  if (c) c->SetColliderEnabled(true);
+  return c;
+}
+
+Collectable* CollectablePool::GetObjectFromPool(Transform& parent) {
+  Collectable* c = Pop();
+  if (!c) return nullptr;
+  c->transform().localScale = scale;
+  c->transform().SetParent(&parent, true);
+  return c;
+}
+
+Collectable* CollectablePool::GetObjectFromPool(float resendTime) {
+  Collectable* c = Pop();
+  if (!c) return nullptr;
+  Ref<Collectable> item = c;
+  Ref<CollectablePool> self = this;
+  Ctx().scheduler().DelayedCall(
+      resendTime,
+      [item, self] {
+        if (item && self && !self->IsIdle(*item)) self->SendToPool(*item, true);
+      },
+      Scheduler::TimeBase::Unscaled);
+  return c;
+}
+
+uint64_t CollectablePool::Key(const Collectable& c) {
+  Handle h = c.handle();
+  return (uint64_t(h.index) << 32) | h.generation;
+}
+
+bool CollectablePool::IsIdle(const Collectable& item) const { return _idle.count(Key(item)) != 0; }
+
+void CollectablePool::SendToPool(Collectable& item, bool resetTransform) {
+  if (IsIdle(item)) {
+    Ctx().log().Error("Collectable handed back twice to its pool: " + item.gameObject().Path());
+    return;
+  }
+  if (_known.insert(Key(item)).second) ++_created;  // adopted: made outside the pool
+  item.KillTweens();
+  item.gameObject().SetActive(false);
+  _pool.push_back(&item);
+  _idle.insert(Key(item));
+  item.transform().SetParent(Parent(), true);
+  item.placedOn = CollectableHolder::None;
+  if (resetTransform) {
+    item.transform().localScale = scale;
+    item.transform().localPosition = Vec3(0);
+    item.transform().localRotation = Quat(1, 0, 0, 0);
+  }
+}

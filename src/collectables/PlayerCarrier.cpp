@@ -1,0 +1,248 @@
+#include "collectables/PlayerCarrier.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "collectables/Collectable.h"
+#include "collectables/CollectableManager.h"
+#include "collectables/CollectablePool.h"
+#include "collectables/CollectableTweens.h"
+#include "collectables/PlayerCarrySave.h"
+#include "platform/Context.h"
+#include "platform/GameObject.h"
+#include "platform/Time.h"
+#include "ui/CurrencyController.h"
+
+namespace {
+struct CarrierStatics {
+  Event<int32_t> onMoneySpend;
+  Event<int32_t> onMoneyCollected;
+};
+}  // namespace
+
+NC_REGISTER(PlayerCarrier, Component) {
+  b.Field("playerCarrySave", &PlayerCarrier::playerCarrySave);
+  b.Field("yCurve", &PlayerCarrier::yCurve);
+  b.Field("duration", &PlayerCarrier::duration);
+  b.Field("columnCount", &PlayerCarrier::columnCount);
+  b.Field("rowCount", &PlayerCarrier::rowCount);
+  b.Field("collectableOffset", &PlayerCarrier::collectableOffset);
+  b.Field("columnDistance", &PlayerCarrier::columnDistance);
+  b.Field("ease", &PlayerCarrier::ease);
+  b.Validate([](const Component& c, const auto& error) {
+    auto& p = static_cast<const PlayerCarrier&>(c);
+    if (p.rowCount < 1) error("/rowCount", "must be at least 1");
+    if (p.columnCount < 1) error("/columnCount", "must be at least 1");
+  });
+}
+
+Event<int32_t>& PlayerCarrier::OnMoneySpend() { return Ctx().Statics<CarrierStatics>().onMoneySpend; }
+Event<int32_t>& PlayerCarrier::OnMoneyCollected() { return Ctx().Statics<CarrierStatics>().onMoneyCollected; }
+
+uint64_t PlayerCarrier::Key(const Collectable& c) {
+  Handle h = c.handle();
+  return (uint64_t(h.index) << 32) | h.generation;
+}
+
+void PlayerCarrier::Awake() {
+  rowCount = std::max(rowCount, 1);
+  columnCount = std::max(columnCount, 1);
+  _startRow = rowCount;
+  _maxCollectableCount = columnCount * rowCount;
+}
+
+void PlayerCarrier::Start() {
+  // Restored items go to their slots with the content's column distance first; every
+  // later placement uses the deepest box of all kinds.
+  MoveCollectables();
+  _maxSize = 0;
+  if (CollectableManager* m = CollectableManager::Instance())
+    for (int k = 0; k < kCollectableTypeCount; ++k) {
+      CollectableType type = CollectableType(k);
+      if (m->HasPredefinedBounds(type)) _maxSize = std::max(_maxSize, m->GetPredefinedBounds(type).size().z);
+    }
+  columnDistance = _maxSize;
+}
+
+int PlayerCarrier::CarriedCount() const {
+  PlayerCarrySave* s = playerCarrySave.Get();
+  return s ? s->Count() : 0;
+}
+
+float PlayerCarrier::HalfHeight(CollectableType type) const {
+  CollectableManager* m = CollectableManager::Instance();
+  return m && m->HasPredefinedBounds(type) ? m->GetPredefinedBounds(type).extents.y : 0.f;
+}
+
+// ---- capacity ----
+
+void PlayerCarrier::UpdateCarrySize(int32_t carrySizeLevel) {
+  rowCount = std::max(_startRow + carrySizeLevel, 1);
+  _maxCollectableCount = columnCount * rowCount;
+}
+
+void PlayerCarrier::IncreaseRows() {
+  columnCount += 1;
+  _maxCollectableCount = rowCount * columnCount;
+}
+
+// ---- adding ----
+
+bool PlayerCarrier::AddCollectable(Collectable& c) {
+  c.SetColliderEnabled(false);
+  if (c.collectableType == CollectableType::Money) {
+    GetMoney(c);
+    return true;
+  }
+  PlayerCarrySave* save = playerCarrySave.Get();
+  if (!save || save->Contains(c)) return false;  // already on the stack: never twice
+  if (save->Count() >= _maxCollectableCount) return false;
+  MoveCollectable(c, save->Count(), false);
+  save->Add(c);
+  OnCarryCountChanged.Raise(save->Count());
+  return true;
+}
+
+// ---- layout ----
+
+void PlayerCarrier::MoveCollectables() {
+  PlayerCarrySave* save = playerCarrySave.Get();
+  if (!save) return;
+  for (int i = 0; i < save->Count(); ++i)
+    if (Collectable* c = save->At(i)) MoveCollectable(*c, i, true);
+}
+
+void PlayerCarrier::MoveCollectable(Collectable& c, int index, bool isStaticMove) {
+  PlayerCarrySave* save = playerCarrySave.Get();
+  c.PlaceCollectableOn(*this);
+  c.SetColliderEnabled(false);
+  int rows = std::max(rowCount, 1);
+  int column = index / rows;
+  float h = collectableOffset;
+  if (index % rows != 0) {
+    Collectable* below = save ? save->At(index - 1) : nullptr;
+    if (below) h = below->localPosition.y + HalfHeight(below->collectableType) + HalfHeight(c.collectableType);
+  }
+  Vec3 slot(0, h, -float(column) * columnDistance);
+  c.localPosition = slot;
+  int n = save ? save->Count() : 0;
+  float T = duration * (1.f + 0.15f * float(n % rows));
+  MoveToLocalPosition(c, slot, T, isStaticMove);
+}
+
+void PlayerCarrier::MoveToLocalPosition(Collectable& c, const Vec3& target, float T, bool isStaticMove) {
+  c.KillTweens();
+  Transform& t = c.transform();
+  if (isStaticMove) {
+    t.localPosition = target;
+    t.localRotation = Quat(1, 0, 0, 0);
+    return;
+  }
+  AnimationCurve arc = collectable_tweens::ArcCurve(yCurve, t.localPosition.y, target.y);
+  collectable_tweens::FlyToLocal(c, target, arc, T);
+}
+
+// ---- taking ----
+
+Collectable* PlayerCarrier::RemoveCollectable(CollectableType kind, bool& isNull) {
+  isNull = true;
+  if (kind == CollectableType::Money) return SendMoney(isNull);
+  PlayerCarrySave* save = playerCarrySave.Get();
+  if (!save) return nullptr;
+  for (int i = save->Count() - 1; i >= 0; --i) {
+    Collectable* c = save->At(i);
+    if (!c || c->collectableType != kind) continue;
+    save->Remove(*c);
+    MoveCollectables();
+    isNull = false;
+    OnCarryCountChanged.Raise(save->Count());
+    return c;
+  }
+  return nullptr;
+}
+
+Collectable* PlayerCarrier::RemoveCollectableLast(bool& isNull) {
+  isNull = true;
+  PlayerCarrySave* save = playerCarrySave.Get();
+  Collectable* c = save ? save->At(save->Count() - 1) : nullptr;
+  if (!c) return nullptr;
+  save->Remove(*c);
+  OnCarryCountChanged.Raise(save->Count());
+  isNull = false;
+  return c;
+}
+
+Collectable* PlayerCarrier::SendMoney(bool& isNull) {
+  if (UI::CurrencyController::currencyAmount() <= 0) return nullptr;
+  CollectableManager* m = CollectableManager::Instance();
+  CollectablePool* pool = m ? m->PoolOf(CollectableType::Money) : nullptr;
+  if (!pool) return nullptr;  // logged by the manager; nothing is spent
+  Collectable* note = pool->GetObjectFromPool();
+  if (!note) return nullptr;
+  isNull = false;
+  OnMoneySpend().Raise(1);
+  note->SetColliderEnabled(false);
+  note->transform().SetPosition(transform().position());
+  return note;
+}
+
+bool PlayerCarrier::GetMoney(int32_t amount) {
+  if (UI::CurrencyController::currencyAmount() < amount) return false;
+  OnMoneySpend().Raise(amount);
+  return true;
+}
+
+// ---- money fly-in ----
+
+void PlayerCarrier::GetMoney(Collectable& note) {
+  auto it = _moneyInFlight.find(Key(note));
+  if (it != _moneyInFlight.end() && it->second.IsActive()) return;  // already flying in: counted once
+  // The player owns the note from now on: whatever was moving it (a stack's slot tween)
+  // stops, so nothing else can hand it over or count it.
+  note.TakeOver(CollectableHolder::PlayerCarrier);
+  Ref<Collectable> noteRef = note;
+  Ref<PlayerCarrier> self = this;
+  uint64_t key = Key(note);
+  _moneyInFlight[key] = collectable_tweens::MoneyFlyIn(
+      note, 0.7f,
+      [noteRef, self, key](float t) {
+        PlayerCarrier* carrier = self.Get();
+        Collectable* n = noteRef.Get();
+        if (!n) return;
+        if (!carrier || !carrier->gameObject().activeInHierarchy()) {
+          // The player is gone: the note still counts, it was already picked up.
+          if (carrier) carrier->FinishMoney(*n);
+          else {
+            n->DestroyItself();
+            PlayerCarrier::OnMoneyCollected().Raise(1);
+          }
+          return;
+        }
+        if (!carrier->_moneyInFlight.count(key)) return;
+        float e = carrier->ease.keys.empty() ? t : carrier->ease.Evaluate(t);
+        Transform& nt = n->transform();
+        Vec3 target = carrier->transform().position() + Vec3(0, 0.5f, 0);
+        if (e > 0.25f) {
+          float dt = Ctx().time().deltaTime;
+          nt.localScale -= Vec3(dt);
+        }
+        Vec3 pos = nt.position();
+        Vec3 d = target - pos;
+        if (pos.y < target.y && e < 0) d.y = -0.1f;
+        float L = glm::length(d);
+        Vec3 u = L > 0.00001f ? d / L : Vec3(0);
+        nt.SetPosition(pos + e * u);
+        if (e > L) carrier->FinishMoney(*n);
+      },
+      [noteRef, self, key] {
+        PlayerCarrier* carrier = self.Get();
+        Collectable* n = noteRef.Get();
+        if (carrier && n && carrier->_moneyInFlight.count(key)) carrier->FinishMoney(*n);
+      });
+}
+
+void PlayerCarrier::FinishMoney(Collectable& note) {
+  if (_moneyInFlight.erase(Key(note)) == 0) return;
+  note.DestroyItself();
+  OnMoneyCollected().Raise(1);
+}

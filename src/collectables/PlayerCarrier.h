@@ -1,0 +1,74 @@
+// The player's carried stack: drinks and tickets in pick-up order, in columns of
+// `rowCount` behind the carrier, up to columnCount x rowCount items. Money never takes a
+// slot: a note that reaches the player flies into it and is counted once; paying makes
+// notes out of the balance.
+//
+// Hand-overs follow the out-flag convention: an operation that can give nothing returns
+// nullptr and sets `isNull`; on an empty stack it changes nothing else.
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+
+#include "game/Event.h"
+#include "game/CollectableType.h"
+#include "platform/AnimationCurve.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Tween.h"  // the fly-in handles
+
+class Collectable;
+class PlayerCarrySave;
+
+class PlayerCarrier : public Component {
+  NC_CLASS(PlayerCarrier)
+ public:
+  // Class-level: the money counter listens to both.
+  static Event<int32_t>& OnMoneySpend();
+  static Event<int32_t>& OnMoneyCollected();
+  Event<int32_t> OnCarryCountChanged;
+
+  Ref<PlayerCarrySave> playerCarrySave;
+  AnimationCurve yCurve;   // arc of an item flying onto the stack; first three key values rewritten
+  float duration = 0.3f;   // base flight time
+  int32_t columnCount = 3;
+  int32_t rowCount = 15;
+  float collectableOffset = 0.06f;
+  float columnDistance = 0.1f;
+  AnimationCurve ease;     // step profile of the money fly-in
+
+  void Awake() override;
+  void Start() override;
+
+  bool AddCollectable(Collectable& collectable);
+  bool HasSpace() const { return CarriedCount() < _maxCollectableCount; }
+  Collectable* RemoveCollectable(CollectableType requestedCollectable, bool& isNull);
+  Collectable* RemoveCollectableLast(bool& isNull);
+  Collectable* SendMoney(bool& isNull);
+  bool GetMoney(int32_t amount);
+
+  void UpdateCarrySize(int32_t carrySizeLevel);
+  void IncreaseRows();
+  void UpdateCollectables() { MoveCollectables(); }
+  void UpdateCollectablesNoAnimation() { MoveCollectables(); }
+  void MoveCollectables();
+  void MoveCollectable(Collectable& collectable, int index, bool isStaticMove);
+  void MoveToLocalPosition(Collectable& collectable, const Vec3& targetPosition, float countedDuration,
+                           bool isStaticMove);
+
+  int CarriedCount() const;
+  int32_t capacity() const { return _maxCollectableCount; }
+  size_t moneyInFlight() const { return _moneyInFlight.size(); }
+
+ private:
+  void GetMoney(Collectable& note);  // the fly-in
+  void FinishMoney(Collectable& note);
+  float HalfHeight(CollectableType type) const;
+  static uint64_t Key(const Collectable& c);
+
+  int32_t _maxCollectableCount = 45;
+  float _maxSize = 0;
+  int32_t _startRow = 15;
+  // Notes flying in, each counted once; an entry whose tween was killed by a new holder
+  // or by the pool is stale and gives way to a fresh flight.
+  std::unordered_map<uint64_t, Tween> _moneyInFlight;
+};

@@ -1,0 +1,3 @@
+#include "levels/FinishController.h"
+
+NC_REGISTER(FinishController, Component) {}

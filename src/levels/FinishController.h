@@ -1,0 +1,7 @@
+// Marks a level's finish line; placed at the end of an assembled level.
+#pragma once
+#include "platform/Component.h"
+
+class FinishController : public Component {
+  NC_CLASS(FinishController)
+};

@@ -1,0 +1,49 @@
+// What the bot can see of the club: the public objects a player would look at (the
+// player, the joystick, piles, stacks, counters, pads, waiting customers). Found by
+// walking the scene now and then, kept as handles, never as raw pointers across frames.
+#pragma once
+#include <vector>
+
+#include "platform/Handle.h"
+#include "platform/Math.h"
+
+class CollectPoint;
+class CollectableProducer;
+class Context;
+class FixedJoystick;
+class PlayerCarrier;
+class PlayerController;
+class StarterPackage;
+
+class BotWorld {
+ public:
+  explicit BotWorld(Context& ctx);
+  void Refresh();  // rescans the scene every few seconds of game time
+
+  PlayerController* player() const;
+  PlayerCarrier* carrier() const;
+  FixedJoystick* joystick() const;
+  StarterPackage* starterPile() const;
+  // The nearest note still lying in the starter pile (notes are picked up by walking over them).
+  bool NearestPileNote(const Vec3& from, Vec3& at) const;
+
+  // The pad open for payment, where to stand on it and what it still asks for.
+  bool OpenPad(Vec3& at, int& remaining) const;
+  // The nearest waiting customer who wants something the carrier holds.
+  bool NearestServable(const PlayerCarrier& carrier, const Vec3& from, Vec3& at) const;
+  // The nearest counter holding a drink some waiting customer wants.
+  bool NearestWantedCounter(const Vec3& from, Vec3& at) const;
+  // The money stack most worth walking to (notes per metre).
+  bool RichestMoneyStack(const Vec3& from, Vec3& at, int& notes) const;
+  bool WaitingSpot(Vec3& at) const;
+
+ private:
+  void Scan();
+  Context& _ctx;
+  double _nextScan = 0;
+  Ref<PlayerController> _player;
+  Ref<PlayerCarrier> _carrier;
+  Ref<StarterPackage> _pile;
+  std::vector<Ref<CollectableProducer>> _moneyStacks;
+  std::vector<Ref<CollectPoint>> _counters;
+};

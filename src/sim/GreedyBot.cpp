@@ -1,0 +1,142 @@
+#include "sim/GreedyBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "collectables/CollectPoint.h"
+#include "collectables/PlayerCarrier.h"
+#include "game/GameManager.h"
+#include "platform/Context.h"
+#include "platform/FixedJoystick.h"
+#include "platform/GameObject.h"
+#include "platform/Navigation.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "player/InputHandler.h"
+#include "player/PlayerController.h"
+#include "production/CollectableProducer.h"
+#include "production/StarterPackage.h"
+#include "sim/BotWorld.h"
+#include "ui/CurrencyController.h"
+
+namespace {
+float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+}  // namespace
+
+GreedyBot::GreedyBot(Context& ctx) : _ctx(ctx), _tap(ctx), _world(std::make_unique<BotWorld>(ctx)) {}
+
+GreedyBot::~GreedyBot() = default;
+
+void GreedyBot::BeforeFrame() {
+  if (_tap.BeforeFrame()) {
+    _activity = "menu";
+    return;
+  }
+  GameManager* gm = GameManager::Instance();
+  if (!gm || gm->CurrentGameState() != GameState::Gameplay) return;
+  _world->Refresh();
+  PlayerController* player = _world->player();
+  if (!player) return;
+  _pos = player->transform().position();
+
+  // Re-plan a few times a second, or at once when the current goal is done.
+  _thinkIn -= _ctx.time().deltaTime;
+  if (_thinkIn <= 0 || !_goal.valid()) {
+    _thinkIn = 0.25f;
+    Plan();
+  }
+  if (!_goal.valid()) {
+    Stand();
+    return;
+  }
+  // Inside the goal's zone: stand still and let the zone work.
+  if (FlatDistance(_pos, _goal.where) <= _goal.radius) {
+    Stand();
+    return;
+  }
+  Steer(_goal.where);
+}
+
+void GreedyBot::Plan() {
+  Goal next;
+  int balance = UI::CurrencyController::currencyAmount();
+  PlayerCarrier* carrier = _world->carrier();
+  int carried = carrier ? carrier->CarriedCount() : 0;
+  bool full = carrier && !carrier->HasSpace();
+
+  // 1. The starter pile: free money.
+  if (Vec3 note; _world->NearestPileNote(_pos, note)) next = {"collect starter pile", note, 0.15f, 100};
+
+  // 2. The open pad, whenever there is money to put in.
+  if (next.priority < 90) {
+    Vec3 padPos;
+    int remaining = 0;
+    if (_world->OpenPad(padPos, remaining) && balance > 0 && (balance >= std::min(remaining, 40) || _stuckOnMoney > 20))
+      next = {"pay pad", padPos, 0.5f, 90};
+  }
+
+  // 3. Serve: a waiting customer whose drink we carry.
+  if (next.priority < 80 && carried > 0) {
+    Vec3 at;
+    if (_world->NearestServable(*carrier, _pos, at)) next = {"serve customer", at, 0.9f, 80};
+  }
+
+  // 4. Fetch drinks that waiting customers want from a counter that has them.
+  if (next.priority < 70 && !full) {
+    Vec3 at;
+    if (_world->NearestWantedCounter(_pos, at)) next = {"fetch drinks", at, 0.6f, 70};
+  }
+
+  // 5. Money stacks with notes on them.
+  if (next.priority < 60) {
+    Vec3 at;
+    int notes = 0;
+    if (_world->RichestMoneyStack(_pos, at, notes) && notes > 0) next = {"collect money", at, 0.6f, 60};
+  }
+
+  // 6. Nothing to do: wait by the bars, so drinks are close when the next order comes.
+  if (next.priority < 10) {
+    Vec3 at;
+    if (_world->WaitingSpot(at)) next = {"wait at bar", at, 1.0f, 10};
+  }
+  _stuckOnMoney = (next.priority <= 10 && balance > 0) ? _stuckOnMoney + 1 : 0;
+  if (next.what != _goal.what || FlatDistance(next.where, _goal.where) > 0.5f) _path.clear();
+  _goal = next;
+  _activity = next.valid() ? next.what : "idle";
+}
+
+void GreedyBot::Stand() {
+  if (FixedJoystick* j = _world->joystick()) j->SetAxes(Vec2(0, 0));
+}
+
+void GreedyBot::Steer(const Vec3& target) {
+  FixedJoystick* j = _world->joystick();
+  if (!j) return;
+  _repathIn -= _ctx.time().deltaTime;
+  if (_path.empty() || _repathIn <= 0 || FlatDistance(_pathTarget, target) > 0.25f) {
+    _repathIn = 0.5f;
+    _pathTarget = target;
+    NavPath path;
+    _path.clear();
+    _corner = 0;
+    if (_ctx.navigation().CalculatePath(_pos, target, path) != NavPathStatus::Invalid && path.corners.size() >= 2) {
+      _path = path.corners;
+      _corner = 1;
+    } else {
+      _path = {_pos, target};  // no mesh yet: walk straight
+      _corner = 1;
+    }
+  }
+  while (_corner + 1 < _path.size() && FlatDistance(_pos, _path[_corner]) < 0.35f) ++_corner;
+  Vec3 next = _path[std::min(_corner, _path.size() - 1)];
+  Vec2 d(next.x - _pos.x, next.z - _pos.z);
+  float len = std::hypot(d.x, d.y);
+  if (len < 1e-3f) {
+    j->SetAxes(Vec2(0, 0));
+    return;
+  }
+  // Slow down on the final approach so the player stops inside small zones.
+  float remaining = FlatDistance(_pos, target);
+  float speed = std::clamp(remaining / 0.8f, 0.35f, 1.f);
+  j->SetAxes(d / len * speed);
+}

@@ -1,0 +1,51 @@
+// The floating board over a pay pad or a customer: one row per item kind still needed;
+// rows count down and vanish at zero; the board grows while the player is near.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/CollectableType.h"
+#include "platform/AnimationCurve.h"
+#include "platform/Component.h"
+#include "platform/SerializedDictionary.h"
+
+class GameObject;
+class InGameResourceItem;
+class RectTransform;
+
+class ItemNeededDictionary : public SerializedDictionary<CollectableType, int32_t> {};
+class ItemDictionary : public SerializedDictionary<CollectableType, std::string> {};  // kind -> sprite id
+class ItemList : public SerializedDictionary<CollectableType, Ref<InGameResourceItem>> {};
+
+class GenericInGameResourceUI : public Component {
+  NC_CLASS(GenericInGameResourceUI)
+ public:
+  Ref<GameObject> hiddenParent;
+  Ref<RectTransform> layout;
+  Ref<InGameResourceItem> itemTemplate;
+  ItemNeededDictionary inGameResourceItemCounts;
+  ItemDictionary inGameResourceItems;
+  AnimationCurve scaleCurve;
+
+  // Any list of price or demand lines with `collectableType` and `needed`.
+  template <class Lines>
+  void SetItems(const Lines& requestedItems) {
+    inGameResourceItemCounts = ItemNeededDictionary();
+    for (const auto& line : requestedItems) inGameResourceItemCounts[line.collectableType] = line.needed;
+    CreateList();
+  }
+  void CreateList();
+  void RemoveItem(CollectableType collectableType) { RemoveItem(collectableType, 1); }
+  void RemoveItem(CollectableType collectableType, int32_t amount);
+  void Show();
+  void Hide(bool isStatic);
+  void TurnOff();
+  void TurnOn();
+
+  const ItemList& items() const { return _items; }
+
+ private:
+  ItemList _items;
+  Vec3 _startScale{1, 1, 1};
+};

@@ -1,0 +1,12 @@
+#include "ui/LookToCamera.h"
+
+#include "platform/Camera.h"
+#include "platform/Transform.h"
+
+NC_REGISTER(LookToCamera, Component) {}
+
+void LookToCamera::Start() { _camera = Camera::main(); }
+
+void LookToCamera::Update() {
+  if (Camera* c = _camera.Get()) transform().SetRotation(math::LookRotation(c->transform().forward(), c->transform().up()));
+}
