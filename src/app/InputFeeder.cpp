@@ -124,6 +124,15 @@ void InputFeeder::HandleEvent(const SDL_Event& e, Vec2 window, Vec2 pixels) {
   }
 }
 
+void InputFeeder::ScriptedTouch(bool down, Vec2 p) {
+  if (down && !_mouseDown)
+    Press(0, p);
+  else if (down)
+    _ctx.input().FeedPointer(true, _pointer = p);
+  else if (_mouseDown)
+    Release(0, p);
+}
+
 Vec2 InputFeeder::keyAxes() const {
   Vec2 a(float(_held[3]) - float(_held[1]), float(_held[0]) - float(_held[2]));
   float m = glm::length(a);

@@ -27,6 +27,8 @@ class InputFeeder {
   void FeedFrame(Vec2 pixels);
   // Pausing lets go of everything held, so nothing is stuck down on resume.
   void ReleaseAll();
+  // A finger the program plays itself (scripted runs), in framebuffer pixels, y up.
+  void ScriptedTouch(bool down, Vec2 pixel);
   Vec2 keyAxes() const;
 
  private:

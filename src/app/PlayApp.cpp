@@ -155,6 +155,12 @@ int RunPlay(const PlayOptions& o) {
     InputFeeder input(ctx);
     Rumble rumble;
     FrameClock clock;
+    float drag[6] = {};
+    bool scripted = !o.drag.empty();
+    if (scripted && std::sscanf(o.drag.c_str(), "%f,%f,%f,%f,%f,%f", &drag[0], &drag[1], &drag[2], &drag[3], &drag[4], &drag[5]) != 6) {
+      std::fprintf(stderr, "play: --drag takes X0,Y0,X1,Y1,START,END\n");
+      return 2;
+    }
 
     bool running = true, paused = false;
     float savedTimeScale = 1;
@@ -185,6 +191,12 @@ int RunPlay(const PlayOptions& o) {
           continue;
         }
         if (!paused) input.HandleEvent(e, window, pixels);
+      }
+      if (scripted && !paused) {
+        float f = float(frame), k = std::clamp((f - drag[4]) / 10.f, 0.f, 1.f);
+        Vec2 at{drag[0] + (drag[2] - drag[0]) * k, drag[1] + (drag[3] - drag[1]) * k};
+        at = Vec2{at.x * pixels.x / std::max(1.f, window.x), pixels.y - at.y * pixels.y / std::max(1.f, window.y)};
+        if (f >= drag[4] && f <= drag[5]) input.ScriptedTouch(f < drag[5], at);
       }
       auto now = std::chrono::steady_clock::now();
       float real = o.frames > 0 ? 1.f / 60.f : std::chrono::duration<float>(now - last).count();

@@ -116,10 +116,12 @@ void SceneDrawer::Walk(GameObject& o, const glm::mat4& parent) {
         continue;
       }
       glm::mat4 model = glm::scale(glm::translate(m, r->center), r->size);
-      _shapes.Add(ShapeOf(r->shape), model, r->color);
-      // Small things off the floor (items in hand, flying notes) get a shadow to sit on.
+      // Broad, flat boxes are floors: they get tiles.
       Bounds b = r->bounds();
       Vec3 ext = b.extents;
+      bool floor = r->shape == Renderer::Shape::Box && ext.x > 2.5f && ext.z > 2.5f && ext.y < 0.3f;
+      _shapes.Add(ShapeOf(r->shape), model, r->color, floor);
+      // Small things off the floor (items in hand, flying notes) get a shadow to sit on.
       float footprint = std::max(ext.x, ext.z);
       if (footprint < 0.6f && b.center.y - ext.y > kFloorY + 0.2f && _shadows < kMaxShadows) {
         ++_shadows;

@@ -1,5 +1,6 @@
 #include "app/ShapeRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <glm/gtc/type_ptr.hpp>
@@ -13,11 +14,14 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColor;
+layout(location = 7) in float iPattern;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
+out float vPattern;
 void main() {
+  vPattern = iPattern;
   vec4 world = iModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
   vNormal = normalize(mat3(iModel) * aNormal);
@@ -30,18 +34,33 @@ const char* kFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
+in float vPattern;
 uniform vec3 uLightDir;
 uniform vec3 uCameraPos;
+uniform vec2 uViewport;
 out vec4 oColor;
 void main() {
   vec3 n = normalize(vNormal);
+  vec3 base = vColor.rgb;
+  if (vPattern > 0.5 && n.y > 0.9) {
+    // Floor tiles: a gentle checker with grout lines, so walking reads even when the
+    // camera follows the player.
+    vec2 cell = vWorld.xz / 2.0;
+    vec2 f = fract(cell);
+    float checker = mod(floor(cell.x) + floor(cell.y), 2.0);
+    float grout = step(0.03, f.x) * step(0.03, f.y);
+    base *= mix(0.86, 1.0, grout) * mix(0.93, 1.04, checker);
+  }
   float diffuse = max(dot(n, -uLightDir), 0.0);
   // Sky-ground hemisphere ambient keeps shapes readable from every side.
   float hemi = 0.5 + 0.5 * n.y;
   vec3 ambient = mix(vec3(0.30, 0.26, 0.34), vec3(0.55, 0.55, 0.62), hemi);
   vec3 v = normalize(uCameraPos - vWorld);
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
-  vec3 c = vColor.rgb * (ambient + 0.75 * diffuse) + rim;
+  vec3 c = base * (ambient + 0.75 * diffuse) + rim;
+  // A soft vignette keeps the eye on the middle of the club, where the player is.
+  vec2 uv = gl_FragCoord.xy / uViewport - 0.5;
+  c *= 1.0 - 0.45 * dot(uv, uv);
   oColor = vec4(c, vColor.a);
 }
 )";
@@ -212,6 +231,9 @@ void ShapeRenderer::Upload(Mesh& m, const std::vector<float>& verts, const std::
   glEnableVertexAttribArray(6);
   glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 16));
   glVertexAttribDivisor(6, 1);
+  glEnableVertexAttribArray(7);
+  glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 20));
+  glVertexAttribDivisor(7, 1);
   glBindVertexArray(0);
 }
 
@@ -299,8 +321,9 @@ void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Ve
   _drawCalls = _instanceCount = 0;
 }
 
-void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color) {
+void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color, bool tiled) {
   Instance in;
+  in.pattern = tiled ? 1.f : 0.f;
   const float* m = glm::value_ptr(model);
   for (int i = 0; i < 16; ++i) in.model[i] = m[i];
   in.color[0] = color.r;
@@ -346,6 +369,9 @@ void ShapeRenderer::End() {
   Vec3 light = glm::normalize(Vec3(-0.4f, -1.0f, -0.3f));
   glUniform3f(glGetUniformLocation(_program, "uLightDir"), light.x, light.y, light.z);
   glUniform3f(glGetUniformLocation(_program, "uCameraPos"), _cameraPos.x, _cameraPos.y, _cameraPos.z);
+  int viewport[4] = {0, 0, 1, 1};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glUniform2f(glGetUniformLocation(_program, "uViewport"), float(std::max(1, viewport[2])), float(std::max(1, viewport[3])));
   glDisable(GL_CULL_FACE);  // lathe winding differs between caps; culling saves little here
   for (int i = 0; i < int(Shape::Count); ++i) draw(_meshes[i], _queues[i]);
   // Blob shadows over the floor, blended, without depth writes.

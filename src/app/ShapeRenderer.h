@@ -14,7 +14,8 @@ class ShapeRenderer {
   bool Init();  // false when shaders fail (message on stderr)
   void Shutdown();
   void Begin(const glm::mat4& view, const glm::mat4& proj, const Vec3& cameraPos);
-  void Add(Shape shape, const glm::mat4& model, const Color& color);
+  // `tiled`: upward faces get the floor's tile pattern.
+  void Add(Shape shape, const glm::mat4& model, const Color& color, bool tiled = false);
   // A soft dark disc on the floor at `pos` (y is the floor height).
   void AddShadow(const Vec3& pos, float radius);
   // A camera-facing soft dot of `size` world units across.
@@ -27,6 +28,7 @@ class ShapeRenderer {
   struct Instance {
     float model[16];
     float color[4];
+    float pattern;  // 1: floor tiles on upward faces
   };
   struct Mesh {
     unsigned vao = 0, vbo = 0, ibo = 0, instanceVbo = 0;
