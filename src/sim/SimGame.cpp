@@ -8,7 +8,16 @@
 #include "platform/Analytics.h"
 #include "platform/Stores.h"
 #include "platform/Time.h"
+#include "collectables/Collectable.h"
+#include "collectables/CollectableManager.h"
+#include "collectables/CollectablePool.h"
+#include "collectables/PlayerCarrier.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "game/GameManager.h"
+#include "platform/Preferences.h"
 #include "sim/Bot.h"
+#include "ui/CurrencyController.h"
 #include "sim/GameBoot.h"
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
@@ -30,6 +39,23 @@ bool SimGame::StoresUsable(Context& ctx) {
 
 bool SimGame::Load() {
   if (!BootGame(_ctx, _options.content)) return false;
+  Preferences& prefs = _ctx.stores().preferences();
+  _stats.start.money = prefs.GetInt(UI::CurrencyController::kMoneyKey, 0);
+  _stats.start.playtime = prefs.GetFloat("Playtime", 0);
+  PlayerCarrier::OnMoneyCollected().Subscribe([this](int32_t n) {
+    _stats.moneyEarned += n;
+    Event("MoneyCollected", "\"amount\":" + std::to_string(n));
+  });
+  PlayerCarrier::OnMoneySpend().Subscribe([this](int32_t n) {
+    _stats.moneySpent += n;
+    Event("MoneySpent", "\"amount\":" + std::to_string(n));
+  });
+  if (GameManager* gm = GameManager::Instance())
+    gm->OnGameStateChanged.Subscribe([this](GameState, GameState now) {
+      Event(std::string("State:") + DescribeEnum(GameState{}).NameOf(int32_t(now)));
+    });
+  for (GameObject* root : _ctx.scene().roots())
+    if (auto* c = root->GetComponentInChildren<PlayerCarrier>(true)) _carrier = Ref<PlayerCarrier>(c);
   // Even without a playing bot, the runner taps to start so the game reaches Gameplay.
   _bot = Bot::Make(_options.bot == "greedy" ? "greedy" : "idle", _ctx);
   return true;
@@ -39,8 +65,22 @@ void SimGame::BeforeFrame() {
   if (_bot) _bot->BeforeFrame();
 }
 
+void SimGame::Event(const std::string& name, const std::string& fields) {
+  const Time& t = _ctx.time();
+  _trace.Event(t.time, t.frameCount, name, fields);
+}
+
+int64_t SimGame::Balance() const { return UI::CurrencyController::currencyAmount(); }
+
 void SimGame::AfterFrame() {
   const Time& t = _ctx.time();
+#ifndef NDEBUG
+  CheckInvariants();  // every frame in debug builds; release checks at the end of the run
+#endif
+  if (t.time >= _nextSample) {
+    _nextSample = t.time + 5.0;
+    _stats.series.push_back({t.time, Balance(), _stats.moneyEarned});
+  }
   if (_bot) {
     std::string a = _bot->activity();
     if (a != _lastActivity) {
@@ -52,6 +92,47 @@ void SimGame::AfterFrame() {
   for (; _analyticsSeen < sent.size(); ++_analyticsSeen) _trace.Event(t.time, t.frameCount, sent[_analyticsSeen].text);
 }
 
-void SimGame::Finish() {}
+void SimGame::Finish() {
+  Preferences& prefs = _ctx.stores().preferences();
+  _stats.end.money = Balance();
+  _stats.end.playtime = prefs.GetFloat("Playtime", 0);
+  _stats.series.push_back({_ctx.time().time, Balance(), _stats.moneyEarned});
+  CheckInvariants();
+}
+
+void SimGame::CheckInvariants() {
+  const Time& t = _ctx.time();
+  auto violation = [&](const std::string& what) {
+    // A broken invariant tends to stay broken: keep the first few, they name the frame it began.
+    if (_stats.violations.size() < 50) _stats.violations.push_back("frame " + std::to_string(t.frameCount) + ": " + what);
+  };
+  int64_t expected = _stats.start.money + _stats.moneyEarned - _stats.moneySpent;
+  if (Balance() != expected)
+    violation("money: balance " + std::to_string(Balance()) + " but start + earned - spent = " + std::to_string(expected));
+
+  // Pools: an idle item is hidden, the pool's idle list matches the scene, no pool item vanished.
+  CollectableManager* cm = CollectableManager::Instance();
+  std::vector<Collectable*> items;
+  for (GameObject* root : _ctx.scene().roots())
+    for (Collectable* c : root->GetComponentsInChildren<Collectable>(true)) items.push_back(c);
+  for (int k = 0; k < kCollectableTypeCount && cm; ++k) {
+    CollectablePool* pool = cm->PoolOf(CollectableType(k));
+    if (!pool) continue;
+    size_t idle = 0, all = 0;
+    for (Collectable* c : items) {
+      if (c->collectableType != CollectableType(k)) continue;
+      ++all;
+      if (!pool->IsIdle(*c)) continue;
+      ++idle;
+      if (c->gameObject().activeSelf()) violation("pool " + std::to_string(k) + ": idle item " + c->gameObject().Path() + " is shown");
+    }
+    if (idle != pool->idleCount())
+      violation("pool " + std::to_string(k) + ": " + std::to_string(pool->idleCount()) + " idle in the pool, " + std::to_string(idle) + " in the scene");
+    if (all < pool->createdCount())
+      violation("pool " + std::to_string(k) + ": created " + std::to_string(pool->createdCount()) + ", only " + std::to_string(all) + " exist");
+  }
+  if (PlayerCarrier* carrier = _carrier.Get(); carrier && carrier->CarriedCount() > carrier->capacity())
+    violation("carrier holds " + std::to_string(carrier->CarriedCount()) + " over its capacity " + std::to_string(carrier->capacity()));
+}
 
 std::string DefaultSavePath() { return Stores::DefaultPath(); }

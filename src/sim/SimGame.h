@@ -1,10 +1,15 @@
 // The game as the simulator sees it: loads the club, drives the bot, observes events
 // for the trace and the report, and checks the invariants.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/Handle.h"
 
 class Bot;
+class PlayerCarrier;
 class Context;
 class Trace;
 struct SimOptions;
@@ -21,6 +26,9 @@ class SimGame {
   void Finish();        // end-of-run snapshot
 
  private:
+  void Event(const std::string& name, const std::string& fields = "");
+  int64_t Balance() const;
+  void CheckInvariants();
   Context& _ctx;
   const SimOptions& _options;
   Trace& _trace;
@@ -28,6 +36,8 @@ class SimGame {
   std::unique_ptr<Bot> _bot;
   std::string _lastActivity;
   size_t _analyticsSeen = 0;
+  double _nextSample = 0;
+  Ref<PlayerCarrier> _carrier;
 };
 
 // The player's profile database when no --save is given.

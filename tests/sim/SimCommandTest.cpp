@@ -1,0 +1,68 @@
+// The simulator as designers run it: deterministic traces, reports that add up.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Temp(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("nightclub-test-" + std::to_string(::getpid()) + "-" + name)).string();
+}
+
+int RunGame(const std::string& args, std::string& out) {
+  std::string cmd = std::string(NC_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  out.clear();
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(SimCommand, TwoRunsWithOneSeedGiveIdenticalTraces) {
+  std::string a = Temp("a.jsonl"), b = Temp("b.jsonl"), out;
+  ASSERT_EQ(RunGame("sim --minutes 2 --seed 7 --content " NC_SOURCE_DIR "/content --trace " + a, out), 0) << out;
+  ASSERT_EQ(RunGame("sim --minutes 2 --seed 7 --content " NC_SOURCE_DIR "/content --trace " + b, out), 0) << out;
+  std::string ta = Slurp(a), tb = Slurp(b);
+  EXPECT_GT(ta.size(), 100u);  // a real trace: states, the bot's activity, money
+  EXPECT_NE(ta.find("\"State:Gameplay\""), std::string::npos);
+  EXPECT_EQ(ta, tb);
+  std::filesystem::remove(a);
+  std::filesystem::remove(b);
+}
+
+TEST(SimCommand, ReportMoneyAddsUpAndMatchesTheStoredBalance) {
+  std::string save = Temp("r.db"), report = Temp("r.json"), out;
+  ASSERT_EQ(RunGame("sim --minutes 1 --seed 3 --content " NC_SOURCE_DIR "/content --save " + save + " --report " + report, out), 0)
+      << out;
+  auto r = nlohmann::json::parse(Slurp(report));
+  long long start = r["start"]["money"], end = r["end"]["money"], earned = r["money"]["earned"], spent = r["money"]["spent"];
+  EXPECT_EQ(end, start + earned - spent);
+  EXPECT_GT(earned, 0);  // the bot picks up the starter pile at least
+  EXPECT_TRUE(r["invariants"]["ok"].get<bool>()) << r["invariants"].dump();
+  EXPECT_GT(r["frames"].get<long long>(), 3000);
+  for (const char* ext : {"", "-wal", "-shm", ".log", ".analytics.jsonl", ".lock"}) std::filesystem::remove(save + ext);
+  std::filesystem::remove(report);
+}
+
+TEST(SimCommand, UnknownBotIsRefused) {
+  std::string out;
+  EXPECT_EQ(RunGame("sim --minutes 1 --bot lazy", out), 2);
+  EXPECT_NE(out.find("unknown bot"), std::string::npos) << out;
+}
+
+}  // namespace
