@@ -126,7 +126,7 @@ void FigureDrawer::Draw(ShapeRenderer& out, uint64_t key, const Animator* animat
           Color{0.22f, 0.14f, 0.1f, 1});
   // Eyes show which way the figure faces.
   for (float side : {-1.f, 1.f})
-    out.Add(S::Sphere, glm::scale(glm::translate(base, headC + Vec3(side * 0.035f * h, 0.0f, headD * 0.46f)), Vec3(0.028f * h)),
+    out.Add(S::Box, glm::scale(glm::translate(base, headC + Vec3(side * 0.035f * h, 0.0f, headD * 0.46f)), Vec3(0.026f * h)),
             Color{0.08f, 0.08f, 0.1f, 1});
 
   // Arms: swing against the legs; held out to carry; up and waving to dance; busy in

@@ -169,8 +169,9 @@ void BoxMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
   }
 }
 
-void LatheMesh(std::vector<float>& v, std::vector<unsigned>& idx, bool capsule, bool sphere) {
-  const int seg = 20, rings = 10;
+void LatheMesh(std::vector<float>& v, std::vector<unsigned>& idx, bool capsule, bool sphere, bool low) {
+  // Enough for figures at phone size; small things get fewer, as software GL pays per vertex.
+  const int seg = low ? 8 : 14, rings = low ? 4 : 8;
   // Profile: (radius, y, normal) from bottom to top.
   struct P {
     float r, y;
@@ -237,24 +238,27 @@ void ShapeRenderer::Upload(Mesh& m, const std::vector<float>& verts, const std::
   glBindVertexArray(0);
 }
 
-void ShapeRenderer::BuildMesh(Shape s) {
+void ShapeRenderer::BuildMesh(Shape s, bool low) {
   std::vector<float> v;
   std::vector<unsigned> idx;
   switch (s) {
     case Shape::Box: BoxMesh(v, idx); break;
-    case Shape::Cylinder: LatheMesh(v, idx, false, false); break;
-    case Shape::Sphere: LatheMesh(v, idx, false, true); break;
-    case Shape::Capsule: LatheMesh(v, idx, true, false); break;
+    case Shape::Cylinder: LatheMesh(v, idx, false, false, low); break;
+    case Shape::Sphere: LatheMesh(v, idx, false, true, low); break;
+    case Shape::Capsule: LatheMesh(v, idx, true, false, low); break;
     default: break;
   }
-  Upload(_meshes[int(s)], v, idx);
+  Upload(_meshes[int(s) * 2 + (low ? 1 : 0)], v, idx);
 }
 
 bool ShapeRenderer::Init() {
   _program = Link(kVertex, kFragment);
   _shadowProgram = Link(kShadowVertex, kShadowFragment);
   if (!_program || !_shadowProgram) return false;
-  for (int i = 0; i < int(Shape::Count); ++i) BuildMesh(Shape(i));
+  for (int i = 0; i < int(Shape::Count); ++i) {
+    BuildMesh(Shape(i), false);
+    BuildMesh(Shape(i), true);
+  }
   std::vector<float> v;
   std::vector<unsigned> idx;
   const int seg = 24;
@@ -318,10 +322,32 @@ void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Ve
   for (auto& q : _queues) q.clear();
   _shadows.clear();
   _billboards.clear();
-  _drawCalls = _instanceCount = 0;
+  _drawCalls = _instanceCount = _culled = 0;
+  // Gribb-Hartmann: the frustum's planes from the rows of view-projection.
+  glm::mat4 t = glm::transpose(proj * view);
+  _planes[0] = t[3] + t[0];
+  _planes[1] = t[3] - t[0];
+  _planes[2] = t[3] + t[1];
+  _planes[3] = t[3] - t[1];
+  _planes[4] = t[3] + t[2];
+  _planes[5] = t[3] - t[2];
+  for (glm::vec4& p : _planes) p /= std::max(1e-6f, glm::length(Vec3(p)));
+}
+
+bool ShapeRenderer::Visible(const glm::mat4& model) const {
+  // Bounding sphere of the unit shape against the view's planes.
+  Vec3 c(model[3]);
+  float r = 0.87f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  for (const glm::vec4& p : _planes)
+    if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+  return true;
 }
 
 void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color, bool tiled) {
+  if (!Visible(model)) {
+    ++_culled;
+    return;
+  }
   Instance in;
   in.pattern = tiled ? 1.f : 0.f;
   const float* m = glm::value_ptr(model);
@@ -330,7 +356,8 @@ void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color,
   in.color[1] = color.g;
   in.color[2] = color.b;
   in.color[3] = color.a;
-  _queues[int(shape)].push_back(in);
+  float extent = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  _queues[int(shape) * 2 + (extent < 0.45f ? 1 : 0)].push_back(in);
 }
 
 void ShapeRenderer::AddShadow(const Vec3& pos, float radius) {
@@ -373,7 +400,7 @@ void ShapeRenderer::End() {
   glGetIntegerv(GL_VIEWPORT, viewport);
   glUniform2f(glGetUniformLocation(_program, "uViewport"), float(std::max(1, viewport[2])), float(std::max(1, viewport[3])));
   glDisable(GL_CULL_FACE);  // lathe winding differs between caps; culling saves little here
-  for (int i = 0; i < int(Shape::Count); ++i) draw(_meshes[i], _queues[i]);
+  for (int i = 0; i < int(Shape::Count) * 2; ++i) draw(_meshes[i], _queues[i]);
   // Blob shadows over the floor, blended, without depth writes.
   if (!_shadows.empty()) {
     glEnable(GL_BLEND);

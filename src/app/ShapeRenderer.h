@@ -3,6 +3,7 @@
 // billboards (particles, trails) that always face the camera.
 #pragma once
 #include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
 #include <vector>
 
 #include "platform/Math.h"
@@ -23,6 +24,7 @@ class ShapeRenderer {
   void End();  // draws everything added since Begin
   int drawCalls() const { return _drawCalls; }
   int instances() const { return _instanceCount; }
+  int culled() const { return _culled; }  // shapes outside the view, skipped
 
  private:
   struct Instance {
@@ -34,17 +36,19 @@ class ShapeRenderer {
     unsigned vao = 0, vbo = 0, ibo = 0, instanceVbo = 0;
     int indexCount = 0;
   };
-  void BuildMesh(Shape s);
+  void BuildMesh(Shape s, bool low);
+  bool Visible(const glm::mat4& model) const;
   void Upload(Mesh& m, const std::vector<float>& verts, const std::vector<unsigned>& idx);
 
   unsigned _program = 0, _shadowProgram = 0;
-  Mesh _meshes[int(Shape::Count)];
+  Mesh _meshes[int(Shape::Count) * 2];  // per shape: full detail, then small-thing detail
   Mesh _disc;
   unsigned _billboardProgram = 0, _quadVao = 0, _quadVbo = 0, _quadInstanceVbo = 0;
   std::vector<float> _billboards;  // x, y, z, size, r, g, b, a per billboard
-  std::vector<Instance> _queues[int(Shape::Count)];
+  std::vector<Instance> _queues[int(Shape::Count) * 2];
   std::vector<Instance> _shadows;
   glm::mat4 _view{1}, _proj{1};
   Vec3 _cameraPos{0};
-  int _drawCalls = 0, _instanceCount = 0;
+  glm::vec4 _planes[6];
+  int _drawCalls = 0, _instanceCount = 0, _culled = 0;
 };
