@@ -4,15 +4,21 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "app/Gl.h"
+#include "app/InputFeeder.h"
+#include "app/Rumble.h"
+#include "app/UiDrawer.h"
 #include "app/PlayOptions.h"
 #include "app/SceneDrawer.h"
 #include "app/Screenshot.h"
 #include "app/ShapeRenderer.h"
 #include "platform/Context.h"
+#include "platform/Stores.h"
 #include "platform/Time.h"
 #include "sim/SimGame.h"
 #include "sim/SimOptions.h"
@@ -31,6 +37,61 @@ struct Window {
     // then show up as leaks from unknown modules in sanitizer runs. The process exits next.
   }
 };
+
+// Per-frame cost of scripted runs, printed at the end: the figures to compare with the
+// 16.67 ms a 60 Hz frame has.
+class FrameClock {
+ public:
+  void Add(double logicMs, double drawMs, int drawCalls, int instances, size_t uiItems) {
+    _logic.push_back(logicMs);
+    _draw.push_back(drawMs);
+    _total.push_back(logicMs + drawMs);
+    _drawCalls = drawCalls;
+    _instances = instances;
+    _uiItems = uiItems;
+  }
+  void Print(int w, int h, size_t renderers, size_t figures) const {
+    if (_total.empty()) return;
+    std::fprintf(stderr,
+                 "play: %zu frames at %dx%d: logic %.2f ms, drawing %.2f ms, frame %.2f ms mean, %.2f ms p95 "
+                 "(last frame: %d draw calls, %d instances, %zu renderers, %zu figures, %zu UI items)\n",
+                 _total.size(), w, h, Mean(_logic), Mean(_draw), Mean(_total), P95(_total), _drawCalls, _instances,
+                 renderers, figures, _uiItems);
+  }
+
+ private:
+  static double Mean(const std::vector<double>& v) {
+    double s = 0;
+    for (double x : v) s += x;
+    return s / double(v.size());
+  }
+  static double P95(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, v.size() * 95 / 100)];
+  }
+  std::vector<double> _logic, _draw, _total;
+  int _drawCalls = 0, _instances = 0;
+  size_t _uiItems = 0;
+};
+
+int DrawCallsOf(const ImDrawData* d) {
+  int n = 0;
+  for (int i = 0; d && i < d->CmdListsCount; ++i) n += d->CmdLists[i]->CmdBuffer.Size;
+  return n;
+}
+
+void DrawPause(const UiDrawer& ui, Vec2 window) {
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  dl->AddRectFilled(ImVec2(0, 0), ImVec2(window.x, window.y), IM_COL32(10, 6, 20, 170));
+  const char* title = "PAUSED";
+  const char* hint = "Esc to resume";
+  float big = window.x * 0.12f, small = window.x * 0.045f;
+  ImFont* fb = ui.Font(big, true);
+  ImFont* fs = ui.Font(small, false);
+  ImVec2 ts = fb->CalcTextSizeA(big, 1e9f, 0, title), hs = fs->CalcTextSizeA(small, 1e9f, 0, hint);
+  dl->AddText(fb, big, ImVec2((window.x - ts.x) * 0.5f, window.y * 0.42f), IM_COL32(255, 255, 255, 255), title);
+  dl->AddText(fs, small, ImVec2((window.x - hs.x) * 0.5f, window.y * 0.42f + ts.y * 1.1f), IM_COL32(220, 210, 255, 230), hint);
+}
 
 }  // namespace
 
@@ -66,6 +127,8 @@ int RunPlay(const PlayOptions& o) {
   ImGui::StyleColorsDark();
   ImGui_ImplSDL2_InitForOpenGL(w.window, w.gl);
   ImGui_ImplOpenGL3_Init("#version 330 core");
+  UiDrawer ui;
+  ui.LoadFonts();
 
   ShapeRenderer shapes;
   if (!shapes.Init()) return 1;
@@ -88,50 +151,96 @@ int RunPlay(const PlayOptions& o) {
     SimStats stats;
     SimGame game(ctx, so, trace, stats);
     if (!game.Load()) return 1;
-    SceneDrawer drawer(ctx, shapes);
+    SceneDrawer scene(ctx, shapes);
+    InputFeeder input(ctx);
+    Rumble rumble;
+    FrameClock clock;
+    float drag[6] = {};
+    bool scripted = !o.drag.empty();
+    if (scripted && std::sscanf(o.drag.c_str(), "%f,%f,%f,%f,%f,%f", &drag[0], &drag[1], &drag[2], &drag[3], &drag[4], &drag[5]) != 6) {
+      std::fprintf(stderr, "play: --drag takes X0,Y0,X1,Y1,START,END\n");
+      return 2;
+    }
 
     bool running = true, paused = false;
+    float savedTimeScale = 1;
     int frame = 0;
     auto last = std::chrono::steady_clock::now();
     while (running) {
+      int winW = 0, winH = 0, fbw = 0, fbh = 0;
+      SDL_GetWindowSize(w.window, &winW, &winH);
+      SDL_GL_GetDrawableSize(w.window, &fbw, &fbh);
+      Vec2 window{float(winW), float(winH)}, pixels{float(fbw), float(fbh)};
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
+        rumble.HandleEvent(e);
         if (e.type == SDL_QUIT) running = false;
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) paused = !paused;
-        drawer.HandleEvent(&e);
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) {
+          // Pausing stops scaled time and writes the profile now, as a phone app does
+          // when it goes to the background.
+          paused = !paused;
+          if (paused) {
+            savedTimeScale = ctx.time().timeScale;
+            ctx.time().timeScale = 0;
+            input.ReleaseAll();
+            ctx.stores().Commit();
+          } else {
+            ctx.time().timeScale = savedTimeScale;
+          }
+          continue;
+        }
+        if (!paused) input.HandleEvent(e, window, pixels);
       }
-      int fbw = 0, fbh = 0;
-      SDL_GL_GetDrawableSize(w.window, &fbw, &fbh);
+      if (scripted && !paused) {
+        float f = float(frame), k = std::clamp((f - drag[4]) / 10.f, 0.f, 1.f);
+        Vec2 at{drag[0] + (drag[2] - drag[0]) * k, drag[1] + (drag[3] - drag[1]) * k};
+        at = Vec2{at.x * pixels.x / std::max(1.f, window.x), pixels.y - at.y * pixels.y / std::max(1.f, window.y)};
+        if (f >= drag[4] && f <= drag[5]) input.ScriptedTouch(f < drag[5], at);
+      }
       auto now = std::chrono::steady_clock::now();
       float real = o.frames > 0 ? 1.f / 60.f : std::chrono::duration<float>(now - last).count();
       last = now;
-      if (!paused) {
-        for (int i = 0; i < std::max(1, o.speed); ++i) {
-          drawer.FeedInput(fbw, fbh);
-          game.BeforeFrame();
-          ctx.RunFrame(real);
-          game.AfterFrame();
-        }
-      } else {
-        drawer.Paused(ctx);
+
+      auto t0 = std::chrono::steady_clock::now();
+      int steps = paused ? 1 : std::max(1, o.speed);
+      for (int i = 0; i < steps && running; ++i) {
+        input.FeedFrame(pixels);
+        if (!paused) game.BeforeFrame();
+        ctx.RunFrame(real);
+        if (!paused) game.AfterFrame();
+        if (ctx.quitRequested) running = false;
       }
+      auto t1 = std::chrono::steady_clock::now();
+
       glViewport(0, 0, fbw, fbh);
-      glClearColor(0.08f, 0.06f, 0.12f, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      drawer.Draw(fbw, fbh);
+      scene.Draw(fbw, fbh);
       ImGui_ImplOpenGL3_NewFrame();
       ImGui_ImplSDL2_NewFrame();
       ImGui::NewFrame();
-      drawer.DrawUi(fbw, fbh, paused);
+      float pointScale = winW > 0 ? float(fbw) / float(winW) : 1.f;
+      ui.Draw(ImGui::GetBackgroundDrawList(), pixels, pointScale, scene.camera());
+      if (paused) DrawPause(ui, window);
       ImGui::Render();
       ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+      rumble.Play(ctx.haptics());
       ++frame;
-      if (o.frames > 0 && frame >= o.frames) {
+      bool done = o.frames > 0 && frame >= o.frames;
+      if (o.frames > 0) glFinish();  // scripted runs time the whole frame, GPU work included
+      auto t2 = std::chrono::steady_clock::now();
+      clock.Add(std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                std::chrono::duration<double, std::milli>(t2 - t1).count(), shapes.drawCalls() + DrawCallsOf(ImGui::GetDrawData()),
+                shapes.instances(), ui.itemsDrawn());
+      if (done) {
         if (!o.screenshot.empty() && !WriteScreenshot(o.screenshot, fbw, fbh)) code = 1;
         running = false;
       }
       SDL_GL_SwapWindow(w.window);
+    }
+    if (o.frames > 0) {
+      int fbw = 0, fbh = 0;
+      SDL_GL_GetDrawableSize(w.window, &fbw, &fbh);
+      clock.Print(fbw, fbh, scene.renderersDrawn(), scene.figuresDrawn());
     }
     game.Finish();
     ctx.Quit();

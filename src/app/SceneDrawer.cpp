@@ -1,38 +1,177 @@
 #include "app/SceneDrawer.h"
 
-#include <SDL.h>
-#include <imgui.h>
-
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
+#include "app/Gl.h"
 #include "app/ShapeRenderer.h"
+#include "platform/Animator.h"
+#include "platform/Camera.h"
 #include "platform/Context.h"
-#include "platform/Stores.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Renderer.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/TrailRenderer.h"
 
-SceneDrawer::SceneDrawer(Context& ctx, ShapeRenderer& shapes) : _ctx(ctx), _shapes(shapes) {}
+namespace {
 
-void SceneDrawer::HandleEvent(const SDL_Event*) {}
+constexpr float kFloorY = 0.f;        // the club's floor, where blob shadows lie
+constexpr size_t kMaxShadows = 400;   // beyond this many, small things go without
 
-void SceneDrawer::FeedInput(int, int) {}
+ShapeRenderer::Shape ShapeOf(Renderer::Shape s) {
+  switch (s) {
+    case Renderer::Shape::Cylinder: return ShapeRenderer::Shape::Cylinder;
+    case Renderer::Shape::Sphere: return ShapeRenderer::Shape::Sphere;
+    case Renderer::Shape::Capsule: return ShapeRenderer::Shape::Capsule;
+    default: return ShapeRenderer::Shape::Box;
+  }
+}
 
-void SceneDrawer::Paused(Context& ctx) { ctx.stores().Commit(); }
+uint64_t KeyOf(const GameObject& o) {
+  Handle h = o.handle();
+  return (uint64_t(h.index) << 32) | h.generation;
+}
+
+// The character's animator: on the body itself or on an object a few levels up.
+const Animator* AnimatorFor(const GameObject& o) {
+  const Transform* t = &o.transform();
+  for (int up = 0; t && up < 3; ++up, t = t->parent())
+    if (auto* a = t->gameObject().GetComponent<Animator>(); a && a->isActiveAndEnabled()) return a;
+  return nullptr;
+}
+
+uint32_t Hash(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
+  x ^= x >> 16;
+  return x;
+}
+
+float Unit(uint32_t& seed) {
+  seed = Hash(seed + 0x9e3779b9u);
+  return float(seed & 0xffffff) / float(0xffffff);
+}
+
+}  // namespace
 
 void SceneDrawer::Draw(int width, int height) {
+  Time& time = _ctx.time();
+  float dt = _lastTime < 0 ? 0.f : float(time.time - _lastTime);
+  _lastTime = time.time;
+
+  _camera = Camera::main();
   float aspect = height > 0 ? float(width) / float(height) : 1.f;
-  glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(50.f), aspect, 0.1f, 200.f);
-  Vec3 eye(0, 18, -14);
-  glm::mat4 view = glm::lookAtLH(eye, Vec3(0, 0, 0), Vec3(0, 1, 0));
+  Vec3 eye(0, 18, -14), forward = glm::normalize(Vec3(0, -18, 14)), up(0, 1, 0);
+  float fov = 50, nearClip = 0.3f, farClip = 300;
+  Color bg{0.08f, 0.06f, 0.12f, 1};
+  if (_camera) {
+    const Transform& t = _camera->transform();
+    eye = t.position();
+    forward = t.forward();
+    up = t.up();
+    fov = _camera->fieldOfView;
+    nearClip = _camera->nearClipPlane;
+    farClip = _camera->farClipPlane;
+    bg = _camera->backgroundColor;
+  }
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Left-handed like the world: +x right, +y up, +z into the screen.
+  glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(std::clamp(fov, 1.f, 170.f)), aspect, nearClip, farClip);
+  glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
+
   _shapes.Begin(view, proj, eye);
-  glm::mat4 floor = glm::scale(glm::translate(glm::mat4(1), Vec3(0, -0.05f, 0)), Vec3(20, 0.1f, 30));
-  _shapes.Add(ShapeRenderer::Shape::Box, floor, Color{0.25f, 0.2f, 0.3f, 1});
+  _figures.Begin(dt);
+  _renderers = _shadows = 0;
+  for (GameObject* root : _ctx.scene().roots()) Walk(*root, glm::mat4(1));
+  _figures.End();
   _shapes.End();
 }
 
-void SceneDrawer::DrawUi(int, int, bool paused) {
-  if (paused) {
-    ImGui::SetNextWindowPos(ImVec2(20, 20));
-    ImGui::Begin("paused", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
-    ImGui::TextUnformatted("Paused - Escape to resume");
-    ImGui::End();
+void SceneDrawer::Walk(GameObject& o, const glm::mat4& parent) {
+  if (!o.activeInHierarchy()) return;
+  const Transform& t = o.transform();
+  glm::mat4 m = glm::translate(parent, t.localPosition) * glm::mat4_cast(t.localRotation);
+  m = glm::scale(m, t.localScale);
+  for (const auto& c : o.components()) {
+    if (!c->enabled()) continue;
+    if (auto* r = dynamic_cast<const Renderer*>(c.get())) {
+      ++_renderers;
+      const Animator* anim = r->shape == Renderer::Shape::Capsule ? AnimatorFor(o) : nullptr;
+      if (anim) {
+        // A character: the figure stands on the capsule's bottom, facing the object's +z.
+        glm::mat4 feet = glm::translate(m, r->center - Vec3(0, r->size.y * 0.5f, 0));
+        Vec3 scale(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+        feet = glm::scale(feet, Vec3(1) / glm::max(scale, Vec3(1e-4f)));
+        float h = r->size.y * scale.y, w = std::max(r->size.x * scale.x, r->size.z * scale.z);
+        _figures.Draw(_shapes, KeyOf(o), anim, feet, h, w, r->color);
+        Vec3 at(feet[3]);
+        if (_shadows++ < kMaxShadows) _shapes.AddShadow(Vec3(at.x, kFloorY, at.z), w * 0.85f);
+        continue;
+      }
+      glm::mat4 model = glm::scale(glm::translate(m, r->center), r->size);
+      // Broad, flat boxes are floors: they get tiles.
+      Bounds b = r->bounds();
+      Vec3 ext = b.extents;
+      bool floor = r->shape == Renderer::Shape::Box && ext.x > 2.5f && ext.z > 2.5f && ext.y < 0.3f;
+      _shapes.Add(ShapeOf(r->shape), model, r->color, floor);
+      // Small things off the floor (items in hand, flying notes) get a shadow to sit on.
+      float footprint = std::max(ext.x, ext.z);
+      if (footprint < 0.6f && b.center.y - ext.y > kFloorY + 0.2f && _shadows < kMaxShadows) {
+        ++_shadows;
+        _shapes.AddShadow(Vec3(b.center.x, kFloorY, b.center.z), footprint * 1.3f);
+      }
+    } else if (auto* p = dynamic_cast<const ParticleEffect*>(c.get())) {
+      if (p->isPlaying()) Particles(*p, m);
+    } else if (auto* tr = dynamic_cast<const TrailRenderer*>(c.get())) {
+      Trail(*tr);
+    }
+  }
+  for (Transform* child : t.children()) Walk(child->gameObject(), m);
+}
+
+void SceneDrawer::Particles(const ParticleEffect& p, const glm::mat4& world) {
+  // A burst of sparks thrown up and out, falling back, fading; looping effects keep each
+  // spark on its own phase so the stream never pulses.
+  Vec3 origin(world[3]);
+  float scale = std::max(0.2f, glm::length(Vec3(world[0])));
+  float dur = std::max(0.05f, p.duration);
+  int n = std::clamp(p.particleCount, 0, 200);
+  for (int i = 0; i < n; ++i) {
+    uint32_t seed = Hash(uint32_t(i) * 7919u + p.playCount() * 104729u + p.handle().index * 31u);
+    float tt = p.loop ? std::fmod(p.time() + dur * float(i) / float(std::max(n, 1)), dur) : p.time();
+    float life = tt / dur;
+    if (life >= 1) continue;
+    float a = Unit(seed) * 6.2831853f, spread = 0.3f + 0.7f * Unit(seed);
+    float speed = (1.8f + 2.2f * Unit(seed)) * scale;
+    Vec3 v(std::cos(a) * spread, 1.2f + Unit(seed), std::sin(a) * spread);
+    Vec3 pos = origin + v * speed * tt * 0.6f + Vec3(0, -3.5f * scale, 0) * tt * tt;
+    Color c = p.color;
+    c.a *= 1 - life * life;
+    _shapes.AddBillboard(pos, (0.12f + 0.1f * Unit(seed)) * scale * (1 - 0.5f * life), c);
+  }
+}
+
+void SceneDrawer::Trail(const TrailRenderer& tr) {
+  const auto& pts = tr.points();
+  float life = std::max(0.01f, tr.time);
+  for (size_t i = 0; i < pts.size(); ++i) {
+    float fade = 1 - std::clamp(pts[i].age / life, 0.f, 1.f);
+    Color c = tr.color;
+    c.a *= fade;
+    _shapes.AddBillboard(pts[i].position, tr.width * (0.4f + 0.6f * fade), c);
+    if (i + 1 < pts.size()) {
+      // Fill the gap to the next point so the ribbon reads as one stroke.
+      Vec3 d = pts[i + 1].position - pts[i].position;
+      int steps = std::min(8, int(glm::length(d) / std::max(0.02f, tr.width * 0.5f)));
+      for (int s = 1; s < steps; ++s)
+        _shapes.AddBillboard(pts[i].position + d * (float(s) / float(steps)), tr.width * (0.4f + 0.6f * fade), c);
+    }
   }
 }

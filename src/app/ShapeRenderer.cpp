@@ -1,5 +1,6 @@
 #include "app/ShapeRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <glm/gtc/type_ptr.hpp>
@@ -13,11 +14,14 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColor;
+layout(location = 7) in float iPattern;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
+out float vPattern;
 void main() {
+  vPattern = iPattern;
   vec4 world = iModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
   vNormal = normalize(mat3(iModel) * aNormal);
@@ -30,18 +34,33 @@ const char* kFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
+in float vPattern;
 uniform vec3 uLightDir;
 uniform vec3 uCameraPos;
+uniform vec2 uViewport;
 out vec4 oColor;
 void main() {
   vec3 n = normalize(vNormal);
+  vec3 base = vColor.rgb;
+  if (vPattern > 0.5 && n.y > 0.9) {
+    // Floor tiles: a gentle checker with grout lines, so walking reads even when the
+    // camera follows the player.
+    vec2 cell = vWorld.xz / 2.0;
+    vec2 f = fract(cell);
+    float checker = mod(floor(cell.x) + floor(cell.y), 2.0);
+    float grout = step(0.03, f.x) * step(0.03, f.y);
+    base *= mix(0.86, 1.0, grout) * mix(0.93, 1.04, checker);
+  }
   float diffuse = max(dot(n, -uLightDir), 0.0);
   // Sky-ground hemisphere ambient keeps shapes readable from every side.
   float hemi = 0.5 + 0.5 * n.y;
   vec3 ambient = mix(vec3(0.30, 0.26, 0.34), vec3(0.55, 0.55, 0.62), hemi);
   vec3 v = normalize(uCameraPos - vWorld);
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
-  vec3 c = vColor.rgb * (ambient + 0.75 * diffuse) + rim;
+  vec3 c = base * (ambient + 0.75 * diffuse) + rim;
+  // A soft vignette keeps the eye on the middle of the club, where the player is.
+  vec2 uv = gl_FragCoord.xy / uViewport - 0.5;
+  c *= 1.0 - 0.45 * dot(uv, uv);
   oColor = vec4(c, vColor.a);
 }
 )";
@@ -64,6 +83,36 @@ void main() {
   float d = length(vLocal);
   float a = smoothstep(1.0, 0.2, d) * 0.35;
   oColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+const char* kBillboardVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPosSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vLocal;
+out vec4 vColor;
+void main() {
+  vLocal = aCorner;
+  vColor = iColor;
+  vec3 world = iPosSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * (0.5 * iPosSize.w);
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kBillboardFragment = R"(#version 330 core
+in vec2 vLocal;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+  float d = length(vLocal);
+  if (d > 1.0) discard;
+  // A bright core fading to the rim reads as a glowing spark at any size.
+  float a = smoothstep(1.0, 0.35, d);
+  oColor = vec4(mix(vColor.rgb, vec3(1.0), 0.35 * (1.0 - d)), vColor.a * a);
 }
 )";
 
@@ -120,8 +169,9 @@ void BoxMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
   }
 }
 
-void LatheMesh(std::vector<float>& v, std::vector<unsigned>& idx, bool capsule, bool sphere) {
-  const int seg = 20, rings = 10;
+void LatheMesh(std::vector<float>& v, std::vector<unsigned>& idx, bool capsule, bool sphere, bool low) {
+  // Enough for figures at phone size; small things get fewer, as software GL pays per vertex.
+  const int seg = low ? 8 : 14, rings = low ? 4 : 8;
   // Profile: (radius, y, normal) from bottom to top.
   struct P {
     float r, y;
@@ -182,27 +232,33 @@ void ShapeRenderer::Upload(Mesh& m, const std::vector<float>& verts, const std::
   glEnableVertexAttribArray(6);
   glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 16));
   glVertexAttribDivisor(6, 1);
+  glEnableVertexAttribArray(7);
+  glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 20));
+  glVertexAttribDivisor(7, 1);
   glBindVertexArray(0);
 }
 
-void ShapeRenderer::BuildMesh(Shape s) {
+void ShapeRenderer::BuildMesh(Shape s, bool low) {
   std::vector<float> v;
   std::vector<unsigned> idx;
   switch (s) {
     case Shape::Box: BoxMesh(v, idx); break;
-    case Shape::Cylinder: LatheMesh(v, idx, false, false); break;
-    case Shape::Sphere: LatheMesh(v, idx, false, true); break;
-    case Shape::Capsule: LatheMesh(v, idx, true, false); break;
+    case Shape::Cylinder: LatheMesh(v, idx, false, false, low); break;
+    case Shape::Sphere: LatheMesh(v, idx, false, true, low); break;
+    case Shape::Capsule: LatheMesh(v, idx, true, false, low); break;
     default: break;
   }
-  Upload(_meshes[int(s)], v, idx);
+  Upload(_meshes[int(s) * 2 + (low ? 1 : 0)], v, idx);
 }
 
 bool ShapeRenderer::Init() {
   _program = Link(kVertex, kFragment);
   _shadowProgram = Link(kShadowVertex, kShadowFragment);
   if (!_program || !_shadowProgram) return false;
-  for (int i = 0; i < int(Shape::Count); ++i) BuildMesh(Shape(i));
+  for (int i = 0; i < int(Shape::Count); ++i) {
+    BuildMesh(Shape(i), false);
+    BuildMesh(Shape(i), true);
+  }
   std::vector<float> v;
   std::vector<unsigned> idx;
   const int seg = 24;
@@ -213,6 +269,26 @@ bool ShapeRenderer::Init() {
   }
   for (unsigned s = 1; s <= unsigned(seg); ++s) idx.insert(idx.end(), {0u, s + 1, s});
   Upload(_disc, v, idx);
+
+  _billboardProgram = Link(kBillboardVertex, kBillboardFragment);
+  if (!_billboardProgram) return false;
+  const float corners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+  glGenVertexArrays(1, &_quadVao);
+  glBindVertexArray(_quadVao);
+  glGenBuffers(1, &_quadVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenBuffers(1, &_quadInstanceVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, _quadInstanceVbo);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+  glVertexAttribDivisor(2, 1);
+  glBindVertexArray(0);
   return true;
 }
 
@@ -227,9 +303,16 @@ void ShapeRenderer::Shutdown() {
   };
   for (auto& m : _meshes) drop(m);
   drop(_disc);
+  if (_quadVao) {
+    glDeleteVertexArrays(1, &_quadVao);
+    glDeleteBuffers(1, &_quadVbo);
+    glDeleteBuffers(1, &_quadInstanceVbo);
+    _quadVao = _quadVbo = _quadInstanceVbo = 0;
+  }
   if (_program) glDeleteProgram(_program);
   if (_shadowProgram) glDeleteProgram(_shadowProgram);
-  _program = _shadowProgram = 0;
+  if (_billboardProgram) glDeleteProgram(_billboardProgram);
+  _program = _shadowProgram = _billboardProgram = 0;
 }
 
 void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Vec3& cameraPos) {
@@ -238,18 +321,43 @@ void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Ve
   _cameraPos = cameraPos;
   for (auto& q : _queues) q.clear();
   _shadows.clear();
-  _drawCalls = _instanceCount = 0;
+  _billboards.clear();
+  _drawCalls = _instanceCount = _culled = 0;
+  // Gribb-Hartmann: the frustum's planes from the rows of view-projection.
+  glm::mat4 t = glm::transpose(proj * view);
+  _planes[0] = t[3] + t[0];
+  _planes[1] = t[3] - t[0];
+  _planes[2] = t[3] + t[1];
+  _planes[3] = t[3] - t[1];
+  _planes[4] = t[3] + t[2];
+  _planes[5] = t[3] - t[2];
+  for (glm::vec4& p : _planes) p /= std::max(1e-6f, glm::length(Vec3(p)));
 }
 
-void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color) {
+bool ShapeRenderer::Visible(const glm::mat4& model) const {
+  // Bounding sphere of the unit shape against the view's planes.
+  Vec3 c(model[3]);
+  float r = 0.87f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  for (const glm::vec4& p : _planes)
+    if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+  return true;
+}
+
+void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color, bool tiled) {
+  if (!Visible(model)) {
+    ++_culled;
+    return;
+  }
   Instance in;
+  in.pattern = tiled ? 1.f : 0.f;
   const float* m = glm::value_ptr(model);
   for (int i = 0; i < 16; ++i) in.model[i] = m[i];
   in.color[0] = color.r;
   in.color[1] = color.g;
   in.color[2] = color.b;
   in.color[3] = color.a;
-  _queues[int(shape)].push_back(in);
+  float extent = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  _queues[int(shape) * 2 + (extent < 0.45f ? 1 : 0)].push_back(in);
 }
 
 void ShapeRenderer::AddShadow(const Vec3& pos, float radius) {
@@ -262,6 +370,10 @@ void ShapeRenderer::AddShadow(const Vec3& pos, float radius) {
   in.model[14] = pos.z;
   in.model[15] = 1;
   _shadows.push_back(in);
+}
+
+void ShapeRenderer::AddBillboard(const Vec3& pos, float size, const Color& color) {
+  _billboards.insert(_billboards.end(), {pos.x, pos.y, pos.z, size, color.r, color.g, color.b, color.a});
 }
 
 void ShapeRenderer::End() {
@@ -284,8 +396,11 @@ void ShapeRenderer::End() {
   Vec3 light = glm::normalize(Vec3(-0.4f, -1.0f, -0.3f));
   glUniform3f(glGetUniformLocation(_program, "uLightDir"), light.x, light.y, light.z);
   glUniform3f(glGetUniformLocation(_program, "uCameraPos"), _cameraPos.x, _cameraPos.y, _cameraPos.z);
+  int viewport[4] = {0, 0, 1, 1};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glUniform2f(glGetUniformLocation(_program, "uViewport"), float(std::max(1, viewport[2])), float(std::max(1, viewport[3])));
   glDisable(GL_CULL_FACE);  // lathe winding differs between caps; culling saves little here
-  for (int i = 0; i < int(Shape::Count); ++i) draw(_meshes[i], _queues[i]);
+  for (int i = 0; i < int(Shape::Count) * 2; ++i) draw(_meshes[i], _queues[i]);
   // Blob shadows over the floor, blended, without depth writes.
   if (!_shadows.empty()) {
     glEnable(GL_BLEND);
@@ -294,6 +409,25 @@ void ShapeRenderer::End() {
     glUseProgram(_shadowProgram);
     glUniformMatrix4fv(glGetUniformLocation(_shadowProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
     draw(_disc, _shadows);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  if (!_billboards.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUseProgram(_billboardProgram);
+    glUniformMatrix4fv(glGetUniformLocation(_billboardProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    // The view's first two rows are the camera's right and up axes in world space.
+    glUniform3f(glGetUniformLocation(_billboardProgram, "uRight"), _view[0][0], _view[1][0], _view[2][0]);
+    glUniform3f(glGetUniformLocation(_billboardProgram, "uUp"), _view[0][1], _view[1][1], _view[2][1]);
+    glBindVertexArray(_quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _quadInstanceVbo);
+    GLsizei count = GLsizei(_billboards.size() / 8);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_billboards.size() * sizeof(float)), _billboards.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, count);
+    ++_drawCalls;
+    _instanceCount += int(count);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

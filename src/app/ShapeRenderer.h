@@ -1,7 +1,9 @@
 // Instanced drawing of the scene's shapes (box, cylinder, sphere, capsule) with one
-// directional light, ambient light and soft blob shadows on the floor.
+// directional light, ambient light and soft blob shadows on the floor, plus soft round
+// billboards (particles, trails) that always face the camera.
 #pragma once
 #include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
 #include <vector>
 
 #include "platform/Math.h"
@@ -13,31 +15,40 @@ class ShapeRenderer {
   bool Init();  // false when shaders fail (message on stderr)
   void Shutdown();
   void Begin(const glm::mat4& view, const glm::mat4& proj, const Vec3& cameraPos);
-  void Add(Shape shape, const glm::mat4& model, const Color& color);
+  // `tiled`: upward faces get the floor's tile pattern.
+  void Add(Shape shape, const glm::mat4& model, const Color& color, bool tiled = false);
   // A soft dark disc on the floor at `pos` (y is the floor height).
   void AddShadow(const Vec3& pos, float radius);
+  // A camera-facing soft dot of `size` world units across.
+  void AddBillboard(const Vec3& pos, float size, const Color& color);
   void End();  // draws everything added since Begin
   int drawCalls() const { return _drawCalls; }
   int instances() const { return _instanceCount; }
+  int culled() const { return _culled; }  // shapes outside the view, skipped
 
  private:
   struct Instance {
     float model[16];
     float color[4];
+    float pattern;  // 1: floor tiles on upward faces
   };
   struct Mesh {
     unsigned vao = 0, vbo = 0, ibo = 0, instanceVbo = 0;
     int indexCount = 0;
   };
-  void BuildMesh(Shape s);
+  void BuildMesh(Shape s, bool low);
+  bool Visible(const glm::mat4& model) const;
   void Upload(Mesh& m, const std::vector<float>& verts, const std::vector<unsigned>& idx);
 
   unsigned _program = 0, _shadowProgram = 0;
-  Mesh _meshes[int(Shape::Count)];
+  Mesh _meshes[int(Shape::Count) * 2];  // per shape: full detail, then small-thing detail
   Mesh _disc;
-  std::vector<Instance> _queues[int(Shape::Count)];
+  unsigned _billboardProgram = 0, _quadVao = 0, _quadVbo = 0, _quadInstanceVbo = 0;
+  std::vector<float> _billboards;  // x, y, z, size, r, g, b, a per billboard
+  std::vector<Instance> _queues[int(Shape::Count) * 2];
   std::vector<Instance> _shadows;
   glm::mat4 _view{1}, _proj{1};
   Vec3 _cameraPos{0};
-  int _drawCalls = 0, _instanceCount = 0;
+  glm::vec4 _planes[6];
+  int _drawCalls = 0, _instanceCount = 0, _culled = 0;
 };

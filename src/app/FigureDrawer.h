@@ -1,0 +1,50 @@
+// Characters (player, customers, bartenders, dancers, waiters) drawn from shapes: legs,
+// body, arms, head, posed from their animation state machine.
+//
+// A character is a capsule Renderer with an Animator on its object or an ancestor: the
+// capsule's height and width size the figure and its colour is the shirt. The pose comes
+// from the parameters and the current state's name, so any content that follows the
+// game's animation names poses right: "MoveSpeed" (float) or "Move" (bool) or a state
+// named Walk/Move/Run walks; "Carry" (bool) or a Carry state holds the arms out; "Sit"
+// sits; Dance/Pole states dance; Blackjack/Arcade/Foosball/Play states play; Drink states
+// raise a glass. Poses cross-fade over a few tenths of a second.
+#pragma once
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <unordered_map>
+
+#include "platform/Math.h"
+
+class Animator;
+class ShapeRenderer;
+
+class FigureDrawer {
+ public:
+  struct Pose {
+    float walk = 0, carry = 0, sit = 0, dance = 0, play = 0, drink = 0;
+    float speed = 0;  // walking pace, 0..1 (joystick deflection for the player)
+  };
+
+  // The pose an animator asks for now (no blending).
+  static Pose PoseOf(const Animator* animator);
+
+  // `dt`: scaled seconds since the last drawn frame (0 while paused).
+  void Begin(float dt);
+  // `feet`: world matrix of the figure's feet point (the capsule's bottom centre).
+  void Draw(ShapeRenderer& out, uint64_t key, const Animator* animator, const glm::mat4& feet, float height,
+            float width, const Color& shirt);
+  void End();  // forgets figures that were not drawn this frame
+  size_t figureCount() const { return _drawn; }
+
+ private:
+  struct State {
+    Pose pose;
+    float phase = 0;  // walk cycle, radians
+    float time = 0;   // seconds drawn, drives idle, dance and play motion
+    uint32_t frame = 0;
+  };
+  std::unordered_map<uint64_t, State> _states;
+  float _dt = 0;
+  uint32_t _frame = 0;
+  size_t _drawn = 0;
+};

@@ -1,0 +1,292 @@
+#include "app/UiDrawer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/IconPainter.h"
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/FixedJoystick.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/RectTransform.h"
+#include "platform/Text.h"
+#include "platform/Ui.h"
+
+namespace {
+
+constexpr float kBaked[4] = {22, 40, 72, 120};  // font sizes baked into the atlas
+
+ImU32 Col(const Color& c, float alpha) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alpha, 0.f, 1.f)));
+}
+
+struct Quad {
+  ImVec2 p[4];
+  ImVec2 min, max;
+  bool axisAligned = true;
+};
+
+bool MakeQuad(const Ui::DrawItem& item, Vec2 screen, float ps, const Camera* camera, Quad& q) {
+  bool world = item.canvas && !item.canvas->isScreenSpace();
+  for (int i = 0; i < 4; ++i) {
+    Vec3 px = item.corners[i];
+    if (world) {
+      if (!camera) return false;
+      px = camera->WorldToScreenPoint(item.corners[i], screen);
+      if (px.z <= 0) return false;
+    }
+    q.p[i] = ImVec2(px.x / ps, (screen.y - px.y) / ps);
+  }
+  q.min = q.max = q.p[0];
+  for (const ImVec2& v : q.p) {
+    q.min = ImVec2(std::min(q.min.x, v.x), std::min(q.min.y, v.y));
+    q.max = ImVec2(std::max(q.max.x, v.x), std::max(q.max.y, v.y));
+  }
+  for (const ImVec2& v : q.p) {
+    bool onX = std::fabs(v.x - q.min.x) < 1.f || std::fabs(v.x - q.max.x) < 1.f;
+    bool onY = std::fabs(v.y - q.min.y) < 1.f || std::fabs(v.y - q.max.y) < 1.f;
+    q.axisAligned = q.axisAligned && onX && onY;
+  }
+  return q.max.x - q.min.x > 0.01f || q.max.y - q.min.y > 0.01f;
+}
+
+// ImGui units per unit of the element's own rectangle (canvas scaling, Transform scale and
+// world projection all included).
+float UnitScale(const Ui::DrawItem& item, const Quad& q) {
+  Rect r = item.rect->rect();
+  if (r.size.y > 1e-5f) return (q.max.y - q.min.y) / r.size.y;
+  if (r.size.x > 1e-5f) return (q.max.x - q.min.x) / r.size.x;
+  return 1;
+}
+
+void FillQuad(ImDrawList* dl, const Quad& q, ImU32 col, float rounding) {
+  if (q.axisAligned)
+    dl->AddRectFilled(q.min, q.max, col, rounding);
+  else
+    dl->AddQuadFilled(q.p[0], q.p[1], q.p[2], q.p[3], col);
+}
+
+void DrawImage(ImDrawList* dl, const Ui::DrawItem& item, const Quad& q, float alpha, ImFont* iconFont, bool isButton) {
+  const Image& img = *item.image;
+  Color c = img.color;
+  bool dimmed = false;
+  if (isButton) {
+    auto* b = item.object->GetComponent<Button>();
+    dimmed = b && !b->IsInteractable();
+  }
+  if (dimmed) {
+    float g = (c.r + c.g + c.b) / 3.f;
+    c = Color{g * 0.8f, g * 0.8f, g * 0.8f, c.a};
+  }
+  float w = q.max.x - q.min.x, h = q.max.y - q.min.y;
+  float rounding = img.type == Image::Type::Sliced || isButton ? std::min(std::min(w, h) * 0.28f, 26.f) : 0.f;
+  if (!img.sprite.empty()) {
+    Color tint{c.r, c.g, c.b, c.a * alpha};
+    if (img.type == Image::Type::Filled && img.fillAmount < 1) {
+      // The unfilled part stays as a faint silhouette.
+      IconPainter::Draw(dl, iconFont, img.sprite, Vec2(q.min.x, q.min.y), Vec2(q.max.x, q.max.y),
+                        Color{tint.r, tint.g, tint.b, tint.a * 0.3f});
+      float f = std::clamp(img.fillAmount, 0.f, 1.f);
+      ImVec2 cmin = q.min, cmax = q.max;
+      if (img.fillMethod == Image::FillMethod::Vertical)
+        cmin.y = q.max.y - h * f;
+      else
+        cmax.x = q.min.x + w * f;
+      dl->PushClipRect(cmin, cmax, true);
+      IconPainter::Draw(dl, iconFont, img.sprite, Vec2(q.min.x, q.min.y), Vec2(q.max.x, q.max.y), tint);
+      dl->PopClipRect();
+    } else {
+      IconPainter::Draw(dl, iconFont, img.sprite, Vec2(q.min.x, q.min.y), Vec2(q.max.x, q.max.y), tint);
+    }
+    return;
+  }
+  ImU32 col = Col(c, alpha);
+  if (isButton && q.axisAligned) {
+    // A darker lip under the face makes it read as something to press.
+    float lip = std::max(3.f, h * 0.08f);
+    dl->AddRectFilled(ImVec2(q.min.x, q.min.y + lip), ImVec2(q.max.x, q.max.y + lip),
+                      Col(Color{c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, c.a}, alpha), rounding);
+  }
+  if (img.type != Image::Type::Filled) {
+    FillQuad(dl, q, col, rounding);
+    return;
+  }
+  float f = std::clamp(img.fillAmount, 0.f, 1.f);
+  if (f <= 0) return;
+  switch (img.fillMethod) {
+    case Image::FillMethod::Horizontal:
+      if (img.fillOrigin == 1)
+        dl->AddRectFilled(ImVec2(q.max.x - w * f, q.min.y), q.max, col, rounding);
+      else
+        dl->AddRectFilled(q.min, ImVec2(q.min.x + w * f, q.max.y), col, rounding);
+      break;
+    case Image::FillMethod::Vertical:
+      if (img.fillOrigin == 1)
+        dl->AddRectFilled(q.min, ImVec2(q.max.x, q.min.y + h * f), col, rounding);
+      else
+        dl->AddRectFilled(ImVec2(q.min.x, q.max.y - h * f), q.max, col, rounding);
+      break;
+    default: {
+      // Radial fills as a pie from the top, clockwise unless told otherwise.
+      float span = img.fillMethod == Image::FillMethod::Radial90 ? 1.5707963f
+                   : img.fillMethod == Image::FillMethod::Radial180 ? 3.1415926f
+                                                                   : 6.2831853f;
+      ImVec2 c0((q.min.x + q.max.x) * 0.5f, (q.min.y + q.max.y) * 0.5f);
+      float r = std::min(w, h) * 0.5f;
+      float a0 = -1.5707963f, a1 = a0 + span * f * (img.fillClockwise ? 1.f : -1.f);
+      int segs = std::max(3, int(48 * f));
+      for (int i = 0; i < segs; ++i) {
+        float t0 = a0 + (a1 - a0) * float(i) / float(segs), t1 = a0 + (a1 - a0) * float(i + 1) / float(segs);
+        dl->AddTriangleFilled(c0, ImVec2(c0.x + std::cos(t0) * r, c0.y + std::sin(t0) * r),
+                              ImVec2(c0.x + std::cos(t1) * r, c0.y + std::sin(t1) * r), col);
+      }
+    }
+  }
+}
+
+void DrawText(ImDrawList* dl, const UiDrawer& fonts, const Ui::DrawItem& item, const Quad& q, float alpha, float unit) {
+  const Text& t = *item.text;
+  if (t.text.empty()) return;
+  float size = std::max(4.f, t.fontSize * unit);
+  ImFont* font = fonts.Font(size, t.bold);
+  if (!font) return;
+  float boxW = q.max.x - q.min.x, boxH = q.max.y - q.min.y;
+  ImVec2 ts = font->CalcTextSizeA(size, 1e9f, 0, t.text.c_str());
+  float wrap = 0;
+  if (ts.x > boxW && boxW > 0) {
+    bool words = t.text.find(' ') != std::string::npos;
+    ImVec2 wrapped = font->CalcTextSizeA(size, 1e9f, boxW, t.text.c_str());
+    if (words && wrapped.y <= std::max(boxH, size * 1.1f) * 1.05f) {
+      wrap = boxW;
+      ts = wrapped;
+    } else {
+      // Shrink a single word (a price, a counter) to fit rather than spill over its box.
+      float k = std::max(0.55f, boxW / ts.x);
+      size *= k;
+      ts = font->CalcTextSizeA(size, 1e9f, 0, t.text.c_str());
+    }
+  }
+  using A = RectTransform::Alignment;
+  int col = 1, row = 1;
+  switch (t.alignment) {
+    case A::UpperLeft: col = 0, row = 0; break;
+    case A::UpperCenter: col = 1, row = 0; break;
+    case A::UpperRight: col = 2, row = 0; break;
+    case A::MiddleLeft: col = 0, row = 1; break;
+    case A::MiddleCenter: col = 1, row = 1; break;
+    case A::MiddleRight: col = 2, row = 1; break;
+    case A::LowerLeft: col = 0, row = 2; break;
+    case A::LowerCenter: col = 1, row = 2; break;
+    case A::LowerRight: col = 2, row = 2; break;
+  }
+  ImVec2 pos(q.min.x + (boxW - ts.x) * 0.5f * float(col), q.min.y + (boxH - ts.y) * 0.5f * float(row));
+  float luma = 0.3f * t.color.r + 0.59f * t.color.g + 0.11f * t.color.b;
+  if (luma > 0.45f) {
+    // A soft drop shadow keeps light text readable over the busy club.
+    float off = std::max(1.f, size * 0.06f);
+    dl->AddText(font, size, ImVec2(pos.x + off, pos.y + off), Col(Color{0, 0, 0, 0.55f * t.color.a}, alpha),
+                t.text.c_str(), nullptr, wrap);
+  }
+  dl->AddText(font, size, pos, Col(t.color, alpha), t.text.c_str(), nullptr, wrap);
+}
+
+void DrawJoystick(ImDrawList* dl, const FixedJoystick& j, const Ui::DrawItem& item, const Quad& q, float alpha) {
+  ImVec2 c((q.min.x + q.max.x) * 0.5f, (q.min.y + q.max.y) * 0.5f);
+  float r = std::min(q.max.x - q.min.x, q.max.y - q.min.y) * 0.5f;
+  Vec2 d = j.Direction();
+  bool active = j.isHeld() || glm::length(d) > 0;
+  float a = alpha * (active ? 1.f : 0.45f);
+  if (!item.image) {
+    dl->AddCircleFilled(c, r, Col(Color{0.05f, 0.03f, 0.1f, 0.28f}, a), 48);
+    dl->AddCircle(c, r, Col(Color{1, 1, 1, 0.75f}, a), 48, std::max(2.f, r * 0.04f));
+  }
+  if (j.handleRect) return;  // the content draws its own knob
+  float range = r * std::clamp(j.handleRange, 0.f, 1.f);
+  ImVec2 k(c.x + d.x * range, c.y - d.y * range);
+  float kr = r * 0.4f;
+  dl->AddCircleFilled(ImVec2(k.x, k.y + kr * 0.12f), kr, Col(Color{0, 0, 0, 0.3f}, a), 32);
+  dl->AddCircleFilled(k, kr, Col(Color{1, 1, 1, 0.92f}, a), 32);
+  dl->AddCircle(k, kr * 0.7f, Col(Color{0.75f, 0.72f, 0.85f, 0.9f}, a), 32, std::max(1.5f, kr * 0.06f));
+}
+
+}  // namespace
+
+void UiDrawer::LoadFonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  const std::string dir = "/usr/share/fonts/truetype/dejavu/";
+  const std::string bold = dir + "DejaVuSans-Bold.ttf", regular = dir + "DejaVuSans.ttf";
+  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2190, 0x2193, 0x2605, 0x2605, 0x266A, 0x266B, 0};
+  ImFont* fallback = io.Fonts->AddFontDefault();
+  std::error_code ec;
+  for (int i = 0; i < 4; ++i) {
+    ImFontConfig cfg;
+    cfg.OversampleH = i < 2 ? 2 : 1;
+    cfg.OversampleV = 1;
+    cfg.PixelSnapH = true;
+    _bold[i] = std::filesystem::exists(bold, ec) ? io.Fonts->AddFontFromFileTTF(bold.c_str(), kBaked[i], &cfg, ranges) : nullptr;
+    _regular[i] = i < 3 && std::filesystem::exists(regular, ec)
+                      ? io.Fonts->AddFontFromFileTTF(regular.c_str(), kBaked[i], &cfg, ranges)
+                      : nullptr;
+    if (!_bold[i]) _bold[i] = fallback;
+    if (!_regular[i]) _regular[i] = _bold[i];
+  }
+  if (_bold[0] == fallback)
+    std::fprintf(stderr, "play: the DejaVu fonts (fonts-dejavu-core) are missing; texts use ImGui's small font\n");
+  io.FontDefault = _regular[0];
+}
+
+ImFont* UiDrawer::Font(float pixels, bool bold) const {
+  ImFont* const* set = bold ? _bold : _regular;
+  for (int i = 0; i < 4; ++i)
+    if (set[i] && (kBaked[i] >= pixels * 0.9f || i == 3 || !set[i + 1])) return set[i];
+  return ImGui::GetFont();
+}
+
+void UiDrawer::Draw(ImDrawList* dl, Vec2 screen, float ps, const Camera* camera) {
+  _items = 0;
+  if (!dl || screen.x <= 0 || screen.y <= 0) return;
+  std::vector<Ui::DrawItem> items = Ui::DrawList(camera);
+  // Blocks of one root canvas each; boards in the world draw farthest first.
+  struct Block {
+    size_t begin, end;
+    bool world;
+    float distance;
+  };
+  std::vector<Block> blocks;
+  for (size_t i = 0; i < items.size();) {
+    size_t j = i + 1;
+    while (j < items.size() && items[j].depth > 0) ++j;
+    bool world = items[i].canvas && !items[i].canvas->isScreenSpace();
+    float dist = 0;
+    if (world && camera) dist = glm::length(items[i].object->transform().position() - camera->transform().position());
+    blocks.push_back({i, j, world, dist});
+    i = j;
+  }
+  std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
+    if (a.world != b.world) return a.world;
+    return a.world && a.distance > b.distance;
+  });
+  ImFont* iconFont = Font(40, true);
+  for (const Block& blk : blocks) {
+    for (size_t i = blk.begin; i < blk.end; ++i) {
+      const Ui::DrawItem& item = items[i];
+      if (!item.onScreen || !item.rect || item.group.alpha <= 0.004f) continue;
+      if (!item.image && !item.text && !item.object->GetComponent<FixedJoystick>()) continue;
+      Quad q;
+      if (!MakeQuad(item, screen, ps, blk.world ? camera : nullptr, q)) continue;
+      float alpha = std::clamp(item.group.alpha, 0.f, 1.f);
+      ++_items;
+      bool isButton = item.object->GetComponent<Button>() != nullptr;
+      if (item.image && item.image->enabled()) DrawImage(dl, item, q, alpha, iconFont, isButton);
+      if (auto* j = item.object->GetComponent<FixedJoystick>(); j && j->isActiveAndEnabled()) DrawJoystick(dl, *j, item, q, alpha);
+      if (item.text && item.text->enabled()) DrawText(dl, *this, item, q, alpha, UnitScale(item, q));
+    }
+  }
+}

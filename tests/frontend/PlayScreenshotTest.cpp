@@ -1,0 +1,144 @@
+// The desktop game under a virtual X server: it must draw the club, the money counter and
+// follow the player, at phone size. Software GL makes these runs a few seconds each.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;
+  const unsigned char* At(int x, int y) const { return &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
+  // Distinct colours in a box, 5 bits a channel so tiny shading noise does not count.
+  size_t Colours(int x0, int y0, int x1, int y1) const {
+    std::set<unsigned> seen;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const unsigned char* p = At(x, y);
+        seen.insert(unsigned(p[0] >> 3) << 10 | unsigned(p[1] >> 3) << 5 | unsigned(p[2] >> 3));
+      }
+    return seen.size();
+  }
+  size_t BrightPixels(int x0, int y0, int x1, int y1) const {
+    size_t n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const unsigned char* p = At(x, y);
+        n += p[0] > 230 && p[1] > 230 && p[2] > 230;
+      }
+    return n;
+  }
+};
+
+Picture Load(const fs::path& file) {
+  Picture pic;
+  int n = 0;
+  unsigned char* data = stbi_load(file.c_str(), &pic.w, &pic.h, &n, 3);
+  if (!data) return pic;
+  pic.rgb.assign(data, data + size_t(pic.w) * size_t(pic.h) * 3);
+  stbi_image_free(data);
+  return pic;
+}
+
+double DifferentFraction(const Picture& a, const Picture& b) {
+  if (a.w != b.w || a.h != b.h || a.rgb.empty()) return 1;
+  size_t diff = 0;
+  for (size_t i = 0; i < a.rgb.size(); i += 3)
+    diff += std::abs(int(a.rgb[i]) - int(b.rgb[i])) + std::abs(int(a.rgb[i + 1]) - int(b.rgb[i + 1])) +
+                std::abs(int(a.rgb[i + 2]) - int(b.rgb[i + 2])) > 24;
+  return double(diff) / double(a.rgb.size() / 3);
+}
+
+class PlayScreenshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0)
+        << "xvfb-run is missing: ./club test installs it (package xvfb)";
+    _dir = fs::temp_directory_path() / ("nc_play_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(_dir);
+    fs::create_directories(_dir);
+  }
+  void TearDown() override { fs::remove_all(_dir); }
+
+  // Runs `nightclub play` on a fresh profile; returns the exit status.
+  int Play(const std::string& name, const std::string& args) {
+    std::string supp = std::string(NC_SOURCE_DIR) + "/tests/frontend/lsan.supp";
+    std::string cmd = "cd '" + std::string(NC_SOURCE_DIR) + "' && LSAN_OPTIONS=suppressions='" + supp +
+                      "' xvfb-run -a -s '-screen 0 720x1280x24' '" + std::string(NC_BINARY) + "' play " + args +
+                      " --screenshot '" + (_dir / (name + ".png")).string() + "' --save '" +
+                      (_dir / (name + ".db")).string() + "' > '" + (_dir / (name + ".log")).string() + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    if (rc != 0) std::fprintf(stderr, "%s\n", Log(name).c_str());
+    return rc;
+  }
+  std::string Log(const std::string& name) const {
+    std::string text;
+    if (FILE* f = std::fopen((_dir / (name + ".log")).c_str(), "r")) {
+      char buf[4096];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+      std::fclose(f);
+    }
+    return text;
+  }
+  Picture Shot(const std::string& name) const { return Load(_dir / (name + ".png")); }
+
+  fs::path _dir;
+};
+
+TEST_F(PlayScreenshot, BotClubIsDrawnAndTheViewFollowsThePlayer) {
+  // Same seed and frames; the second run also drags the joystick up from frame 130.
+  ASSERT_EQ(Play("still", "--bot greedy --frames 240"), 0);
+  ASSERT_EQ(Play("moved", "--bot greedy --frames 240 --drag 360,900,360,760,130,240"), 0);
+  Picture still = Shot("still"), moved = Shot("moved");
+  ASSERT_EQ(still.w, 720);
+  ASSERT_EQ(still.h, 1280);
+  EXPECT_GT(still.Colours(0, 0, still.w, still.h), 150u) << "a flat or empty frame";
+  // The money counter sits along the top: its icon and figures make that band busy.
+  EXPECT_GT(still.Colours(0, 0, still.w, 140), 20u) << "the money counter area is empty";
+  EXPECT_GT(still.BrightPixels(0, 0, still.w, 140), 60u) << "no counter figures drawn";
+  EXPECT_GT(DifferentFraction(still, moved), 0.05) << "walking the player did not change the view";
+  EXPECT_NE(Log("moved").find("play: 240 frames at 720x1280"), std::string::npos) << Log("moved");
+}
+
+TEST_F(PlayScreenshot, FixtureShowsFiguresItemsBoardsAndButtons) {
+  ASSERT_EQ(Play("fixture", "--content tests/frontend/fixture --frames 20"), 0);
+  Picture p = Shot("fixture");
+  ASSERT_EQ(p.w, 720);
+  ASSERT_EQ(p.h, 1280);
+  EXPECT_GT(p.Colours(0, 0, p.w, p.h), 300u);
+  // The fixture's counter reads "1250" in white over a dark plate at the top centre.
+  EXPECT_GT(p.BrightPixels(200, 60, 520, 170), 300u);
+  // The price board over the pad is projected to the lower left and shows "250".
+  EXPECT_GT(p.BrightPixels(0, 900, 360, 1150), 150u);
+  // Figures: the player's blue shirt is lit near the middle of the screen.
+  size_t blue = 0;
+  for (int y = 400; y < 800; ++y)
+    for (int x = 200; x < 520; ++x) {
+      const unsigned char* c = p.At(x, y);
+      blue += c[2] > 150 && c[2] > c[0] + 60 && c[1] > 60;
+    }
+  EXPECT_GT(blue, 400u) << "the player figure is missing";
+  EXPECT_NE(Log("fixture").find("4 figures"), std::string::npos) << Log("fixture");
+}
+
+TEST_F(PlayScreenshot, BadDragIsRefused) {
+  EXPECT_NE(Play("bad", "--content tests/frontend/fixture --frames 2 --drag 1,2,3"), 0);
+  EXPECT_NE(Log("bad").find("--drag takes"), std::string::npos) << Log("bad");
+}
+
+}  // namespace
