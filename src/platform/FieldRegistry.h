@@ -258,6 +258,7 @@ class ClassBuilder {
 
 template <class C, class Base>
 ClassInfo* MakeClassInfo(const char* name, void (*fields)(ClassBuilder<C>&)) {
+  static_assert(std::is_base_of_v<Base, C>, "NC_REGISTER names a base the class does not derive from");
   auto* info = new ClassInfo();  // lives for the whole program, like the type itself
   info->name = name;
   if constexpr (!std::is_same_v<C, Base>) {

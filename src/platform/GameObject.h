@@ -33,15 +33,25 @@ class GameObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = As<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = As<T>(c.get())) out.push_back(t);
     return out;
+  }
+  // Component classes are matched through the field registry's class chain (a few pointer
+  // compares); interfaces that are not components fall back to the language's cast.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (requires { T::StaticClass(); }) {
+      return c->GetClass().IsA(T::StaticClass()) ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
   }
   // Depth-first, this object first; `includeInactive` false skips hidden subtrees.
   template <class T>

@@ -2,6 +2,8 @@
 // payment onto the table's money stack, visits that cannot go on, and the spawn limit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cmath>
 #include <map>
 
@@ -63,6 +65,13 @@ struct DrawCase {
   std::vector<double> expectedShare;  // per bundle
 };
 
+// Formatted by hand: GCC 12 warns falsely about building these with string concatenation.
+std::string BundleName(size_t i) {
+  char b[32];
+  std::snprintf(b, sizeof b, "B%zu", i);
+  return b;
+}
+
 TEST(MissionDraw, WeightedByPercentAndFillOfEachCategory) {
   const std::vector<DrawCase> cases = {
       {"percents 60/40, nobody live", {MissionType::GoToTable, MissionType::Move},
@@ -92,12 +101,12 @@ TEST(MissionDraw, WeightedByPercentAndFillOfEachCategory) {
     for (auto [k, v] : tc.live) live[k] = v;
     c.bundle->availableMissionBundles.clear();
     for (size_t i = 0; i < tc.categories.size(); ++i)
-      c.bundle->availableMissionBundles.push_back(Bundle({Mission(tc.categories[i])}, "B" + std::to_string(i)));
+      c.bundle->availableMissionBundles.push_back(Bundle({Mission(tc.categories[i])}, BundleName(i)));
     const int draws = 4000;
     std::map<std::string, int> counts;
     for (int i = 0; i < draws; ++i) ++counts[c.bundle->GetRandomMissionBundleByPercent(caps, live).missionName];
     for (size_t i = 0; i < tc.categories.size(); ++i)
-      EXPECT_NEAR(counts["B" + std::to_string(i)] / double(draws), tc.expectedShare[i], 0.03) << "bundle " << i;
+      EXPECT_NEAR(counts[BundleName(i)] / double(draws), tc.expectedShare[i], 0.03) << "bundle " << i;
   }
 }
 
