@@ -33,8 +33,11 @@ struct Window {
   ~Window() {
     if (gl) SDL_GL_DeleteContext(gl);
     if (window) SDL_DestroyWindow(window);
-    // No SDL_Quit: it unloads the X and GL client libraries, whose deliberate allocations
-    // then show up as leaks from unknown modules in sanitizer runs. The process exits next.
+    // Stop the controller and event subsystems (and their helper threads) so nothing is
+    // still running while the process exits. No SDL_Quit: it would unload the X and GL
+    // client libraries, whose deliberate allocations then show up as leaks from unknown
+    // modules in sanitizer runs.
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC);
   }
 };
 

@@ -77,7 +77,7 @@ class PlayScreenshot : public ::testing::Test {
   // Runs `nightclub play` on a fresh profile; returns the exit status.
   int Play(const std::string& name, const std::string& args) {
     std::string supp = std::string(NC_SOURCE_DIR) + "/tests/frontend/lsan.supp";
-    std::string cmd = "cd '" + std::string(NC_SOURCE_DIR) + "' && LSAN_OPTIONS=suppressions='" + supp +
+    std::string cmd = "cd '" + std::string(NC_SOURCE_DIR) + "' && LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true mesa_glthread=false LSAN_OPTIONS=suppressions='" + supp +
                       "' xvfb-run -a -s '-screen 0 720x1280x24' '" + std::string(NC_BINARY) + "' play " + args +
                       " --screenshot '" + (_dir / (name + ".png")).string() + "' --save '" +
                       (_dir / (name + ".db")).string() + "' > '" + (_dir / (name + ".log")).string() + "' 2>&1";
