@@ -12,6 +12,7 @@
 #include "building/UnlockSystem.h"
 #include "collectables/Collectable.h"
 #include "customers/CustomerController.h"
+#include "customers/CustomerSpawnController.h"
 #include "collectables/CollectableManager.h"
 #include "collectables/CollectablePool.h"
 #include "collectables/PlayerCarrier.h"
@@ -60,6 +61,7 @@ bool SimGame::Load() {
   for (GameObject* root : _ctx.scene().roots()) {
     if (auto* c = root->GetComponentInChildren<PlayerCarrier>(true)) _carrier = Ref<PlayerCarrier>(c);
     for (BuildableArea* pad : root->GetComponentsInChildren<BuildableArea>(true)) _pads.push_back({Ref<BuildableArea>(pad), false});
+    for (auto* s : root->GetComponentsInChildren<CustomerSpawnController>(true)) _spawners.push_back(Ref<CustomerSpawnController>(s));
   }
   BuildableArea::OnCreateBuilding().Subscribe([this] { RecordBuiltPads(); });
   // A visit may hold several drink orders; the report counts customers served, once a visit.
@@ -175,6 +177,18 @@ void SimGame::CheckInvariants() {
       violation("pool " + std::to_string(k) + ": " + std::to_string(pool->idleCount()) + " idle in the pool, " + std::to_string(idle) + " in the scene");
     if (all < pool->createdCount())
       violation("pool " + std::to_string(k) + ": created " + std::to_string(pool->createdCount()) + ", only " + std::to_string(all) + " exist");
+  }
+  // Seats and customers, as the spawner states them.
+  std::vector<std::string> customerProblems;
+  for (auto& ref : _spawners)
+    if (CustomerSpawnController* s = ref.Get()) s->CheckInvariants(customerProblems);
+  for (auto& p : customerProblems) violation(p);
+  // Every built pad's building stands in the club.
+  for (auto& p : _pads) {
+    BuildableArea* pad = p.pad.Get();
+    if (!pad || !pad->isCreated()) continue;
+    GameObject* building = pad->targetBuilding.Get();
+    if (!building || !building->activeInHierarchy()) violation("pad " + pad->gameObject().name + " is built but its building is not shown");
   }
   if (PlayerCarrier* carrier = _carrier.Get(); carrier && carrier->CarriedCount() > carrier->capacity())
     violation("carrier holds " + std::to_string(carrier->CarriedCount()) + " over its capacity " + std::to_string(carrier->capacity()));

@@ -11,6 +11,7 @@
 
 class Bot;
 class BuildableArea;
+class CustomerSpawnController;
 class PlayerCarrier;
 class Context;
 class Trace;
@@ -48,6 +49,7 @@ class SimGame {
   };
   std::vector<PadSeen> _pads;
   std::set<Handle> _servedThisVisit;
+  std::vector<Ref<CustomerSpawnController>> _spawners;
 };
 
 // The player's profile database when no --save is given.

@@ -1,0 +1,74 @@
+// The whole first club at full build: every pad paid (restored from the save, as a
+// returning player's club), 3 bartenders, the greedy bot serving, and N live customers.
+// Reports the game logic's wall cost per frame (p50, p99).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "building/BuildableArea.h"
+#include "customers/CustomerSpawnController.h"
+#include "platform/Context.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/SaveStore.h"
+#include "platform/Scene.h"
+#include "platform/Stores.h"
+#include "sim/Bot.h"
+#include "sim/GameBoot.h"
+
+namespace {
+
+const char* kPads[] = {"PadTable1", "PadBeerBar", "PadTable2", "PadTable3", "PadCocktailBar", "PadTable4",
+                       "PadTable5", "PadTable6", "PadWineBar", "PadTable7", "PadTable8", "PadTable9"};
+
+void FullClub(benchmark::State& state) {
+  const int customers = int(state.range(0));
+  ContextOptions o;
+  o.logToStderr = false;
+  Context ctx(o);
+  for (const char* pad : kPads)
+    ctx.stores().save().Set(std::string(pad) + "requestedItems", std::vector<BuildableArea::RequestedItem>{});
+  if (!BootGame(ctx, NC_SOURCE_DIR "/content")) {
+    state.SkipWithError("the club's content does not load");
+    return;
+  }
+  ctx.RunFrame(1 / 60.f);  // the paid pads replay (each unlock raises the customer limit)
+  for (GameObject* root : ctx.scene().roots())
+    for (auto* spawner : root->GetComponentsInChildren<CustomerSpawnController>(true)) {
+      spawner->maxCustomerCount = customers;
+      spawner->customerSpawnDuration = 0.1f;
+      for (auto& [kind, cap] : spawner->missionMaxCount) cap = customers;
+    }
+  auto bot = Bot::Make("greedy", ctx);
+  CustomerSpawnController* spawner = nullptr;
+  for (GameObject* root : ctx.scene().roots())
+    if (auto* s = root->GetComponentInChildren<CustomerSpawnController>()) spawner = s;
+  // Fill the club: tap to start, then let customers arrive and settle.
+  for (int i = 0; i < 60 * 60; ++i) {
+    bot->BeforeFrame();
+    ctx.RunFrame(1 / 60.f);
+  }
+  std::vector<double> ms;
+  int live = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    bot->BeforeFrame();
+    ctx.RunFrame(1 / 60.f);
+    double d = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(d / 1000.0);
+    ms.push_back(d);
+    live += spawner ? spawner->currentCustomerCount() : 0;
+  }
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  state.counters["p50_ms"] = ms[ms.size() / 2];
+  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+  state.counters["live_customers"] = double(live) / double(ms.size());
+}
+BENCHMARK(FullClub)->Arg(40)->Arg(160)->UseManualTime()->Iterations(3600)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
