@@ -5,6 +5,7 @@
 
 #include "platform/ContentLoader.h"
 #include "platform/ContentReport.h"
+#include "platform/FieldCodec.h"
 #include "platform/Context.h"
 #include "platform/Log.h"
 #include "platform/GameObject.h"
@@ -38,6 +39,18 @@ bool ApplyLayerCollision(Context& ctx) {
   return ok;
 }
 
+// "navigation": the crowd's settings (avoidance quality, crowd steps per second, capacity).
+bool ApplyNavigationSettings(Context& ctx) {
+  auto s = nlohmann::json::parse(ContentLoader::Settings("navigation"), nullptr, false);
+  if (s.is_discarded() || s.is_null()) return true;
+  fields::Decoder decoder;
+  NavCrowdSettings settings = ctx.navigation().crowdSettings;
+  bool ok = decoder.Decode(*TypeOf<NavCrowdSettings>(), &settings, s);
+  for (auto& e : decoder.errors) std::fprintf(stderr, "settings.json: /navigation%s: %s\n", e.path.c_str(), e.message.c_str());
+  if (ok) ctx.navigation().crowdSettings = settings;
+  return ok;
+}
+
 }  // namespace
 
 bool BootGame(Context& ctx, const std::string& dir) {
@@ -49,7 +62,7 @@ bool BootGame(Context& ctx, const std::string& dir) {
     std::fprintf(stderr, "%s: the game does not start on invalid content (see ./club check %s)\n", dir.c_str(), dir.c_str());
     return false;
   }
-  if (!ApplyLayerCollision(ctx)) return false;
+  if (!ApplyLayerCollision(ctx) || !ApplyNavigationSettings(ctx)) return false;
   // The club's floor is baked at load, as an engine ships a baked mesh; the game's own
   // rebuilds (after each new building) come on top of it.
   for (GameObject* root : ctx.scene().roots())
