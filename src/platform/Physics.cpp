@@ -648,8 +648,8 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
   return found;
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) {
-  ColliderShape s = Collider::CapsuleShape(center, center, std::max(0.f, radius));
+// Colliders overlapping `s`, in id order so callers see the same order every run.
+std::vector<Collider*> Physics::Overlap(const ColliderShape& s, LayerMask mask, QueryTriggers triggers) {
   World& w = *_world;
   SyncTransforms();
   std::vector<std::pair<uint64_t, Collider*>> found;
@@ -664,21 +664,13 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
   return out;
 }
 
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) {
+  return Overlap(Collider::CapsuleShape(center, center, std::max(0.f, radius)), mask, triggers);
+}
+
 std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
                                            LayerMask mask, QueryTriggers triggers) {
-  ColliderShape s = Collider::BoxShape(center, rotation, glm::abs(halfExtents));
-  World& w = *_world;
-  SyncTransforms();
-  std::vector<std::pair<uint64_t, Collider*>> found;
-  w.ForEachInBounds(s.min, s.max, [&](int j) {
-    Proxy& q = w.proxies[j];
-    if (!mask.Contains(q.layer) || (q.trigger && triggers == QueryTriggers::Ignore)) return;
-    if (ShapesOverlap(s, q.shape)) found.emplace_back(q.id, q.collider);
-  });
-  std::sort(found.begin(), found.end());
-  std::vector<Collider*> out;
-  for (auto& f : found) out.push_back(f.second);
-  return out;
+  return Overlap(Collider::BoxShape(center, rotation, glm::abs(halfExtents)), mask, triggers);
 }
 
 // ---- [SECTION] controller ------------------------------------------------------------------

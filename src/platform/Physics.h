@@ -62,6 +62,7 @@ class Physics {
   size_t triggerPairCount() const;  // overlapping trigger pairs after the last step
 
  private:
+  std::vector<Collider*> Overlap(const ColliderShape& shape, LayerMask mask, QueryTriggers triggers);
   friend class Collider;
   friend class CharacterController;
   void Add(Collider& c);
