@@ -39,6 +39,60 @@ void Copy(const TypeDesc& t, void* dst, const void* src) {
   }
 }
 
+namespace {
+void Mix(uint64_t& h, const void* data, size_t n) {
+  auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;  // FNV-1a
+}
+void Hash(uint64_t& h, const TypeDesc& t, const void* v) {
+  switch (t.kind) {
+    case FieldKind::Bool: Mix(h, v, sizeof(bool)); break;
+    case FieldKind::Int:
+    case FieldKind::Enum: Mix(h, v, sizeof(int32_t)); break;
+    case FieldKind::Float: Mix(h, v, sizeof(float)); break;
+    case FieldKind::String: {
+      auto& str = *static_cast<const std::string*>(v);
+      size_t n = str.size();
+      Mix(h, &n, sizeof n);
+      Mix(h, str.data(), n);
+      break;
+    }
+    case FieldKind::Vec2: Mix(h, v, sizeof(Vec2)); break;
+    case FieldKind::Vec3: Mix(h, v, sizeof(Vec3)); break;
+    case FieldKind::Quat: Mix(h, v, sizeof(Quat)); break;
+    case FieldKind::Color: Mix(h, v, sizeof(Color)); break;
+    case FieldKind::Ref: {
+      Handle r = t.getRef(v);
+      Mix(h, &r, sizeof r);
+      break;
+    }
+    case FieldKind::List: {
+      size_t n = t.size(v);
+      Mix(h, &n, sizeof n);
+      void* p = const_cast<void*>(v);  // `at` is non-const; the value is only read
+      for (size_t i = 0; i < n; ++i) Hash(h, *t.element, t.at(p, i));
+      break;
+    }
+    case FieldKind::Map: {
+      void* p = const_cast<void*>(v);
+      t.beforeSave(p);  // brings the two lists in step with the map
+      Hash(h, *t.keysList, t.keyList(p));
+      Hash(h, *t.valuesList, t.valueList(p));
+      break;
+    }
+    case FieldKind::Record:
+      for (const FieldInfo& f : t.record->fields) Hash(h, *f.type, f.access(const_cast<void*>(v)));
+      break;
+  }
+}
+}  // namespace
+
+uint64_t Fingerprint(const TypeDesc& type, const void* value) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  Hash(h, type, value);
+  return h;
+}
+
 void CopyComponent(const Component& src, Component& dst) {
   auto* s = const_cast<Component*>(&src);
   for (const FieldInfo* f : src.GetClass().AllFields()) Copy(*f->type, f->access(&dst), f->access(s));

@@ -1,6 +1,7 @@
 #include "save/SaveManager.h"
 
 #include "platform/FieldCodec.h"
+#include "platform/FieldOps.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "save/SaveData.h"
@@ -13,6 +14,7 @@ namespace {
 struct Tracked {
   Ref<Save::SaveData> component;
   std::vector<std::string> last;
+  std::vector<uint64_t> hash;    // fingerprint of the value `last` was encoded from
   std::vector<bool> unreadable;  // the store holds a value that did not fit: keep it until the field changes
 };
 
@@ -95,6 +97,7 @@ void SaveManager::LoadSaveData(Save::SaveData* saveData) {
       case SaveStore::LoadResult::Mismatch: unreadable = true; break;  // the store wrote the error line
     }
     t.last.push_back(Encoded(*f, value));
+    t.hash.push_back(fields::Fingerprint(*f->type, value));
     t.unreadable.push_back(unreadable);
   }
   if (Tracked* old = Find(*saveData)) *old = std::move(t);
@@ -115,6 +118,7 @@ void SaveManager::SaveData(Save::SaveData* saveData) {
     store.Set(KeyOf(*saveData, f), *f.type, value);  // a refused value was reported by the store
     if (t) {
       t->last[i] = std::move(now);
+      t->hash[i] = fields::Fingerprint(*f.type, value);
       t->unreadable[i] = false;
     }
   }
@@ -134,6 +138,10 @@ void SaveManager::WriteChangedFields() {
     for (size_t i = 0; i < fieldsOf.size() && i < t.last.size(); ++i) {
       const FieldInfo& f = *fieldsOf[i];
       void* value = FieldOf(*c, f);
+      // Most fields do not change in most frames: a fingerprint tells so without encoding.
+      uint64_t h = fields::Fingerprint(*f.type, value);
+      if (h == t.hash[i]) continue;
+      t.hash[i] = h;
       std::string now = Encoded(f, value);
       if (now == t.last[i]) continue;
       store.Set(KeyOf(*c, f), *f.type, value);  // refused once per change, not every frame
