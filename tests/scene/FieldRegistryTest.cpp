@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Component.h"
+#include "platform/FieldOps.h"
 #include "platform/FieldRegistry.h"
 
 namespace {
@@ -32,4 +33,31 @@ TEST(FieldRegistry, ClassesMayReferenceEachOther) {
   EXPECT_EQ(classes::Find("Waiter"), &Waiter::StaticClass());
 }
 
+}  // namespace
+
+namespace {
+struct Line {
+  int32_t kind = 0;
+  int32_t needed = 0;
+  static const RecordInfo& StaticRecord();
+};
+NC_RECORD_DEFINE(Line) {
+  b.Field("kind", &Line::kind);
+  b.Field("needed", &Line::needed);
+}
+
+// The end-of-frame save skips fields whose fingerprint did not move, so any change that
+// matters to a save must move it: lengths, order, nested values, text.
+TEST(FieldFingerprint, MovesWithEveryChangeAndOnlyThen) {
+  const TypeDesc& lines = *TypeOf<std::vector<Line>>();
+  std::vector<Line> a{{0, 12}, {1, 3}}, same = a;
+  uint64_t base = fields::Fingerprint(lines, &a);
+  EXPECT_EQ(base, fields::Fingerprint(lines, &same));
+  std::vector<std::vector<Line>> changed = {{{0, 11}, {1, 3}}, {{1, 3}, {0, 12}}, {{0, 12}}, {{0, 12}, {1, 3}, {0, 0}}, {}};
+  for (auto& c : changed) EXPECT_NE(base, fields::Fingerprint(lines, &c)) << c.size();
+  std::string s1 = "ab", s2 = "ba";
+  EXPECT_NE(fields::Fingerprint(*TypeOf<std::string>(), &s1), fields::Fingerprint(*TypeOf<std::string>(), &s2));
+  Vec3 v(1, 2, 3), w(1, 2, 3.5f);
+  EXPECT_NE(fields::Fingerprint(*TypeOf<Vec3>(), &v), fields::Fingerprint(*TypeOf<Vec3>(), &w));
+}
 }  // namespace
