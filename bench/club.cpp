@@ -9,6 +9,8 @@
 
 #include "building/BuildableArea.h"
 #include "customers/CustomerSpawnController.h"
+#include "platform/ContentLoader.h"
+#include "platform/ContentReport.h"
 #include "platform/Context.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -67,6 +69,24 @@ void FullClub(benchmark::State& state) {
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
   state.counters["live_customers"] = double(live) / double(ms.size());
 }
+// Loading the project's own club: templates, assets, scene, references, class rules.
+void LoadClubContent(benchmark::State& state) {
+  for (auto _ : state) {
+    ContextOptions o;
+    o.logToStderr = false;
+    Context ctx(o);
+    ContentReport report;
+    if (!ContentLoader::Load(NC_SOURCE_DIR "/content", ctx.scene(), report)) {
+      state.SkipWithError("the club's content does not load");
+      return;
+    }
+    state.PauseTiming();  // tearing the context down is not loading
+    ContentLoader::Unload(ctx.scene());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(LoadClubContent)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(FullClub)->Arg(40)->Arg(160)->UseManualTime()->Iterations(3600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
