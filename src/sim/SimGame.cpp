@@ -78,8 +78,9 @@ bool SimGame::Load() {
     _servedThisVisit.erase(c.handle());
     Event("CustomerLeft");
   });
-  // Even without a playing bot, the runner taps to start so the game reaches Gameplay.
-  _bot = Bot::Make(_options.bot == "greedy" ? "greedy" : "idle", _ctx);
+  // Headless, even without a playing bot, the runner taps to start so the game reaches
+  // Gameplay; in the window ("none") the person taps.
+  if (_options.bot != "none") _bot = Bot::Make(_options.bot == "greedy" ? "greedy" : "idle", _ctx);
   return true;
 }
 
