@@ -7,22 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "GameProcess.h"
 #include "TestClasses.h"
 #include "sim/ContentCommands.h"
 
-namespace {
-// Runs the game binary, returning its exit code and standard output.
-int RunGame(const std::string& args, std::string& out) {
-  std::string cmd = std::string(NC_BINARY) + " " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  out.clear();
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-}  // namespace
 
 TEST(ContentCommands, CheckPrintsEveryProblemAndASummary) {
   std::string out;

@@ -9,22 +9,14 @@
 #include <sstream>
 #include <string>
 
+#include "GameProcess.h"
+
 namespace {
 
 std::string Temp(const std::string& name) {
   return (std::filesystem::temp_directory_path() / ("nightclub-test-" + std::to_string(::getpid()) + "-" + name)).string();
 }
 
-int RunGame(const std::string& args, std::string& out) {
-  std::string cmd = std::string(NC_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  out.clear();
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string Slurp(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -35,8 +27,8 @@ std::string Slurp(const std::string& path) {
 
 TEST(SimCommand, TwoRunsWithOneSeedGiveIdenticalTraces) {
   std::string a = Temp("a.jsonl"), b = Temp("b.jsonl"), out;
-  ASSERT_EQ(RunGame("sim --minutes 2 --seed 7 --content " NC_SOURCE_DIR "/content --trace " + a, out), 0) << out;
-  ASSERT_EQ(RunGame("sim --minutes 2 --seed 7 --content " NC_SOURCE_DIR "/content --trace " + b, out), 0) << out;
+  ASSERT_EQ(RunGame("sim --minutes 2 --seed 7 --content " NC_SOURCE_DIR "/content --trace " + a, out, true), 0) << out;
+  ASSERT_EQ(RunGame("sim --minutes 2 --seed 7 --content " NC_SOURCE_DIR "/content --trace " + b, out, true), 0) << out;
   std::string ta = Slurp(a), tb = Slurp(b);
   EXPECT_GT(ta.size(), 100u);  // a real trace: states, the bot's activity, money
   EXPECT_NE(ta.find("\"State:Gameplay\""), std::string::npos);
@@ -47,7 +39,7 @@ TEST(SimCommand, TwoRunsWithOneSeedGiveIdenticalTraces) {
 
 TEST(SimCommand, ReportMoneyAddsUpAndMatchesTheStoredBalance) {
   std::string save = Temp("r.db"), report = Temp("r.json"), out;
-  ASSERT_EQ(RunGame("sim --minutes 1 --seed 3 --content " NC_SOURCE_DIR "/content --save " + save + " --report " + report, out), 0)
+  ASSERT_EQ(RunGame("sim --minutes 1 --seed 3 --content " NC_SOURCE_DIR "/content --save " + save + " --report " + report, out, true), 0)
       << out;
   auto r = nlohmann::json::parse(Slurp(report));
   long long start = r["start"]["money"], end = r["end"]["money"], earned = r["money"]["earned"], spent = r["money"]["spent"];
@@ -61,7 +53,7 @@ TEST(SimCommand, ReportMoneyAddsUpAndMatchesTheStoredBalance) {
 
 TEST(SimCommand, UnknownBotIsRefused) {
   std::string out;
-  EXPECT_EQ(RunGame("sim --minutes 1 --bot lazy", out), 2);
+  EXPECT_EQ(RunGame("sim --minutes 1 --bot lazy", out, true), 2);
   EXPECT_NE(out.find("unknown bot"), std::string::npos) << out;
 }
 
