@@ -76,6 +76,19 @@ class PhysicsTest : public ::testing::Test {
     return r;
   }
   void Step() { physics().Step(0.02f); }
+  // A listening trigger box "zone" at the origin with a listening sphere "mover" inside it,
+  // their first contact already stepped and taken; returns the mover.
+  GameObject& MoverInZone() {
+    GameObject& zone = Object("zone", {0, 0, 0});
+    With<BoxCollider>(zone, true);
+    Listen(zone);
+    GameObject& mover = Object("mover", {0.5f, 0, 0});
+    With<SphereCollider>(mover);
+    Listen(mover);
+    Step();
+    Take();
+    return mover;
+  }
   std::vector<GameObject*> _templates;
   std::vector<std::string> Take() {
     auto j = journal;

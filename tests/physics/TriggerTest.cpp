@@ -76,14 +76,7 @@ struct LeaveCase {
 class TriggerLeave : public PhysicsTest, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(TriggerLeave, NoExitThenFreshEnter) {
-  GameObject& zone = Object("zone", {0, 0, 0});
-  With<BoxCollider>(zone, true);
-  Listen(zone);
-  GameObject& mover = Object("mover", {0.5f, 0, 0});
-  With<SphereCollider>(mover);
-  Listen(mover);
-  Step();
-  Take();
+  GameObject& mover = MoverInZone();
   GetParam().leave(mover);
   Step();
   Step();
@@ -110,14 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, DestroyedObjectEndsContactWithoutExit) {
-  GameObject& zone = Object("zone", {0, 0, 0});
-  With<BoxCollider>(zone, true);
-  Listen(zone);
-  GameObject& mover = Object("mover", {0.5f, 0, 0});
-  With<SphereCollider>(mover);
-  Listen(mover);
-  Step();
-  Take();
+  GameObject& mover = MoverInZone();
   scene().Destroy(mover);
   scene().ProcessDestroys();
   Step();
