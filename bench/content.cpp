@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/ContentLoader.h"
-#include "platform/ContentReport.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
+#include "platform/core/Component.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/content/ContentReport.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

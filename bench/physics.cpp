@@ -5,14 +5,14 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/BoxCollider.h"
-#include "platform/CharacterController.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Physics.h"
-#include "platform/Scene.h"
-#include "platform/SphereCollider.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace {
 

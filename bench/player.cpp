@@ -7,8 +7,8 @@
 
 #include "../tests/collectables/ClubFixture.h"  // the same small club the tests build
 #include "collectables/CollectPoint.h"
-#include "platform/FixedJoystick.h"
-#include "platform/Transform.h"
+#include "platform/ui/FixedJoystick.h"
+#include "platform/core/Transform.h"
 #include "player/InputHandler.h"
 #include "production/CollectableProducer.h"
 

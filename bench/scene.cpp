@@ -1,9 +1,9 @@
 // Frame cost of the scene itself: lifecycle walk over many idle components, and Instantiate.
 #include <benchmark/benchmark.h>
 
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 
 namespace {
 class Idle : public Component {

@@ -10,14 +10,14 @@
 #include <new>
 #include <vector>
 
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Routine.h"
-#include "platform/Scene.h"
-#include "platform/Scheduler.h"
-#include "platform/Sequence.h"
-#include "platform/Transform.h"
-#include "platform/Tween.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/schedule/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/schedule/Scheduler.h"
+#include "platform/schedule/Sequence.h"
+#include "platform/core/Transform.h"
+#include "platform/schedule/Tween.h"
 
 static std::atomic<uint64_t> gAllocations{0};
 

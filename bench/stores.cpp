@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/Preferences.h"
-#include "platform/SaveStore.h"
-#include "platform/Stores.h"
+#include "platform/base/Log.h"
+#include "platform/stores/Preferences.h"
+#include "platform/stores/SaveStore.h"
+#include "platform/stores/Stores.h"
 
 namespace {
 struct Profile {

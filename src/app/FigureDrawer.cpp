@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/ShapeRenderer.h"
-#include "platform/Animator.h"
+#include "platform/view/Animator.h"
 
 namespace {
 

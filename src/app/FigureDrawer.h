@@ -13,7 +13,7 @@
 #include <glm/mat4x4.hpp>
 #include <unordered_map>
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 class Animator;
 class ShapeRenderer;

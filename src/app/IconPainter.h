@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 struct ImDrawList;
 struct ImFont;

@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 
-#include "platform/Context.h"
-#include "platform/FixedJoystick.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/RectTransform.h"
-#include "platform/Scene.h"
-#include "platform/Ui.h"
+#include "platform/core/Context.h"
+#include "platform/ui/FixedJoystick.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 

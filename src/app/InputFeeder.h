@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <map>
 
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/base/Handle.h"
+#include "platform/base/Math.h"
 
 union SDL_Event;
 class Context;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/Haptics.h"
+#include "platform/services/Haptics.h"
 
 Rumble::Rumble() {
   for (int i = 0; i < SDL_NumJoysticks(); ++i) Open(i);

@@ -7,15 +7,15 @@
 
 #include "app/Gl.h"
 #include "app/ShapeRenderer.h"
-#include "platform/Animator.h"
-#include "platform/Camera.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Renderer.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
-#include "platform/TrailRenderer.h"
+#include "platform/view/Animator.h"
+#include "platform/view/Camera.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/view/ParticleEffect.h"
+#include "platform/view/Renderer.h"
+#include "platform/core/Scene.h"
+#include "platform/base/Time.h"
+#include "platform/view/TrailRenderer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <glm/vec4.hpp>
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 class ShapeRenderer {
  public:

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "app/IconPainter.h"
-#include "platform/Button.h"
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
-#include "platform/FixedJoystick.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/RectTransform.h"
-#include "platform/Text.h"
-#include "platform/Ui.h"
+#include "platform/ui/Button.h"
+#include "platform/view/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FixedJoystick.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 struct ImDrawList;
 struct ImFont;

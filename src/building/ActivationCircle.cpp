@@ -1,8 +1,8 @@
 #include "building/ActivationCircle.h"
 
 #include "building/PlayerActivatedObject.h"
-#include "platform/Image.h"
-#include "platform/Tween.h"
+#include "platform/ui/Image.h"
+#include "platform/schedule/Tween.h"
 
 NC_REGISTER(ActivationCircle, Component) {
   b.Field("playerActivatedObject", &ActivationCircle::playerActivatedObject);

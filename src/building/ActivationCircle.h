@@ -1,7 +1,7 @@
 // The radial ring round a hold-to-trigger zone: fills over 1.5 s from the zone's first
 // time stop, empties at once when the player leaves.
 #pragma once
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Image;
 class PlayerActivatedObject;

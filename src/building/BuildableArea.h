@@ -9,8 +9,8 @@
 
 #include "game/CollectableType.h"
 #include "game/Event.h"
-#include "platform/AnimationCurve.h"
-#include "platform/Component.h"
+#include "platform/schedule/AnimationCurve.h"
+#include "platform/core/Component.h"
 
 class BuildableAreaSave;
 class Collider;

@@ -1,6 +1,6 @@
 // The pad's trigger volume: passes the contacts it hears on to its pad.
 #pragma once
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class BuildableArea;
 

@@ -2,7 +2,7 @@
 #pragma once
 #include "building/IActivation.h"
 #include "game/Event.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class DefaultActivator : public Component, public IActivation {
   NC_CLASS(DefaultActivator)

@@ -1,6 +1,6 @@
 #include "building/EnableOnStart.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 NC_REGISTER(EnableOnStart, Component) { b.Field("activated", &EnableOnStart::activated); }
 

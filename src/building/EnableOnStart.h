@@ -1,6 +1,6 @@
 // Shows one object before its own first frame.
 #pragma once
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class EnableOnStart : public Component {
   NC_CLASS(EnableOnStart)

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "collectables/Collectable.h"
-#include "platform/AnimationCurve.h"
-#include "platform/Context.h"
-#include "platform/Random.h"
-#include "platform/Transform.h"
+#include "platform/schedule/AnimationCurve.h"
+#include "platform/core/Context.h"
+#include "platform/base/Random.h"
+#include "platform/core/Transform.h"
 
 namespace item_flight {
 

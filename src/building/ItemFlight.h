@@ -1,7 +1,7 @@
 // The little hop an item makes into a pay zone: up to half a unit above where it starts,
 // down onto the zone's surface, drifting sideways a little, shrinking to nothing.
 #pragma once
-#include "platform/Tween.h"
+#include "platform/schedule/Tween.h"
 
 class AnimationCurve;
 class Collectable;

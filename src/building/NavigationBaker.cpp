@@ -1,10 +1,10 @@
 #include "building/NavigationBaker.h"
 
-#include "platform/Context.h"
-#include "platform/Log.h"
-#include "platform/NavMeshSurface.h"
-#include "platform/Navigation.h"
-#include "platform/Tween.h"
+#include "platform/core/Context.h"
+#include "platform/base/Log.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/schedule/Tween.h"
 
 NC_REGISTER(NavigationBaker, Component) { b.Field("surfaces", &NavigationBaker::surfaces); }
 

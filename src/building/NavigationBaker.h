@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class NavMeshSurface;
 

@@ -1,6 +1,6 @@
 #include "building/ObjectActivator.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 NC_REGISTER(ObjectActivator, Component) { b.Field("objects", &ObjectActivator::objects); }
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class ObjectActivator : public Component {
   NC_CLASS(ObjectActivator)

@@ -1,6 +1,6 @@
 #include "building/OnDisableStopper.h"
 
-#include "platform/TrailRenderer.h"
+#include "platform/view/TrailRenderer.h"
 
 NC_REGISTER(OnDisableStopper, Component) { b.Field("trailRenderer", &OnDisableStopper::trailRenderer); }
 

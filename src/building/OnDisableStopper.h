@@ -1,7 +1,7 @@
 // Wipes a trail when its object is hidden, so it does not streak across the club when
 // the object is shown somewhere else.
 #pragma once
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class TrailRenderer;
 

@@ -8,9 +8,9 @@
 
 #include "building/BuildableArea.h"
 #include "game/Event.h"
-#include "platform/AnimationCurve.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/schedule/AnimationCurve.h"
+#include "platform/core/Component.h"
+#include "platform/base/Math.h"
 
 class Collectable;
 class PlayerCarrier;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/Event.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/base/Math.h"
 
 class BuildableArea;
 

@@ -1,7 +1,7 @@
 #include "collectables/BoundCalculator.h"
 
-#include "platform/GameObject.h"
-#include "platform/Renderer.h"
+#include "platform/core/GameObject.h"
+#include "platform/view/Renderer.h"
 
 namespace {
 void CollectSubtree(const GameObject& o, std::vector<const Renderer*>& out) {

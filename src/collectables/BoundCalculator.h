@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/Bounds.h"
-#include "platform/Math.h"
+#include "platform/core/Bounds.h"
+#include "platform/base/Math.h"
 
 class GameObject;
 

@@ -5,7 +5,7 @@
 #include "collectables/Collectable.h"
 #include "collectables/CollectableTweens.h"
 #include "collectables/StackUtilities.h"
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 NC_REGISTER(CollectPoint, Component) {
   b.Field("collectableType", &CollectPoint::collectableType);

@@ -5,11 +5,11 @@
 #include "collectables/CollectablePool.h"
 #include "collectables/ICollectableProducer.h"
 #include "collectables/PlayerCarrier.h"
-#include "platform/Collider.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/schedule/Scheduler.h"
 
 NC_REGISTER(Collectable, Component) {
   b.Field("collectableType", &Collectable::collectableType);

@@ -1,10 +1,10 @@
 // One item the player and the staff move around: a kind, a box, a collider and a record
 // of who holds it. Items come from their kind's pool and go back to it when consumed.
 #pragma once
-#include "platform/Bounds.h"
+#include "platform/core/Bounds.h"
 #include "collectables/CollectableHolder.h"
-#include "platform/Component.h"
-#include "platform/Sequence.h"  // the placement sequence handle
+#include "platform/core/Component.h"
+#include "platform/schedule/Sequence.h"  // the placement sequence handle
 
 class Collider;
 class PlayerCarrier;

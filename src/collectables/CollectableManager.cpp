@@ -5,9 +5,9 @@
 #include "collectables/BoundCalculator.h"
 #include "collectables/CollectablePool.h"
 #include "collectables/ParticlePool.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
 
 namespace {
 struct ManagerStatics {

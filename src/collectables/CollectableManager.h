@@ -3,10 +3,10 @@
 #pragma once
 #include <map>
 
-#include "platform/Bounds.h"
+#include "platform/core/Bounds.h"
 #include "collectables/CollectableHolder.h"
-#include "platform/Component.h"
-#include "platform/SerializedDictionary.h"
+#include "platform/core/Component.h"
+#include "platform/core/SerializedDictionary.h"
 
 class CollectablePool;
 class ParticlePool;

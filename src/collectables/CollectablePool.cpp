@@ -1,11 +1,11 @@
 #include "collectables/CollectablePool.h"
 
 #include "collectables/Collectable.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/Scheduler.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/schedule/Scheduler.h"
 
 NC_ENUM_DEFINE(PoolType, {"Dynamic", 0}, {"Static", 1})
 

@@ -3,7 +3,7 @@
 #include "collectables/Collectable.h"
 #include "collectables/CollectableTweens.h"
 #include "collectables/StackUtilities.h"
-#include "platform/Transform.h"
+#include "platform/core/Transform.h"
 
 NC_REGISTER(CollectableStackPoint, Component) {
   b.Field("stackPoint", &CollectableStackPoint::stackPoint);

@@ -1,9 +1,9 @@
 #include "collectables/CollectableTweens.h"
 
 #include "collectables/Collectable.h"
-#include "platform/GameObject.h"
-#include "platform/Sequence.h"
-#include "platform/Transform.h"
+#include "platform/core/GameObject.h"
+#include "platform/schedule/Sequence.h"
+#include "platform/core/Transform.h"
 
 namespace collectable_tweens {
 

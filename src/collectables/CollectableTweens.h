@@ -3,10 +3,10 @@
 #pragma once
 #include <functional>
 
-#include "platform/AnimationCurve.h"
-#include "platform/Ease.h"
-#include "platform/Math.h"
-#include "platform/Tween.h"
+#include "platform/schedule/AnimationCurve.h"
+#include "platform/schedule/Ease.h"
+#include "platform/base/Math.h"
+#include "platform/schedule/Tween.h"
 
 class Collectable;
 

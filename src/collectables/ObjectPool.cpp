@@ -1,10 +1,10 @@
 #include "collectables/ObjectPool.h"
 
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/Scheduler.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/schedule/Scheduler.h"
 
 NC_REGISTER(ObjectPool, Component) {
   b.Field("poolType", &ObjectPool::poolType);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "collectables/PoolType.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/base/Math.h"
 
 class ObjectPool : public Component {
   NC_CLASS(ObjectPool)

@@ -1,11 +1,11 @@
 #include "collectables/ParticlePool.h"
 
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Scene.h"
-#include "platform/Tween.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/view/ParticleEffect.h"
+#include "platform/core/Scene.h"
+#include "platform/schedule/Tween.h"
 
 NC_REGISTER(ParticlePool, Component) {
   b.Field("poolType", &ParticlePool::poolType);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "collectables/PoolType.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/base/Math.h"
 
 class ParticleEffect;
 

@@ -8,9 +8,9 @@
 #include "collectables/CollectablePool.h"
 #include "collectables/CollectableTweens.h"
 #include "collectables/PlayerCarrySave.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Time.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Time.h"
 #include "ui/CurrencyController.h"
 
 namespace {

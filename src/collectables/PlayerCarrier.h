@@ -11,10 +11,10 @@
 
 #include "game/Event.h"
 #include "game/CollectableType.h"
-#include "platform/AnimationCurve.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Tween.h"  // the fly-in handles
+#include "platform/schedule/AnimationCurve.h"
+#include "platform/core/Component.h"
+#include "platform/base/Math.h"
+#include "platform/schedule/Tween.h"  // the fly-in handles
 
 class Collectable;
 class PlayerCarrySave;

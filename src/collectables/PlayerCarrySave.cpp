@@ -4,9 +4,9 @@
 
 #include "collectables/Collectable.h"
 #include "collectables/CollectableManager.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 
 namespace {
 struct CarrySaveStatics {

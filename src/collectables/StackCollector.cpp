@@ -4,8 +4,8 @@
 #include "collectables/CollectableStackPoint.h"
 #include "collectables/PlayerCarrier.h"
 #include "collectables/ZoneTimer.h"
-#include "platform/Context.h"
-#include "platform/Time.h"
+#include "platform/core/Context.h"
+#include "platform/base/Time.h"
 
 NC_REGISTER(StackCollector, Component) {
   b.Field("collectableStackPoint", &StackCollector::collectableStackPoint);

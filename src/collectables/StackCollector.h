@@ -3,7 +3,7 @@
 // until the player leaves and enters again.
 #pragma once
 #include "game/CollectableType.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Collectable;
 class CollectableStackPoint;

@@ -4,7 +4,7 @@
 
 #include "collectables/Collectable.h"
 #include "collectables/CollectableManager.h"
-#include "platform/Transform.h"
+#include "platform/core/Transform.h"
 
 namespace {
 // A zero row or column count would divide by zero; content validation reports it, and

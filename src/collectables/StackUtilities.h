@@ -6,7 +6,7 @@
 // stepping along its up axis. The axes are world axes used as a local offset, which is
 // the plain grid when the stack point is not rotated.
 #pragma once
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 class Collectable;
 class Transform;

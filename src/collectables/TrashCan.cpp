@@ -4,8 +4,8 @@
 #include "collectables/CollectableTweens.h"
 #include "collectables/PlayerCarrier.h"
 #include "collectables/ZoneTimer.h"
-#include "platform/Context.h"
-#include "platform/Time.h"
+#include "platform/core/Context.h"
+#include "platform/base/Time.h"
 
 NC_REGISTER(TrashCan, Component) {
   b.Field("activationDuration", &TrashCan::activationDuration);

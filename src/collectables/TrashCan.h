@@ -1,7 +1,7 @@
 // A zone that throws the player's top item away, one per 0.1 s after `activationDuration`,
 // while the player stands in it; an empty carrier stops it until the player re-enters.
 #pragma once
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Collectable;
 class PlayerCarrier;

@@ -2,8 +2,8 @@
 #pragma once
 #include <string>
 
-#include "platform/Collider.h"
-#include "platform/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/GameObject.h"
 #include "player/PlayerReferenceHandler.h"
 
 class PlayerCarrier;

@@ -3,7 +3,7 @@
 #include "customers/CustomerController.h"
 #include "customers/CustomerDemandController.h"
 #include "customers/CustomerMoveController.h"
-#include "platform/Animator.h"
+#include "platform/view/Animator.h"
 
 NC_REGISTER(CustomerAnimationController, Component) {
   b.Field("customerController", &CustomerAnimationController::customerController);

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Animator;
 class CustomerController;

@@ -3,10 +3,10 @@
 #include "customers/CustomerDemandController.h"
 #include "customers/CustomerMissionController.h"
 #include "customers/CustomerMoveController.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Transform.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/core/Transform.h"
 
 NC_REGISTER(CustomerController, Component) {
   b.Field("customerDemandController", &CustomerController::customerDemandController);

@@ -10,8 +10,8 @@
 
 #include "customers/CustomerMission.h"
 #include "game/Event.h"
-#include "platform/Component.h"
-#include "platform/Tween.h"
+#include "platform/core/Component.h"
+#include "platform/schedule/Tween.h"
 
 class CustomerDemandController;
 class CustomerMoveController;

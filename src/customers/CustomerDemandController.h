@@ -10,8 +10,8 @@
 
 #include "building/BuildableArea.h"
 #include "game/Event.h"
-#include "platform/Component.h"
-#include "platform/SerializedDictionary.h"
+#include "platform/core/Component.h"
+#include "platform/core/SerializedDictionary.h"
 
 class Collectable;
 class CustomerController;

@@ -1,7 +1,7 @@
 #include "customers/CustomerMission.h"
 
-#include "platform/FieldRegistry.h"
-#include "platform/Transform.h"
+#include "platform/core/FieldRegistry.h"
+#include "platform/core/Transform.h"
 
 NC_RECORD_DEFINE(CustomerMission) {
   b.Field("missionType", &CustomerMission::missionType);

@@ -5,7 +5,7 @@
 
 #include "building/BuildableArea.h"
 #include "game/MissionType.h"
-#include "platform/Handle.h"
+#include "platform/base/Handle.h"
 
 class Transform;
 

@@ -10,12 +10,12 @@
 #include "game/GameplayController.h"
 #include "levels/LevelController.h"
 #include "levels/LevelManager.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Scheduler.h"
-#include "platform/Transform.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/schedule/Scheduler.h"
+#include "platform/core/Transform.h"
 
 namespace {
 const char* KindName(CollectableType t) {

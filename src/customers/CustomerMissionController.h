@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "customers/CustomerMission.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class CustomerController;
 class CustomerDemandController;

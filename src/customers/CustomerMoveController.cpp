@@ -1,12 +1,12 @@
 #include "customers/CustomerMoveController.h"
 
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/Scheduler.h"
-#include "platform/Transform.h"
-#include "platform/Tween.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/schedule/Scheduler.h"
+#include "platform/core/Transform.h"
+#include "platform/schedule/Tween.h"
 
 NC_REGISTER(CustomerMoveController, Component) {
   b.Field("navMeshAgent", &CustomerMoveController::navMeshAgent);

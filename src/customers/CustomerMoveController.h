@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "game/Event.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class NavMeshAgent;
 

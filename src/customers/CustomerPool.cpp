@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "customers/CustomerController.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
-#include "platform/Transform.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 
 NC_REGISTER(CustomerPool, Component) {
   b.Field("poolType", &CustomerPool::poolType);

@@ -1,8 +1,8 @@
 #include "customers/CustomerSit.h"
 
 #include "customers/CustomerController.h"
-#include "platform/FieldRegistry.h"
-#include "platform/Transform.h"
+#include "platform/core/FieldRegistry.h"
+#include "platform/core/Transform.h"
 
 NC_RECORD_DEFINE(CustomerSit) {
   b.Field("isEmpty", &CustomerSit::isEmpty).NotSaved();

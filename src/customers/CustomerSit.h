@@ -1,6 +1,6 @@
 // One place an area lends to a customer: a table seat, a spot in a waiting line.
 #pragma once
-#include "platform/Handle.h"
+#include "platform/base/Handle.h"
 
 class CustomerController;
 class Transform;

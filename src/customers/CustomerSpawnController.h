@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "customers/MissionMaxCount.h"
-#include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/schedule/Routine.h"
 
 class CustomerController;
 class CustomerPool;

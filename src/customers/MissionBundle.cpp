@@ -5,9 +5,9 @@
 #include "customers/CustomerController.h"
 #include "game/GameData.h"
 #include "game/GameManager.h"
-#include "platform/Context.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
+#include "platform/core/Context.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
 
 namespace {
 const char* NameOf(MissionType t) {

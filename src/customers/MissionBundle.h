@@ -9,7 +9,7 @@
 #include "customers/CustomerMission.h"
 #include "customers/MissionMaxCount.h"
 #include "game/CollectableType.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class CustomerController;
 

@@ -3,6 +3,6 @@
 #include <cstdint>
 
 #include "game/MissionType.h"
-#include "platform/SerializedDictionary.h"
+#include "platform/core/SerializedDictionary.h"
 
 class MissionMaxCount : public SerializedDictionary<MissionType, int32_t> {};

@@ -6,11 +6,11 @@
 #include "game/GameplayController.h"
 #include "levels/LevelController.h"
 #include "levels/LevelManager.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Sequence.h"
-#include "platform/Transform.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/schedule/Sequence.h"
+#include "platform/core/Transform.h"
 #include "production/CollectableProducer.h"
 
 NC_REGISTER(TableController, Component) {

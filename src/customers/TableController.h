@@ -7,7 +7,7 @@
 #include "customers/CustomerSit.h"
 #include "customers/ISit.h"
 #include "game/CollectableType.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class CollectableProducer;
 

@@ -4,10 +4,10 @@
 
 #include "customers/CustomerController.h"
 #include "customers/CustomerDemandController.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Transform.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/core/Transform.h"
 #include "production/BarController.h"
 
 NC_REGISTER(WorldDemandController, Component) {

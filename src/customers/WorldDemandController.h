@@ -6,9 +6,9 @@
 
 #include "game/CollectableType.h"
 #include "game/Event.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/SerializedDictionary.h"
+#include "platform/core/Component.h"
+#include "platform/base/Math.h"
+#include "platform/core/SerializedDictionary.h"
 
 class BarController;
 class CustomerController;

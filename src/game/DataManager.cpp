@@ -1,6 +1,6 @@
 #include "game/DataManager.h"
 
-#include "platform/Context.h"
+#include "platform/core/Context.h"
 
 namespace {
 struct State {

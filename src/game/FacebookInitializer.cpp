@@ -1,9 +1,9 @@
 #include "game/FacebookInitializer.h"
 
-#include "platform/Context.h"
-#include "platform/Log.h"
-#include "platform/SocialSdk.h"
-#include "platform/Time.h"
+#include "platform/core/Context.h"
+#include "platform/base/Log.h"
+#include "platform/services/SocialSdk.h"
+#include "platform/base/Time.h"
 
 namespace PelmoSDK {
 

@@ -5,8 +5,8 @@
 
 #include "game/CollectableType.h"
 #include "game/MissionType.h"
-#include "platform/Component.h"
-#include "platform/SerializedDictionary.h"
+#include "platform/core/Component.h"
+#include "platform/core/SerializedDictionary.h"
 
 class CollectableGolds : public SerializedDictionary<CollectableType, int32_t> {};
 class MissionPercents : public SerializedDictionary<MissionType, int32_t> {};

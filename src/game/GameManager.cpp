@@ -4,14 +4,14 @@
 #include "game/GameData.h"
 #include "game/GameplayController.h"
 #include "game/PlayerPrefKeys.h"
-#include "platform/Analytics.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Haptics.h"
-#include "platform/Preferences.h"
-#include "platform/Stores.h"
-#include "platform/Time.h"
+#include "platform/services/Analytics.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/services/Haptics.h"
+#include "platform/stores/Preferences.h"
+#include "platform/stores/Stores.h"
+#include "platform/base/Time.h"
 
 namespace {
 struct State {

@@ -8,7 +8,7 @@
 
 #include "game/Event.h"
 #include "game/GameState.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 #include "ui/PanelTransition.h"
 
 class GameplayController;

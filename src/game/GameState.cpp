@@ -1,6 +1,6 @@
 #include "game/GameState.h"
 
-#include "platform/FieldRegistry.h"
+#include "platform/core/FieldRegistry.h"
 
 NC_ENUM_DEFINE(GameState, {"None", 0}, {"Loading", 1}, {"Menu", 2}, {"Gameplay", 3}, {"FinishSuccess", 4},
                {"FinishFail", 5})

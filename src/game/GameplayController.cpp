@@ -7,12 +7,12 @@
 #include <string>
 
 #include "levels/LevelController.h"
-#include "platform/Analytics.h"
-#include "platform/Context.h"
-#include "platform/Haptics.h"
-#include "platform/Preferences.h"
-#include "platform/Scheduler.h"
-#include "platform/Stores.h"
+#include "platform/services/Analytics.h"
+#include "platform/core/Context.h"
+#include "platform/services/Haptics.h"
+#include "platform/stores/Preferences.h"
+#include "platform/schedule/Scheduler.h"
+#include "platform/stores/Stores.h"
 
 NC_REGISTER(GameplayController, Component) {
   b.Field("levelController", &GameplayController::levelController);

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "game/Event.h"
-#include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/schedule/Routine.h"
 
 class CameraController;
 class CustomerPool;

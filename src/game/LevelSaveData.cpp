@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Context.h"
-#include "platform/Preferences.h"
-#include "platform/Stores.h"
+#include "platform/core/Context.h"
+#include "platform/stores/Preferences.h"
+#include "platform/stores/Stores.h"
 
 namespace Save {
 

@@ -1,8 +1,8 @@
 #include "game/PlayerPrefKeys.h"
 
-#include "platform/Context.h"
-#include "platform/Preferences.h"
-#include "platform/Stores.h"
+#include "platform/core/Context.h"
+#include "platform/stores/Preferences.h"
+#include "platform/stores/Stores.h"
 
 namespace {
 Preferences& Prefs() { return Ctx().stores().preferences(); }

@@ -1,6 +1,6 @@
 // Marks a level's finish line; placed at the end of an assembled level.
 #pragma once
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class FinishController : public Component {
   NC_CLASS(FinishController)

@@ -8,11 +8,11 @@
 #include "levels/LevelData.h"
 #include "levels/LevelManager.h"
 #include "levels/RuntimeLevelCreator.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/core/Scene.h"
 
 NC_ENUM_DEFINE(LevelController::LevelTestMode, {"ID", 0}, {"Prefab", 1}, {"ShowData", 2})
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class LevelManager;
 class RuntimeLevelCreator;

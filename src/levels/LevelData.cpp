@@ -2,9 +2,9 @@
 
 #include "levels/LevelManager.h"
 #include "levels/RuntimeLevelCreator.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 
 namespace Game {
 

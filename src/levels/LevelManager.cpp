@@ -11,11 +11,11 @@
 #include "game/GameplayController.h"
 #include "levels/FinishController.h"
 #include "levels/LevelController.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/SplinePath.h"
-#include "platform/Transform.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/view/SplinePath.h"
+#include "platform/core/Transform.h"
 
 NC_REGISTER(LevelManager, Component) {
   b.Field("splineList", &LevelManager::splineList);

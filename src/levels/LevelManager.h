@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/CollectableType.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class BarController;
 class CustomerSpawnController;

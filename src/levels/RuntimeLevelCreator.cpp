@@ -7,14 +7,14 @@
 #include "levels/LevelData.h"
 #include "levels/LevelManager.h"
 #include "levels/StageInfo.h"
-#include "platform/ContentLoader.h"
-#include "platform/Context.h"
-#include "platform/FieldCodec.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
-#include "platform/SplinePath.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/core/Context.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/view/SplinePath.h"
 
 NC_REGISTER(RuntimeLevelCreator, Component) {
   b.Field("sampleLevel", &RuntimeLevelCreator::sampleLevel);

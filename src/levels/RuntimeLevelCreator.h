@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/SerializedDictionary.h"
+#include "platform/core/Component.h"
+#include "platform/base/Math.h"
+#include "platform/core/SerializedDictionary.h"
 
 class FinishController;
 class GameObject;

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Stage : public Component {
   NC_CLASS(Stage)

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FieldRegistry.h"
+#include "platform/core/FieldRegistry.h"
 
 struct StageInfo {
   std::string id;

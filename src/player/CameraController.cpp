@@ -2,10 +2,10 @@
 
 #include "game/GameManager.h"
 #include "game/GameplayController.h"
-#include "platform/CameraBrain.h"
-#include "platform/GameObject.h"
-#include "platform/Tween.h"
-#include "platform/VirtualCamera.h"
+#include "platform/view/CameraBrain.h"
+#include "platform/core/GameObject.h"
+#include "platform/schedule/Tween.h"
+#include "platform/view/VirtualCamera.h"
 
 NC_ENUM_DEFINE(CameraController::CameraType, {"StartCamera", 0}, {"GameCamera", 1}, {"FocusCamera", 2},
                {"FocusCamera2", 3})

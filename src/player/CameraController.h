@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class CameraBrain;
 class VirtualCamera;

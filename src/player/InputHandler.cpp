@@ -4,11 +4,11 @@
 
 #include "game/GameManager.h"
 #include "game/GameplayController.h"
-#include "platform/Camera.h"
-#include "platform/Context.h"
-#include "platform/FixedJoystick.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
+#include "platform/view/Camera.h"
+#include "platform/core/Context.h"
+#include "platform/ui/FixedJoystick.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 
 namespace {
 struct InputStatics {

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/base/Math.h"
 
 class Camera;
 class FixedJoystick;

@@ -1,8 +1,8 @@
 #include "player/PlayerAnimationController.h"
 
 #include "collectables/PlayerCarrier.h"
-#include "platform/Animator.h"
-#include "platform/Tween.h"
+#include "platform/view/Animator.h"
+#include "platform/schedule/Tween.h"
 #include "player/PlayerController.h"
 
 NC_REGISTER(PlayerAnimationController, Component) {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "game/Event.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Collider;
 class PlayerCarrier;

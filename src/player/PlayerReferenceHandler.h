@@ -1,6 +1,6 @@
 // On the player's trigger-collider object: lets the zones the player walks into find its carrier.
 #pragma once
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class PlayerCarrier;
 

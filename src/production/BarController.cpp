@@ -8,9 +8,9 @@
 #include "game/GameplayController.h"
 #include "levels/LevelController.h"
 #include "levels/LevelManager.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
 #include "production/BartenderController.h"
 
 NC_REGISTER(BarController, Component) {

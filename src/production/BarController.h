@@ -2,7 +2,7 @@
 // ask for its drink; it hands drinks to waiters and applies the bar's two upgrades.
 #pragma once
 #include "building/IActivation.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class BartenderController;
 class Collectable;

@@ -4,13 +4,13 @@
 #include "collectables/CollectableManager.h"
 #include "collectables/CollectablePool.h"
 #include "collectables/CollectPoint.h"
-#include "platform/Animator.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/Transform.h"
-#include "platform/Tween.h"
+#include "platform/view/Animator.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/schedule/Tween.h"
 
 NC_ENUM_DEFINE(BartenderController::BartenderState, {"Idle", 0}, {"Move", 1}, {"Produce", 2}, {"Carry", 3})
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/CollectableType.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Animator;
 class Collectable;

@@ -5,9 +5,9 @@
 #include "collectables/CollectablePool.h"
 #include "collectables/CollectableTweens.h"
 #include "collectables/StackUtilities.h"
-#include "platform/Transform.h"
-#include "platform/Context.h"
-#include "platform/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/core/Context.h"
+#include "platform/base/Time.h"
 
 NC_REGISTER(CollectableProducer, Component) {
   b.Field("stackPoint", &CollectableProducer::stackPoint);

@@ -2,9 +2,9 @@
 
 #include "game/GameManager.h"
 #include "game/GameplayController.h"
-#include "platform/Collider.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "save/SaveManager.h"
 
 NC_REGISTER(StarterPackage, Component) {}

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/Event.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class StarterPackage : public Component {
   NC_CLASS(StarterPackage)

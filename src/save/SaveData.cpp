@@ -1,6 +1,6 @@
 #include "save/SaveData.h"
 
-#include "platform/Context.h"
+#include "platform/core/Context.h"
 
 namespace Save {
 

@@ -3,7 +3,7 @@
 // changes; the save manager loads them on creation and writes them on destruction.
 #pragma once
 #include "game/Event.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace Save {
 

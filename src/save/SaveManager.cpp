@@ -1,9 +1,9 @@
 #include "save/SaveManager.h"
 
-#include "platform/FieldCodec.h"
-#include "platform/FieldOps.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/FieldOps.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
 #include "save/SaveData.h"
 
 namespace Save {

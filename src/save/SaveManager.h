@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Context.h"
-#include "platform/Stores.h"
-#include "platform/SaveStore.h"
+#include "platform/core/Component.h"
+#include "platform/core/Context.h"
+#include "platform/stores/Stores.h"
+#include "platform/stores/SaveStore.h"
 
 namespace Save {
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/base/Handle.h"
+#include "platform/base/Math.h"
 
 class CollectPoint;
 class CollectableProducer;

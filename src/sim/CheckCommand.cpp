@@ -1,9 +1,9 @@
 #include <cstdio>
 
-#include "platform/ContentLoader.h"
-#include "platform/ContentReport.h"
-#include "platform/Context.h"
-#include "platform/Scene.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/content/ContentReport.h"
+#include "platform/core/Context.h"
+#include "platform/core/Scene.h"
 #include "sim/ContentCommands.h"
 
 int RunCheck(const std::string& dir) {

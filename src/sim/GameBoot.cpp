@@ -3,17 +3,17 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "platform/ContentLoader.h"
-#include "platform/ContentReport.h"
-#include "platform/FieldCodec.h"
-#include "platform/Context.h"
-#include "platform/Log.h"
-#include "platform/GameObject.h"
-#include "platform/NavMeshSurface.h"
-#include "platform/Navigation.h"
-#include "platform/Physics.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/content/ContentReport.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/Context.h"
+#include "platform/base/Log.h"
+#include "platform/core/GameObject.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/physics/Physics.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Scene.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 #include "sim/Bot.h"
 
 class BotWorld;

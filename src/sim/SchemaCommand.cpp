@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Context.h"
-#include "platform/FieldCodec.h"
-#include "platform/FieldRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Context.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/FieldRegistry.h"
 #include "sim/ContentCommands.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Handle.h"
+#include "platform/base/Handle.h"
 
 class Bot;
 class BuildableArea;

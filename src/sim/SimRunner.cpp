@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Context.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
+#include "platform/core/Context.h"
+#include "platform/base/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/base/Time.h"
 #include "sim/SimGame.h"
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"

@@ -6,9 +6,9 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/AnimationCurve.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/schedule/AnimationCurve.h"
+#include "platform/core/Component.h"
+#include "platform/base/Math.h"
 #include "ui/CurrencyMoveData.h"
 
 class Camera;

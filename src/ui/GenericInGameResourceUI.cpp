@@ -1,12 +1,12 @@
 #include "ui/GenericInGameResourceUI.h"
 
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/RectTransform.h"
-#include "platform/Scene.h"
-#include "platform/Scheduler.h"
-#include "platform/Tween.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/core/Scene.h"
+#include "platform/schedule/Scheduler.h"
+#include "platform/schedule/Tween.h"
 #include "ui/InGameResourceItem.h"
 
 NC_REGISTER(GenericInGameResourceUI, Component) {

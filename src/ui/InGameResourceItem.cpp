@@ -1,7 +1,7 @@
 #include "ui/InGameResourceItem.h"
 
-#include "platform/Image.h"
-#include "platform/Text.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 NC_REGISTER(InGameResourceItem, Component) {
   b.Field("text", &InGameResourceItem::text);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/CollectableType.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Image;
 class Text;

@@ -2,7 +2,7 @@
 
 #include "game/GameManager.h"
 #include "game/LevelSaveData.h"
-#include "platform/Text.h"
+#include "platform/ui/Text.h"
 
 NC_REGISTER(LevelTextSetter, Component) { b.Field("text", &LevelTextSetter::text); }
 

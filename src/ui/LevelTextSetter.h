@@ -1,6 +1,6 @@
 // The level label: "LEVEL n" after every game-state change.
 #pragma once
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Text;
 

@@ -1,7 +1,7 @@
 #include "ui/LookToCamera.h"
 
-#include "platform/Camera.h"
-#include "platform/Transform.h"
+#include "platform/view/Camera.h"
+#include "platform/core/Transform.h"
 
 NC_REGISTER(LookToCamera, Component) {}
 

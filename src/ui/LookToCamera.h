@@ -1,6 +1,6 @@
 // Keeps a world-space label facing the screen plane (the camera's forward, not its position).
 #pragma once
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Camera;
 

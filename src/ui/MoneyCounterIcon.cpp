@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "platform/Context.h"
-#include "platform/Random.h"
-#include "platform/Sequence.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
+#include "platform/core/Context.h"
+#include "platform/base/Random.h"
+#include "platform/schedule/Sequence.h"
+#include "platform/base/Time.h"
+#include "platform/core/Transform.h"
 
 NC_REGISTER(Money3D, Component) {
   b.Field("moveSpeed", &Money3D::moveSpeed);

@@ -3,8 +3,8 @@
 #pragma once
 #include <functional>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/base/Math.h"
 
 class Money3D : public Component {
   NC_CLASS(Money3D)

@@ -1,7 +1,7 @@
 // A state change that runs behind a full-screen fade: `oldState` then `newState`.
 #pragma once
 #include "game/GameState.h"
-#include "platform/FieldRegistry.h"
+#include "platform/core/FieldRegistry.h"
 
 struct PanelTransition {
   GameState oldState = GameState::None;

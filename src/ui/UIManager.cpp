@@ -1,9 +1,9 @@
 #include "ui/UIManager.h"
 
 #include "game/GameManager.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
 #include "ui/UIPanel.h"
 #include "ui/panels/FadePanel.h"
 #include "ui/panels/FinishFailPanel.h"

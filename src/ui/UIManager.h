@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/GameState.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 #include "ui/PanelTransition.h"
 
 class GameManager;

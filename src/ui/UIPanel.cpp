@@ -1,10 +1,10 @@
 #include "ui/UIPanel.h"
 
-#include "platform/CanvasGroup.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Scheduler.h"
-#include "platform/Time.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/schedule/Scheduler.h"
+#include "platform/base/Time.h"
 
 namespace UI {
 

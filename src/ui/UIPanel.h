@@ -2,8 +2,8 @@
 // switching its input on (interactable, blocks touches) and off.
 #pragma once
 #include "game/Event.h"
-#include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/schedule/Routine.h"
 
 class CanvasGroup;
 

@@ -2,12 +2,12 @@
 // state behaviours, reset on re-showing.
 #include <gtest/gtest.h>
 
-#include "platform/Animator.h"
-#include "platform/Context.h"
-#include "platform/FieldRegistry.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
+#include "platform/view/Animator.h"
+#include "platform/core/Context.h"
+#include "platform/core/FieldRegistry.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/core/Scene.h"
 
 // A behaviour as content would write one: counts entries and picks a variation.
 class CountingBehaviour : public StateMachineBehaviour {

@@ -1,13 +1,13 @@
 // Spline paths, renderer bounds and the simple effects (particles, trails).
 #include <gtest/gtest.h>
 
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Renderer.h"
-#include "platform/Scene.h"
-#include "platform/SplinePath.h"
-#include "platform/TrailRenderer.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/view/ParticleEffect.h"
+#include "platform/view/Renderer.h"
+#include "platform/core/Scene.h"
+#include "platform/view/SplinePath.h"
+#include "platform/view/TrailRenderer.h"
 
 namespace {
 

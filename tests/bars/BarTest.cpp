@@ -1,6 +1,6 @@
 #include "building/PadClub.h"
 #include "collectables/CollectPoint.h"
-#include "platform/Time.h"
+#include "platform/base/Time.h"
 #include "production/BarController.h"
 #include "production/BartenderController.h"
 

@@ -10,9 +10,9 @@
 #include "collectables/Collectable.h"
 #include "collectables/CollectableManager.h"
 #include "collectables/CollectablePool.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "production/BartenderController.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "building/ItemFlight.h"
 #include "building/PadClub.h"
-#include "platform/Analytics.h"
+#include "platform/services/Analytics.h"
 
 using padclub::Club;
 using padclub::Money;

@@ -1,8 +1,8 @@
 #include "building/ActivationCircle.h"
 #include "building/PadClub.h"
 #include "building/PlayerActivatedObject.h"
-#include "platform/Image.h"
-#include "platform/Time.h"
+#include "platform/ui/Image.h"
+#include "platform/base/Time.h"
 
 using Item = BuildableArea::RequestedItem;
 

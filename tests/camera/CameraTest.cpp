@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "platform/Camera.h"
-#include "platform/CameraBrain.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Scene.h"
-#include "platform/VirtualCamera.h"
+#include "platform/view/Camera.h"
+#include "platform/view/CameraBrain.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/core/Scene.h"
+#include "platform/view/VirtualCamera.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "collectables/ClubFixture.h"
-#include "platform/SaveStore.h"
-#include "platform/Stores.h"
-#include "platform/Transform.h"
-#include "platform/Tween.h"
+#include "platform/stores/SaveStore.h"
+#include "platform/stores/Stores.h"
+#include "platform/core/Transform.h"
+#include "platform/schedule/Tween.h"
 
 using namespace club;
 

@@ -3,7 +3,7 @@
 
 #include "collectables/ClubFixture.h"
 #include "collectables/StackUtilities.h"
-#include "platform/Transform.h"
+#include "platform/core/Transform.h"
 
 using namespace club;
 

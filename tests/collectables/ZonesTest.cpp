@@ -7,7 +7,7 @@
 #include "collectables/CollectableStackPoint.h"
 #include "collectables/StackCollector.h"
 #include "collectables/TrashCan.h"
-#include "platform/Transform.h"
+#include "platform/core/Transform.h"
 
 using namespace club;
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "TestClasses.h"
-#include "platform/ContentLoader.h"
-#include "platform/ContentReport.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/Transform.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/content/ContentReport.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 
 namespace {
 std::string Fixture(const std::string& name) { return std::string(NC_SOURCE_DIR) + "/tests/content/fixtures/" + name; }

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <string>
 
-#include "platform/ContentLoader.h"
-#include "platform/ContentReport.h"
-#include "platform/Context.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/content/ContentReport.h"
+#include "platform/core/Context.h"
+#include "platform/base/Log.h"
+#include "platform/content/Resources.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 #include "TestClasses.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 NC_ENUM_DEFINE(CtKind, {"Beer", 1}, {"Cocktail", 2}, {"Vine", 3})
 

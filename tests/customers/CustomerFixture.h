@@ -23,10 +23,10 @@
 #include "game/GameplayController.h"
 #include "levels/LevelController.h"
 #include "levels/LevelManager.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/NavMeshSurface.h"
-#include "platform/Navigation.h"
-#include "platform/SphereCollider.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/physics/SphereCollider.h"
 #include "production/CollectableProducer.h"
 
 namespace club {

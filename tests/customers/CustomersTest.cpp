@@ -8,8 +8,8 @@
 #include <map>
 
 #include "CustomerFixture.h"
-#include "platform/Random.h"
-#include "platform/Time.h"
+#include "platform/base/Random.h"
+#include "platform/base/Time.h"
 
 using namespace club;
 

@@ -3,15 +3,15 @@
 
 #include <cmath>
 
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Context.h"
-#include "platform/FixedJoystick.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/Input.h"
-#include "platform/Scene.h"
-#include "platform/Ui.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Context.h"
+#include "platform/ui/FixedJoystick.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/input/Input.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 using Phase = Input::TouchPhase;

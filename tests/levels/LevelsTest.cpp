@@ -17,12 +17,12 @@
 #include "levels/LevelManager.h"
 #include "levels/RuntimeLevelCreator.h"
 #include "levels/Stage.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
-#include "platform/SplinePath.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/view/SplinePath.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Math.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/NavMeshObstacle.h"
-#include "platform/NavMeshSurface.h"
-#include "platform/Navigation.h"
-#include "platform/Scene.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/base/Math.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshObstacle.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/core/Scene.h"
 
 namespace {
 

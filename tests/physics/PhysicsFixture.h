@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/BoxCollider.h"
-#include "platform/CapsuleCollider.h"
-#include "platform/CharacterController.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Physics.h"
-#include "platform/Scene.h"
-#include "platform/SphereCollider.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/SphereCollider.h"
 
 // Registered so that copies made by Instantiate are Recorders too; copies write to
 // `sharedJournal`.

@@ -1,5 +1,5 @@
 #include "PhysicsFixture.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 namespace {
 

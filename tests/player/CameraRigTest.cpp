@@ -1,14 +1,14 @@
 // The camera controller's switches on a real rig.
 #include <gtest/gtest.h>
 
-#include "platform/Camera.h"
-#include "platform/CameraBrain.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/Transform.h"
-#include "platform/VirtualCamera.h"
+#include "platform/view/Camera.h"
+#include "platform/view/CameraBrain.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/view/VirtualCamera.h"
 #include "player/CameraController.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "collectables/ClubFixture.h"
-#include "platform/FixedJoystick.h"
-#include "platform/Input.h"
-#include "platform/Transform.h"
+#include "platform/ui/FixedJoystick.h"
+#include "platform/input/Input.h"
+#include "platform/core/Transform.h"
 #include "player/InputHandler.h"
 
 using namespace club;

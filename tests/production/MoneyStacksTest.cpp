@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include "collectables/ClubFixture.h"
-#include "platform/Input.h"
-#include "platform/Preferences.h"
-#include "platform/Stores.h"
-#include "platform/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/stores/Preferences.h"
+#include "platform/stores/Stores.h"
+#include "platform/core/Transform.h"
 #include "production/CollectableProducer.h"
 #include "production/StarterPackage.h"
 #include "ui/MoneyCounterIcon.h"

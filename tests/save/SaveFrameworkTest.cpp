@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "game/CollectableType.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/SaveStore.h"
-#include "platform/Scene.h"
-#include "platform/SerializedDictionary.h"
-#include "platform/Stores.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/stores/SaveStore.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SerializedDictionary.h"
+#include "platform/stores/Stores.h"
 #include "save/SaveData.h"
 #include "save/SaveManager.h"
 

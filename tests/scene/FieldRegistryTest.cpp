@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/Component.h"
-#include "platform/FieldOps.h"
-#include "platform/FieldRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/FieldOps.h"
+#include "platform/core/FieldRegistry.h"
 
 namespace {
 

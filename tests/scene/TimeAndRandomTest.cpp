@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/Context.h"
-#include "platform/Random.h"
-#include "platform/Time.h"
+#include "platform/core/Context.h"
+#include "platform/base/Random.h"
+#include "platform/base/Time.h"
 
 TEST(Time, FixedStepsAccumulateOverUnevenFrames) {
   Time t;

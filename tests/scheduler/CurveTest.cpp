@@ -6,9 +6,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/AnimationCurve.h"
-#include "platform/Ease.h"
-#include "platform/FieldCodec.h"
+#include "platform/schedule/AnimationCurve.h"
+#include "platform/schedule/Ease.h"
+#include "platform/core/FieldCodec.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/AnimationCurve.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/Scheduler.h"
-#include "platform/Sequence.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
-#include "platform/Tween.h"
+#include "platform/schedule/AnimationCurve.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/schedule/Scheduler.h"
+#include "platform/schedule/Sequence.h"
+#include "platform/base/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/schedule/Tween.h"
 
 namespace {
 

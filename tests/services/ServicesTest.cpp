@@ -6,11 +6,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/Analytics.h"
-#include "platform/Context.h"
-#include "platform/Haptics.h"
-#include "platform/SocialSdk.h"
-#include "platform/Time.h"
+#include "platform/services/Analytics.h"
+#include "platform/core/Context.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/SocialSdk.h"
+#include "platform/base/Time.h"
 
 namespace {
 std::vector<nlohmann::json> ReadLines(const std::string& path) {

@@ -1,10 +1,10 @@
 // The preferences store: integers and floats under string keys, key test, erase all.
 #include <gtest/gtest.h>
 
-#include "platform/Log.h"
-#include "platform/Preferences.h"
-#include "platform/SaveStore.h"
-#include "platform/Stores.h"
+#include "platform/base/Log.h"
+#include "platform/stores/Preferences.h"
+#include "platform/stores/SaveStore.h"
+#include "platform/stores/Stores.h"
 #include "stores/StoresTestSupport.h"
 
 using storetest::RawDb;

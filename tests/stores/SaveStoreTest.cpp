@@ -5,11 +5,11 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/FieldRegistry.h"
-#include "platform/Log.h"
-#include "platform/Preferences.h"
-#include "platform/SaveStore.h"
-#include "platform/Stores.h"
+#include "platform/core/FieldRegistry.h"
+#include "platform/base/Log.h"
+#include "platform/stores/Preferences.h"
+#include "platform/stores/SaveStore.h"
+#include "platform/stores/Stores.h"
 #include "stores/StoresTestSupport.h"
 
 using storetest::RawDb;

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <regex>
 
-#include "platform/Context.h"
-#include "platform/Log.h"
-#include "platform/Preferences.h"
-#include "platform/SaveStore.h"
-#include "platform/Stores.h"
+#include "platform/core/Context.h"
+#include "platform/base/Log.h"
+#include "platform/stores/Preferences.h"
+#include "platform/stores/SaveStore.h"
+#include "platform/stores/Stores.h"
 #include "stores/StoresTestSupport.h"
 
 namespace fs = std::filesystem;

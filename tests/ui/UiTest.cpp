@@ -1,19 +1,19 @@
 // UI model: rectangle placement, layouts, and the hit test through panel groups.
 #include <gtest/gtest.h>
 
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/CanvasGroup.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/GridLayoutGroup.h"
-#include "platform/HorizontalLayoutGroup.h"
-#include "platform/Image.h"
-#include "platform/Input.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
-#include "platform/Ui.h"
-#include "platform/VerticalLayoutGroup.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/input/Input.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 namespace {
 

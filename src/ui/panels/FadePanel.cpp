@@ -1,14 +1,14 @@
 #include "ui/panels/FadePanel.h"
 
-#include "platform/CanvasGroup.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/RectTransform.h"
-#include "platform/Sequence.h"
-#include "platform/Time.h"
-#include "platform/Tween.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/base/Log.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/schedule/Sequence.h"
+#include "platform/base/Time.h"
+#include "platform/schedule/Tween.h"
 
 namespace UI::Panels {
 

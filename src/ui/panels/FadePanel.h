@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class CanvasGroup;
 class Image;

@@ -1,7 +1,7 @@
 #include "ui/panels/FinishFailPanel.h"
 
 #include "game/GameManager.h"
-#include "platform/Button.h"
+#include "platform/ui/Button.h"
 
 namespace UI::Panels {
 

@@ -1,8 +1,8 @@
 #include "ui/panels/FinishSuccessPanel.h"
 
 #include "game/GameManager.h"
-#include "platform/Button.h"
-#include "platform/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/core/GameObject.h"
 
 namespace UI::Panels {
 

@@ -1,8 +1,8 @@
 #include "ui/panels/LoadingPanel.h"
 
 #include "game/GameManager.h"
-#include "platform/Context.h"
-#include "platform/Scheduler.h"
+#include "platform/core/Context.h"
+#include "platform/schedule/Scheduler.h"
 
 namespace UI::Panels {
 

@@ -1,10 +1,10 @@
 #include "ui/panels/MenuPanel.h"
 
 #include "game/GameManager.h"
-#include "platform/Button.h"
-#include "platform/Context.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
 
 namespace UI::Panels {
 

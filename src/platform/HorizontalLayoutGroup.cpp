@@ -1,3 +1,0 @@
-#include "platform/HorizontalLayoutGroup.h"
-
-NC_REGISTER(HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup) {}

@@ -1,9 +1,0 @@
-// Children in a row, left to right (see HorizontalOrVerticalLayoutGroup).
-#pragma once
-#include "platform/HorizontalOrVerticalLayoutGroup.h"
-
-class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
-  NC_CLASS(HorizontalLayoutGroup)
- public:
-  void Arrange() override { ArrangeLine(false); }
-};

@@ -1,3 +1,0 @@
-#include "platform/StateMachineBehaviour.h"
-
-NC_REGISTER(StateMachineBehaviour, Component) {}

@@ -1,3 +1,0 @@
-#include "platform/VerticalLayoutGroup.h"
-
-NC_REGISTER(VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup) {}

@@ -1,9 +1,0 @@
-// Children in a column, top to bottom (see HorizontalOrVerticalLayoutGroup).
-#pragma once
-#include "platform/HorizontalOrVerticalLayoutGroup.h"
-
-class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
-  NC_CLASS(VerticalLayoutGroup)
- public:
-  void Arrange() override { ArrangeLine(true); }
-};

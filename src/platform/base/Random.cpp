@@ -1,0 +1,61 @@
+#include "platform/base/Random.h"
+
+#include <cmath>
+
+static uint64_t SplitMix(uint64_t& x) {
+  uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+static inline uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+
+void Random::Seed(uint64_t seed) {
+  uint64_t x = seed;
+  uint64_t a = SplitMix(x), b = SplitMix(x);
+  _s[0] = uint32_t(a);
+  _s[1] = uint32_t(a >> 32);
+  _s[2] = uint32_t(b);
+  _s[3] = uint32_t(b >> 32);
+  if ((_s[0] | _s[1] | _s[2] | _s[3]) == 0) _s[0] = 1;
+}
+
+uint32_t Random::NextU32() {
+  uint32_t result = Rotl(_s[1] * 5, 7) * 9;
+  uint32_t t = _s[1] << 9;
+  _s[2] ^= _s[0];
+  _s[3] ^= _s[1];
+  _s[1] ^= _s[2];
+  _s[0] ^= _s[3];
+  _s[2] ^= t;
+  _s[3] = Rotl(_s[3], 11);
+  return result;
+}
+
+int Random::Range(int a, int b) {
+  if (b <= a) return a;
+  uint64_t span = uint64_t(int64_t(b) - int64_t(a));
+  // Multiply-shift keeps the draw unbiased enough for game use and identical everywhere.
+  uint64_t r = (uint64_t(NextU32()) * span) >> 32;
+  return int(int64_t(a) + int64_t(r));
+}
+
+float Random::Value() { return float(NextU32() >> 8) * (1.f / 16777215.f); }
+
+float Random::Range(float a, float b) { return a + (b - a) * Value(); }
+
+Vec2 Random::InsideUnitCircle() {
+  for (;;) {
+    float x = Range(-1.f, 1.f), y = Range(-1.f, 1.f);
+    if (x * x + y * y <= 1.f) return Vec2(x, y);
+  }
+}
+
+Vec3 Random::OnUnitSphere() {
+  for (;;) {
+    Vec3 v(Range(-1.f, 1.f), Range(-1.f, 1.f), Range(-1.f, 1.f));
+    float l2 = v.x * v.x + v.y * v.y + v.z * v.z;
+    if (l2 > 1e-6f && l2 <= 1.f) return v / std::sqrt(l2);
+  }
+}

@@ -1,0 +1,54 @@
+// Base of every behaviour on a scene object. Hooks are called by the Scene in the order
+// written down in Scene.h; a component that does not override a hook costs one virtual call.
+#pragma once
+#include "platform/core/FieldRegistry.h"
+#include "platform/base/Handle.h"
+
+class GameObject;
+class Transform;
+class Collider;
+
+class Component : public Object {
+ public:
+  static constexpr const char* kClassName = "Component";
+  static const ClassInfo& StaticClass();
+  virtual const ClassInfo& GetClass() const { return StaticClass(); }
+
+  GameObject& gameObject() const { return *_gameObject; }
+  Transform& transform() const;
+  const std::string& name() const;
+
+  // The per-component switch (a disabled component gets no Update and no trigger calls).
+  bool enabled() const { return _enabled; }
+  void SetEnabled(bool e);
+  bool isActiveAndEnabled() const;
+  bool IsCreated() const { return _created; }
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Hooks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class Scene;
+  friend class GameObject;
+  GameObject* _gameObject = nullptr;
+  uint64_t _order = 0;        // creation sequence, for the update order
+  bool _enabled = true;
+  bool _created = false;      // Awake has run
+  bool _started = false;      // Start has run
+  bool _live = false;         // OnEnable delivered and OnDisable not yet
+  bool _destroyed = false;    // OnDestroy has run or is pending
+  bool _queuedStart = false;
+};

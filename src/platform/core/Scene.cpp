@@ -1,0 +1,321 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+#include <unordered_map>
+
+#include "platform/core/FieldOps.h"
+#include "platform/core/GameObject.h"
+
+namespace {
+bool ByPriority(const Component* a, const Component* b) {
+  int pa = a->GetClass().priority, pb = b->GetClass().priority;
+  return pa != pb ? pa < pb : false;
+}
+}  // namespace
+
+Scene::Scene() {
+  _templates = &CreateObject("[templates]", nullptr, false);
+  _assets = &CreateObject("[assets]", nullptr, false);
+  // Hidden roots are not part of the playable scene.
+  _roots.clear();
+}
+
+Scene::~Scene() {
+  DestroyAll();
+  // Templates and assets never ran; free them without hooks.
+  _updateList.clear();
+  _startQueue.clear();
+  _activationQueue.clear();
+  _objects.clear();
+}
+
+Transform& Scene::templatesRoot() { return _templates->transform(); }
+Transform& Scene::assetsRoot() { return _assets->transform(); }
+
+GameObject& Scene::CreateObject(const std::string& name, Transform* parent, bool active) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject());
+  GameObject& o = *owned;
+  o.name = name;
+  o._scene = this;
+  o._activeSelf = active;
+  o._sceneIndex = _objects.size();
+  _objects.push_back(std::move(owned));
+  auto t = std::unique_ptr<Component>(new Transform());
+  t->_gameObject = &o;
+  t->_order = _nextOrder++;
+  o._transform = static_cast<Transform*>(t.get());
+  o._components.push_back(std::move(t));
+  if (parent) {
+    o._transform->_parent = parent;
+    parent->_children.push_back(o._transform);
+  } else {
+    _roots.push_back(&o);
+  }
+  OnHierarchyChanged(o);
+  return o;
+}
+
+void Scene::OnComponentAdded(Component& c) {
+  c._order = _nextOrder++;
+  if (c._gameObject->_activeInHierarchy) {
+    _activationQueue.push_back(&c);
+    if (_batchDepth == 0) FlushActivation();
+  }
+}
+
+void Scene::OnComponentEnabledChanged(Component& c) {
+  if (!c._created || c._destroyed || !c._gameObject->_activeInHierarchy) return;
+  if (c._enabled && !c._live) {
+    Live(c);
+  } else if (!c._enabled && c._live) {
+    c._live = false;
+    c.OnDisable();
+  }
+}
+
+void Scene::Live(Component& c) {
+  c._live = true;
+  c.OnEnable();
+  if (!c._started && !c._queuedStart && c._live) {
+    c._queuedStart = true;
+    _startQueue.push_back(&c);
+  }
+}
+
+void Scene::OnHierarchyChanged(GameObject& root) {
+  Transform* p = root._transform->_parent;
+  bool parentActive = p ? p->gameObject()._activeInHierarchy : true;
+  Refresh(root, parentActive);
+  if (_batchDepth == 0) FlushActivation();
+}
+
+void Scene::Refresh(GameObject& o, bool parentActive) {
+  bool now = parentActive && o._activeSelf && !o._destroyPending;
+  if (now != o._activeInHierarchy) {
+    o._activeInHierarchy = now;
+    if (now) {
+      for (auto& c : o._components) _activationQueue.push_back(c.get());
+    } else {
+      for (auto& c : o._components)
+        if (c->_live) {
+          c->_live = false;
+          c->OnDisable();
+        }
+    }
+  }
+  // Children are walked on a copy: a hook may reparent or create objects.
+  auto children = o._transform->_children;
+  for (Transform* child : children) Refresh(child->gameObject(), o._activeInHierarchy);
+}
+
+void Scene::FlushActivation() {
+  while (!_activationQueue.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(_activationQueue);
+    std::stable_sort(batch.begin(), batch.end(), ByPriority);
+    for (Component* c : batch) {
+      // A hook earlier in the batch may have hidden or destroyed this one.
+      if (c->_destroyed || !c->_gameObject->_activeInHierarchy) continue;
+      if (!c->_created) {
+        c->_created = true;
+        c->Awake();
+        if (c->_destroyed || !c->_gameObject->_activeInHierarchy) continue;
+      }
+      if (c->_enabled && !c->_live) Live(*c);
+    }
+  }
+}
+
+void Scene::EndBatch() {
+  assert(_batchDepth > 0);
+  if (--_batchDepth == 0) FlushActivation();
+}
+
+// ---- Instantiate ----------------------------------------------------------------------
+
+namespace {
+struct CopyMap {
+  std::unordered_map<uint64_t, Handle> map;
+  static uint64_t Key(Handle h) { return (uint64_t(h.index) << 32) | h.generation; }
+};
+
+GameObject& CopyTree(Scene& scene, const GameObject& src, Transform* parent, CopyMap& map,
+                     std::vector<std::pair<const Component*, Component*>>& pairs) {
+  GameObject& dst = scene.CreateObject(src.name, parent, src.activeSelf());
+  dst.tag = src.tag;
+  dst.layer = src.layer;
+  map.map[CopyMap::Key(src.handle())] = dst.handle();
+  const auto& comps = src.components();
+  // Transform first (always component 0), then the rest.
+  pairs.push_back({comps[0].get(), &dst.transform()});
+  map.map[CopyMap::Key(comps[0]->handle())] = dst.transform().handle();
+  fields::CopyComponent(*comps[0], dst.transform());
+  for (size_t i = 1; i < comps.size(); ++i) {
+    const Component& sc = *comps[i];
+    const ClassInfo& cls = sc.GetClass();
+    if (!cls.create) continue;
+    std::unique_ptr<Component> copy = cls.create();
+    fields::CopyComponent(sc, *copy);
+    copy->SetEnabled(sc.enabled());
+    Component& added = dst.AddComponent(std::move(copy));
+    map.map[CopyMap::Key(sc.handle())] = added.handle();
+    pairs.push_back({&sc, &added});
+  }
+  for (Transform* child : src.transform().children()) CopyTree(scene, child->gameObject(), &dst.transform(), map, pairs);
+  return dst;
+}
+}  // namespace
+
+GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
+  BeginBatch();
+  CopyMap map;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  // Build the copy under the hidden templates root so nothing is created before the
+  // references are remapped, then move it where it belongs.
+  GameObject& copy = CopyTree(*this, original, &templatesRoot(), map, pairs);
+  for (auto& [src, dst] : pairs) {
+    (void)src;
+    fields::RemapRefs(*dst, [&](Handle h) {
+      auto it = map.map.find(CopyMap::Key(h));
+      return it == map.map.end() ? h : it->second;
+    });
+  }
+  copy.transform().SetParent(parent, false);
+  EndBatch();
+  return copy;
+}
+
+// ---- Destroy ----------------------------------------------------------------------------
+
+void Scene::Destroy(GameObject& o) {
+  if (o._destroyPending) return;
+  o._destroyPending = true;
+  _destroyQueue.push_back(&o);
+}
+
+void Scene::ProcessDestroys() {
+  while (!_destroyQueue.empty()) {
+    std::vector<GameObject*> queue;
+    queue.swap(_destroyQueue);
+    for (GameObject* o : queue) {
+      // A pending ancestor takes its children down with it.
+      bool ancestorPending = false;
+      for (Transform* p = o->_transform->_parent; p; p = p->_parent)
+        if (p->gameObject()._destroyPending) ancestorPending = true;
+      if (!ancestorPending) DestroyNow(*o);
+    }
+  }
+}
+
+void Scene::DestroyNow(GameObject& o) {
+  // Children first.
+  auto children = o._transform->_children;
+  for (Transform* c : children) {
+    c->gameObject()._destroyPending = true;
+    DestroyNow(c->gameObject());
+  }
+  for (auto& c : o._components) {
+    if (c->_destroyed) continue;
+    if (c->_live) {
+      c->_live = false;
+      c->OnDisable();
+    }
+    if (c->_created) {
+      c->_destroyed = true;
+      c->OnDestroy();
+    }
+    c->_destroyed = true;
+  }
+  o._activeInHierarchy = false;
+  Detach(o);
+  Free(o);
+}
+
+void Scene::Detach(GameObject& o) {
+  Transform* p = o._transform->_parent;
+  if (p) {
+    auto& ch = p->_children;
+    ch.erase(std::remove(ch.begin(), ch.end(), o._transform), ch.end());
+    o._transform->_parent = nullptr;
+  } else {
+    _roots.erase(std::remove(_roots.begin(), _roots.end(), &o), _roots.end());
+  }
+}
+
+void Scene::Free(GameObject& o) {
+  // Drop every list entry that names a component of o before the memory goes.
+  auto dead = [&](Component* c) { return c->_gameObject == &o; };
+  _updateList.erase(std::remove_if(_updateList.begin(), _updateList.end(), dead), _updateList.end());
+  _startQueue.erase(std::remove_if(_startQueue.begin(), _startQueue.end(), dead), _startQueue.end());
+  _activationQueue.erase(std::remove_if(_activationQueue.begin(), _activationQueue.end(), dead),
+                         _activationQueue.end());
+  for (Transform* c : o._transform->_children) c->_parent = nullptr;  // only on teardown
+  size_t i = o._sceneIndex;
+  if (i + 1 != _objects.size()) {
+    std::swap(_objects[i], _objects.back());
+    _objects[i]->_sceneIndex = i;
+  }
+  _objects.pop_back();
+}
+
+void Scene::RemoveRoot(GameObject& o) { _roots.erase(std::remove(_roots.begin(), _roots.end(), &o), _roots.end()); }
+
+void Scene::DestroyAll() {
+  _quitting = true;
+  auto roots = _roots;
+  for (GameObject* r : roots) {
+    r->_destroyPending = true;
+    DestroyNow(*r);
+  }
+  _destroyQueue.clear();
+}
+
+// ---- Frame phases -------------------------------------------------------------------------
+
+void Scene::RunStart() {
+  while (!_startQueue.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(_startQueue);
+    std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+      int pa = a->GetClass().priority, pb = b->GetClass().priority;
+      return pa != pb ? pa < pb : a->_order < b->_order;
+    });
+    for (Component* c : batch) {
+      c->_queuedStart = false;
+      // A component disabled before its Start waits until it is enabled again.
+      if (c->_started || c->_destroyed || !c->_live) continue;
+      c->_started = true;
+      auto pos = std::upper_bound(_updateList.begin(), _updateList.end(), c, [](const Component* a, const Component* b) {
+        int pa = a->GetClass().priority, pb = b->GetClass().priority;
+        return pa != pb ? pa < pb : a->_order < b->_order;
+      });
+      _updateList.insert(pos, c);
+      c->Start();
+    }
+    // Components made by a Start hook start in this same phase, before any Update.
+  }
+}
+
+// The update list only changes in RunStart and when objects are freed (end of frame), so
+// walking it by index is safe while hooks run.
+void Scene::RunUpdate() {
+  for (size_t i = 0; i < _updateList.size(); ++i) {
+    Component* c = _updateList[i];
+    if (c->_live) c->Update();
+  }
+}
+
+void Scene::RunFixedUpdate() {
+  for (size_t i = 0; i < _updateList.size(); ++i) {
+    Component* c = _updateList[i];
+    if (c->_live) c->FixedUpdate();
+  }
+}
+
+void Scene::RunLateUpdate() {
+  for (size_t i = 0; i < _updateList.size(); ++i) {
+    Component* c = _updateList[i];
+    if (c->_live) c->LateUpdate();
+  }
+}

@@ -1,0 +1,759 @@
+// Building the mesh (Recast), querying it (Detour) and moving the crowd (DetourCrowd).
+//
+// [SECTION] settings records
+// [SECTION] helpers
+// [SECTION] building the mesh
+// [SECTION] queries
+// [SECTION] agents
+// [SECTION] the crowd step
+#include "platform/navigation/Navigation.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshObstacle.h"
+#include "platform/navigation/NavMeshSurface.h"
+
+// ---- [SECTION] settings records ------------------------------------------------------
+
+NC_ENUM_DEFINE(NavPathStatus, {"Complete", 0}, {"Partial", 1}, {"Invalid", 2})
+NC_ENUM_DEFINE(NavAvoidanceQuality, {"None", 0}, {"Low", 1}, {"Medium", 2}, {"Good", 3}, {"High", 4})
+
+NC_RECORD_DEFINE(NavMeshBuildSettings) {
+  b.Field("cellSize", &NavMeshBuildSettings::cellSize);
+  b.Field("cellHeight", &NavMeshBuildSettings::cellHeight);
+  b.Field("agentRadius", &NavMeshBuildSettings::agentRadius);
+  b.Field("agentHeight", &NavMeshBuildSettings::agentHeight);
+  b.Field("agentMaxClimb", &NavMeshBuildSettings::agentMaxClimb);
+  b.Field("agentMaxSlope", &NavMeshBuildSettings::agentMaxSlope);
+  b.Field("minRegionArea", &NavMeshBuildSettings::minRegionArea);
+  b.Field("mergeRegionArea", &NavMeshBuildSettings::mergeRegionArea);
+  b.Field("maxEdgeLength", &NavMeshBuildSettings::maxEdgeLength);
+  b.Field("maxEdgeError", &NavMeshBuildSettings::maxEdgeError);
+  b.Field("detailSampleDistance", &NavMeshBuildSettings::detailSampleDistance);
+  b.Field("detailSampleMaxError", &NavMeshBuildSettings::detailSampleMaxError);
+}
+
+NC_RECORD_DEFINE(NavCrowdSettings) {
+  b.Field("avoidanceQuality", &NavCrowdSettings::avoidanceQuality);
+  b.Field("updateRate", &NavCrowdSettings::updateRate);
+  b.Field("maxAgents", &NavCrowdSettings::maxAgents);
+  b.Field("maxAgentRadius", &NavCrowdSettings::maxAgentRadius);
+}
+
+// ---- [SECTION] helpers ---------------------------------------------------------------
+
+namespace {
+
+constexpr unsigned short kWalkFlag = 1;   // every polygon gets it: flag 0 fails the default filter
+constexpr int kMaxPathPolys = 512;
+constexpr int kMaxCrowdSteps = 4;         // crowd steps per frame at a fixed update rate
+constexpr float kHoldSlack = 0.02f;       // an agent this close to its end stops steering
+constexpr float kResumeSlack = 0.1f;      // ...and walks back once pushed this much further
+constexpr float kFinalApproach = 1.0f;    // path length left where avoidance is switched off
+
+std::string Fmt(const Vec3& v) {
+  char b[96];
+  std::snprintf(b, sizeof b, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+  return b;
+}
+
+std::string Name(const Component& c) {
+  std::string n(1, '\'');
+  n += c.gameObject().Path();
+  n += '\'';
+  return n;
+}
+
+Vec3 ToVec(const float* p) { return Vec3(p[0], p[1], p[2]); }
+
+// Recast reports its failures through its context; keep the last one for our log line.
+class BuildContext : public rcContext {
+ public:
+  BuildContext() : rcContext(true) { enableTimer(false); }
+  std::string last;
+
+ protected:
+  void doLog(const rcLogCategory category, const char* msg, const int len) override {
+    if (category == RC_LOG_ERROR || category == RC_LOG_WARNING) last.assign(msg, static_cast<size_t>(len));
+  }
+};
+
+}  // namespace
+
+struct Navigation::Impl {
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtCrowd* crowd = nullptr;
+  dtQueryFilter filter;
+  NavMeshBuildSettings settings;       // those the current mesh was built with
+  float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
+  std::vector<Ref<NavMeshAgent>> slots;  // crowd index -> agent
+  float accumulator = 0;                 // unstepped time at a fixed crowd rate
+
+  ~Impl() { Free(); }
+  void Free() {
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+    crowd = nullptr;
+    query = nullptr;
+    mesh = nullptr;
+    slots.clear();
+  }
+
+  // Agents within this of the floor (sideways, up and down) are on it.
+  void NearExtents(float ext[3]) const {
+    ext[0] = ext[2] = settings.agentRadius + 2 * settings.cellSize;
+    ext[1] = settings.agentHeight;
+  }
+
+  // Nearest point of the mesh: first close by, then anywhere. `near` says which.
+  bool Nearest(const Vec3& p, dtPolyRef& ref, Vec3& out, bool& near) const {
+    if (!query) return false;
+    float pos[3] = {p.x, p.y, p.z}, ext[3], pt[3];
+    NearExtents(ext);
+    ref = 0;
+    near = true;
+    if (dtStatusSucceed(query->findNearestPoly(pos, ext, &filter, &ref, pt)) && ref) {
+      out = ToVec(pt);
+      return true;
+    }
+    near = false;
+    for (int i = 0; i < 3; ++i) ext[i] = std::fabs(pos[i] - (bmin[i] + bmax[i]) * 0.5f) + (bmax[i] - bmin[i]) * 0.5f + 1;
+    if (dtStatusSucceed(query->findNearestPoly(pos, ext, &filter, &ref, pt)) && ref) {
+      out = ToVec(pt);
+      return true;
+    }
+    return false;
+  }
+};
+
+Navigation::Navigation() : _impl(std::make_unique<Impl>()) {}
+Navigation::~Navigation() = default;
+
+bool Navigation::hasMesh() const { return _impl->mesh != nullptr; }
+
+int Navigation::polygonCount() const {
+  if (!_impl->mesh) return 0;
+  const dtNavMesh& m = *_impl->mesh;
+  const dtMeshTile* tile = m.getTile(0);
+  return tile && tile->header ? tile->header->polyCount : 0;
+}
+
+std::vector<Vec3> Navigation::MeshTriangles() const {
+  std::vector<Vec3> out;
+  if (!_impl->mesh) return out;
+  const dtNavMesh& m = *_impl->mesh;
+  const dtMeshTile* tile = m.getTile(0);
+  if (!tile || !tile->header) return out;
+  for (int i = 0; i < tile->header->polyCount; ++i) {
+    const dtPoly& p = tile->polys[i];
+    if (p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+    const dtPolyDetail& pd = tile->detailMeshes[i];
+    for (int j = 0; j < pd.triCount; ++j) {
+      const unsigned char* t = &tile->detailTris[(pd.triBase + j) * 4];
+      for (int k = 0; k < 3; ++k) {
+        const float* v = t[k] < p.vertCount ? &tile->verts[p.verts[t[k]] * 3]
+                                             : &tile->detailVerts[(pd.vertBase + t[k] - p.vertCount) * 3];
+        out.push_back(ToVec(v));
+      }
+    }
+  }
+  return out;
+}
+
+// ---- [SECTION] building the mesh -------------------------------------------------------
+
+void Navigation::AddSurface(NavMeshSurface& s) { _surfaces.push_back(Ref<NavMeshSurface>(s)); }
+void Navigation::RemoveSurface(NavMeshSurface& s) {
+  std::erase_if(_surfaces, [&](const Ref<NavMeshSurface>& r) { return r.Get() == &s || !r; });
+}
+void Navigation::AddObstacle(NavMeshObstacle& o) { _obstacles.push_back(Ref<NavMeshObstacle>(o)); }
+void Navigation::RemoveObstacle(NavMeshObstacle& o) {
+  std::erase_if(_obstacles, [&](const Ref<NavMeshObstacle>& r) { return r.Get() == &o || !r; });
+}
+
+namespace {
+
+struct RecastData {
+  rcHeightfield* hf = nullptr;
+  rcCompactHeightfield* chf = nullptr;
+  rcContourSet* cset = nullptr;
+  rcPolyMesh* pmesh = nullptr;
+  rcPolyMeshDetail* dmesh = nullptr;
+  ~RecastData() {
+    rcFreeHeightField(hf);
+    rcFreeCompactHeightfield(chf);
+    rcFreeContourSet(cset);
+    rcFreePolyMesh(pmesh);
+    rcFreePolyMeshDetail(dmesh);
+  }
+};
+
+// Detour tile data from the surfaces and obstacles, or empty with `error` set.
+std::vector<unsigned char> BuildTile(const NavMeshBuildSettings& s, const std::vector<NavMeshSurface*>& surfaces,
+                                     const std::vector<NavMeshObstacle*>& obstacles, float bmin[3], float bmax[3],
+                                     std::string& error) {
+  // Floor triangles, each wound so that its normal points up (Recast only walks on those).
+  std::vector<float> verts;
+  std::vector<int> tris;
+  for (NavMeshSurface* surface : surfaces) {
+    auto c = surface->FloorCorners();
+    int base = static_cast<int>(verts.size() / 3);
+    for (const Vec3& v : c) verts.insert(verts.end(), {v.x, v.y, v.z});
+    for (int t : {0, 2}) {
+      int a = base, b = base + 1 + t / 2, d = base + 2 + t / 2;  // fan (0,1,2) and (0,2,3)
+      Vec3 n = glm::cross(c[b - base] - c[0], c[d - base] - c[0]);
+      if (n.y < 0) std::swap(b, d);
+      tris.insert(tris.end(), {a, b, d});
+    }
+  }
+  if (tris.empty()) {
+    error = "no enabled NavMeshSurface";
+    return {};
+  }
+  int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
+  if (s.cellSize <= 0 || s.cellHeight <= 0 || s.agentHeight <= 0) {
+    error = "cellSize, cellHeight and agentHeight must be above 0";
+    return {};
+  }
+  rcCalcBounds(verts.data(), nv, bmin, bmax);
+  // Recast rounds floor heights up to whole cells above bmin; putting the lowest floor a
+  // hair under a cell boundary keeps agents on it rather than a cell above it.
+  bmin[1] -= s.cellHeight * 9.999f;
+  bmax[1] += s.agentHeight + s.cellHeight * 10;
+  int w = 0, h = 0;
+  rcCalcGridSize(bmin, bmax, s.cellSize, &w, &h);
+  if (w > 4000 || h > 4000) {
+    error = "the surfaces span " + std::to_string(w) + " x " + std::to_string(h) +
+            " cells, too many for one tile; raise cellSize";
+    return {};
+  }
+
+  const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+  const int walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
+  const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+  const float area = s.cellSize * s.cellSize;
+
+  BuildContext ctx;
+  RecastData d;
+  auto fail = [&](const char* step) {
+    error = std::string(step) + " failed" + (ctx.last.empty() ? "" : ": " + ctx.last);
+    return std::vector<unsigned char>{};
+  };
+  d.hf = rcAllocHeightfield();
+  if (!d.hf || !rcCreateHeightfield(&ctx, *d.hf, w, h, bmin, bmax, s.cellSize, s.cellHeight)) return fail("heightfield");
+  std::vector<unsigned char> areas(nt, 0);
+  rcMarkWalkableTriangles(&ctx, s.agentMaxSlope, verts.data(), nv, tris.data(), nt, areas.data());
+  if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *d.hf, walkableClimb))
+    return fail("rasterising the floor");
+  rcFilterLowHangingWalkableObstacles(&ctx, walkableClimb, *d.hf);
+  rcFilterLedgeSpans(&ctx, walkableHeight, walkableClimb, *d.hf);
+  rcFilterWalkableLowHeightSpans(&ctx, walkableHeight, *d.hf);
+  d.chf = rcAllocCompactHeightfield();
+  if (!d.chf || !rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *d.hf, *d.chf))
+    return fail("compact heightfield");
+
+  // Obstacles are cut out of the floor rather than rasterised: a box rasterised as
+  // triangles is hollow, so floor under a box taller than an agent would stay walkable,
+  // and a low box would become a step. Cutting before the erosion keeps agents a radius
+  // away from every obstacle edge.
+  for (NavMeshObstacle* o : obstacles) {
+    float minY = 0, maxY = 0;
+    std::vector<Vec2> outline = o->Footprint(minY, maxY);
+    if (outline.size() < 3) continue;
+    std::vector<float> pv;
+    for (const Vec2& p : outline) pv.insert(pv.end(), {p.x, minY, p.y});
+    // Floor whose clearance the box takes away: from an agent height below it to its top.
+    rcMarkConvexPolyArea(&ctx, pv.data(), static_cast<int>(outline.size()), minY - s.agentHeight, maxY,
+                         RC_NULL_AREA, *d.chf);
+  }
+  if (!rcErodeWalkableArea(&ctx, walkableRadius, *d.chf)) return fail("eroding by the agent radius");
+  if (!rcBuildDistanceField(&ctx, *d.chf)) return fail("distance field");
+  if (!rcBuildRegions(&ctx, *d.chf, 0, static_cast<int>(s.minRegionArea / area), static_cast<int>(s.mergeRegionArea / area)))
+    return fail("regions");
+  d.cset = rcAllocContourSet();
+  if (!d.cset || !rcBuildContours(&ctx, *d.chf, s.maxEdgeError, static_cast<int>(s.maxEdgeLength / s.cellSize), *d.cset))
+    return fail("contours");
+  d.pmesh = rcAllocPolyMesh();
+  if (!d.pmesh || !rcBuildPolyMesh(&ctx, *d.cset, DT_VERTS_PER_POLYGON, *d.pmesh)) return fail("polygon mesh");
+  d.dmesh = rcAllocPolyMeshDetail();
+  // Below one cell the detail builder misbehaves (it asks for absurd amounts of memory).
+  const float sampleDist = s.cellSize * std::max(1.f, s.detailSampleDistance);
+  if (!d.dmesh ||
+      !rcBuildPolyMeshDetail(&ctx, *d.pmesh, *d.chf, sampleDist, s.cellHeight * s.detailSampleMaxError, *d.dmesh))
+    return fail("detail mesh");
+  if (d.pmesh->npolys == 0) {
+    error = "no walkable floor is left (surfaces too small, or covered by obstacles)";
+    return {};
+  }
+  for (int i = 0; i < d.pmesh->npolys; ++i) {
+    d.pmesh->flags[i] = kWalkFlag;
+    if (d.pmesh->areas[i] == RC_WALKABLE_AREA) d.pmesh->areas[i] = 0;
+  }
+
+  dtNavMeshCreateParams p = {};
+  p.verts = d.pmesh->verts;
+  p.vertCount = d.pmesh->nverts;
+  p.polys = d.pmesh->polys;
+  p.polyAreas = d.pmesh->areas;
+  p.polyFlags = d.pmesh->flags;
+  p.polyCount = d.pmesh->npolys;
+  p.nvp = d.pmesh->nvp;
+  p.detailMeshes = d.dmesh->meshes;
+  p.detailVerts = d.dmesh->verts;
+  p.detailVertsCount = d.dmesh->nverts;
+  p.detailTris = d.dmesh->tris;
+  p.detailTriCount = d.dmesh->ntris;
+  p.walkableHeight = s.agentHeight;
+  p.walkableRadius = s.agentRadius;
+  p.walkableClimb = s.agentMaxClimb;
+  rcVcopy(p.bmin, d.pmesh->bmin);
+  rcVcopy(p.bmax, d.pmesh->bmax);
+  p.cs = s.cellSize;
+  p.ch = s.cellHeight;
+  p.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&p, &data, &size)) {
+    error = "packing the mesh failed (too many vertices for one tile?)";
+    return {};
+  }
+  std::vector<unsigned char> out(data, data + size);
+  dtFree(data);
+  return out;
+}
+
+void FillAvoidanceLevels(dtCrowd& crowd) {
+  // Adaptive sampling: divisions x rings per level, refined `depth` times. Low to High.
+  const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
+  for (int i = 0; i < 4; ++i) {
+    dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(i);
+    p.velBias = 0.5f;
+    p.adaptiveDivs = divs[i];
+    p.adaptiveRings = rings[i];
+    p.adaptiveDepth = depth[i];
+    crowd.setObstacleAvoidanceParams(i, &p);
+  }
+}
+
+}  // namespace
+
+bool Navigation::UpdateNav() {
+  Log& log = Ctx().log();
+  std::vector<NavMeshSurface*> surfaces;
+  for (auto& r : _surfaces)
+    if (NavMeshSurface* s = r.Get()) surfaces.push_back(s);
+  std::vector<NavMeshObstacle*> obstacles;
+  for (auto& r : _obstacles)
+    if (NavMeshObstacle* o = r.Get()) obstacles.push_back(o);
+
+  NavMeshBuildSettings settings = surfaces.empty() ? NavMeshBuildSettings{} : surfaces.front()->settings;
+  for (NavMeshSurface* s : surfaces)
+    if (!(s->settings == settings))
+      log.Warning("NavMeshSurface " + Name(*s) + ": build settings differ from those of " + Name(*surfaces.front()) +
+                  "; the navigation mesh uses those");
+
+  std::string error;
+  float bmin[3], bmax[3];
+  std::vector<unsigned char> tile = BuildTile(settings, surfaces, obstacles, bmin, bmax, error);
+  if (tile.empty()) {
+    // A failed rebuild leaves agents walking on what they had.
+    log.Error("Navigation: the navigation mesh was not rebuilt (" + error + ")" +
+              (_impl->mesh ? "; the previous mesh stays in use" : "; agents wait for a mesh"));
+    return false;
+  }
+
+  // The crowd goes with the mesh; agents are placed again below, where they stand now.
+  for (auto& r : _agents)
+    if (NavMeshAgent* a = r.Get()) a->_crowdIndex = -1;
+  _impl->Free();
+  rcVcopy(_impl->bmin, bmin);
+  rcVcopy(_impl->bmax, bmax);
+  // Detour frees the copy it owns with the mesh.
+  auto* data = static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM));
+  std::copy(tile.begin(), tile.end(), data);
+  _impl->settings = settings;
+  _impl->mesh = dtAllocNavMesh();
+  _impl->query = dtAllocNavMeshQuery();
+  _impl->crowd = dtAllocCrowd();
+  int maxAgents = std::max(1, crowdSettings.maxAgents);
+  float maxRadius = std::max(0.1f, crowdSettings.maxAgentRadius);
+  if (!_impl->mesh || dtStatusFailed(_impl->mesh->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
+    dtFree(data);  // not taken over by a mesh that failed to load it
+    _impl->Free();
+    log.Error("Navigation: the navigation mesh could not be loaded; agents wait for the next rebuild");
+    return false;
+  }
+  if (!_impl->query || dtStatusFailed(_impl->query->init(_impl->mesh, 4096)) || !_impl->crowd ||
+      !_impl->crowd->init(maxAgents, maxRadius, _impl->mesh)) {
+    _impl->Free();
+    log.Error("Navigation: out of memory for the path query or the crowd");
+    return false;
+  }
+  FillAvoidanceLevels(*_impl->crowd);
+  _impl->slots.assign(static_cast<size_t>(maxAgents), Ref<NavMeshAgent>());
+  _impl->accumulator = 0;
+
+  for (auto& r : _agents) {
+    NavMeshAgent* a = r.Get();
+    if (!a) continue;
+    if (PlaceAgent(*a, a->transform().position()) && a->_hasDestination) RequestTarget(*a, a->_requested, false);
+  }
+  log.Info("Navigation: mesh of " + std::to_string(polygonCount()) + " polygons from " +
+           std::to_string(surfaces.size()) + " surfaces and " + std::to_string(obstacles.size()) + " obstacles");
+  return true;
+}
+
+// ---- [SECTION] queries ---------------------------------------------------------------
+
+NavPathStatus Navigation::CalculatePath(const Vec3& start, const Vec3& end, NavPath& path) const {
+  path.corners.clear();
+  path.status = NavPathStatus::Invalid;
+  const Impl& m = *_impl;
+  dtPolyRef startRef = 0, endRef = 0;
+  Vec3 s, e;
+  bool startNear = false, endNear = false;
+  if (!m.Nearest(start, startRef, s, startNear) || !m.Nearest(end, endRef, e, endNear)) return path.status;
+  dtPolyRef polys[kMaxPathPolys];
+  int npolys = 0;
+  dtStatus st = m.query->findPath(startRef, endRef, &s.x, &e.x, &m.filter, polys, &npolys, kMaxPathPolys);
+  if (dtStatusFailed(st) || npolys == 0) return path.status;
+  bool partial = !endNear || dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != endRef;
+  Vec3 last = e;
+  if (polys[npolys - 1] != endRef) {
+    bool over = false;
+    m.query->closestPointOnPoly(polys[npolys - 1], &e.x, &last.x, &over);
+  }
+  float corners[kMaxPathPolys * 3];
+  int ncorners = 0;
+  st = m.query->findStraightPath(&s.x, &last.x, polys, npolys, corners, nullptr, nullptr, &ncorners, kMaxPathPolys);
+  if (dtStatusFailed(st) || ncorners == 0) return path.status;
+  for (int i = 0; i < ncorners; ++i) path.corners.push_back(ToVec(&corners[i * 3]));
+  path.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+  return path.status;
+}
+
+bool Navigation::SamplePosition(const Vec3& point, float maxDistance, Vec3& hit) const {
+  if (!_impl->query || maxDistance < 0) return false;
+  float ext[3] = {maxDistance, maxDistance, maxDistance}, pt[3];
+  dtPolyRef ref = 0;
+  if (dtStatusFailed(_impl->query->findNearestPoly(&point.x, ext, &_impl->filter, &ref, pt)) || !ref) return false;
+  if (glm::length(ToVec(pt) - point) > maxDistance) return false;
+  hit = ToVec(pt);
+  return true;
+}
+
+// ---- [SECTION] agents ----------------------------------------------------------------
+
+namespace {
+
+// `remaining`: path length left; `holding`: at rest at the end of the path.
+dtCrowdAgentParams MakeParams(const NavMeshAgent& a, bool holding, bool hasDestination, float remaining,
+                              NavAvoidanceQuality q) {
+  dtCrowdAgentParams p = {};
+  p.radius = std::max(0.f, a.radius);
+  p.height = std::max(0.01f, a.height);
+  p.maxAcceleration = std::max(0.f, a.acceleration);
+  p.maxSpeed = (a.isStopped || holding) ? 0.f : std::max(0.f, a.speed);
+  float reach = std::max(0.05f, p.radius);
+  p.collisionQueryRange = reach * 8;
+  p.pathOptimizationRange = reach * 30;
+  // Priority steers how hard an agent pushes away from its neighbours: the important
+  // ones (low numbers) hold their line and the others step aside.
+  p.separationWeight = static_cast<float>(std::clamp(a.avoidancePriority, 0, 99)) / 25.f;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  if (p.separationWeight > 0) p.updateFlags |= DT_CROWD_SEPARATION;
+  // Sampling for avoidance is the crowd's main cost: only agents on their way pay it. It
+  // also keeps an agent a radius away from the mesh's edge, so it is off for the last
+  // stretch: a destination by a wall or an obstacle would otherwise never be reached.
+  if (q != NavAvoidanceQuality::None && p.maxSpeed > 0 && hasDestination && remaining > kFinalApproach)
+    p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  p.obstacleAvoidanceType = static_cast<unsigned char>(q == NavAvoidanceQuality::None ? 0 : static_cast<int>(q) - 1);
+  p.queryFilterType = 0;
+  return p;
+}
+
+bool SameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
+  return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
+         a.maxSpeed == b.maxSpeed && a.separationWeight == b.separationWeight && a.updateFlags == b.updateFlags &&
+         a.obstacleAvoidanceType == b.obstacleAvoidanceType;
+}
+
+}  // namespace
+
+void Navigation::AddAgent(NavMeshAgent& agent) {
+  _agents.push_back(Ref<NavMeshAgent>(agent));
+  agent._hasDestination = false;
+  agent._holding = false;
+  agent._pathStatus = NavPathStatus::Invalid;
+  agent._destination = agent.transform().position();
+  agent._written = agent._destination;
+  if (_impl->crowd) PlaceAgent(agent, agent._destination);
+}
+
+void Navigation::RemoveAgent(NavMeshAgent& agent) {
+  bool freed = agent._crowdIndex >= 0;
+  Unplace(agent);
+  agent._waitingForSlot = false;
+  std::erase_if(_agents, [&](const Ref<NavMeshAgent>& r) { return r.Get() == &agent || !r; });
+  if (!freed) return;
+  // The first agent turned away by a full crowd takes the freed slot.
+  for (auto& r : _agents)
+    if (NavMeshAgent* a = r.Get(); a && a->_waitingForSlot) {
+      if (PlaceAgent(*a, a->transform().position()) && a->_hasDestination) RequestTarget(*a, a->_requested, false);
+      break;
+    }
+}
+
+void Navigation::Unplace(NavMeshAgent& agent) {
+  if (agent._crowdIndex >= 0 && _impl->crowd) {
+    _impl->crowd->removeAgent(agent._crowdIndex);
+    _impl->slots[static_cast<size_t>(agent._crowdIndex)].Reset();
+  }
+  agent._crowdIndex = -1;
+}
+
+bool Navigation::PlaceAgent(NavMeshAgent& agent, const Vec3& position) {
+  Unplace(agent);
+  agent._written = position;  // tried here; moving it again retries
+  if (!_impl->crowd) return false;
+  dtPolyRef ref = 0;
+  Vec3 p;
+  bool near = false;
+  if (!_impl->Nearest(position, ref, p, near)) {
+    Ctx().log().Warning("NavMeshAgent " + Name(agent) + ": no navigation mesh near " + Fmt(position) +
+                        "; it stays there until it is moved or warped onto the mesh");
+    return false;
+  }
+  if (!near)
+    Ctx().log().Warning("NavMeshAgent " + Name(agent) + ": " + Fmt(position) +
+                        " is off the navigation mesh; placed at the nearest point " + Fmt(p));
+  dtCrowdAgentParams params = MakeParams(agent, agent._holding, agent._hasDestination, agent._remaining, crowdSettings.avoidanceQuality);
+  int idx = _impl->crowd->addAgent(&p.x, &params);
+  agent._waitingForSlot = idx < 0;
+  if (idx < 0) {
+    Ctx().log().Error("NavMeshAgent " + Name(agent) + ": the crowd is full (" + std::to_string(crowdSettings.maxAgents) +
+                      " agents); it joins when a place is free. Raise Navigation crowdSettings.maxAgents");
+    return false;
+  }
+  agent._crowdIndex = idx;
+  _impl->slots[static_cast<size_t>(idx)] = Ref<NavMeshAgent>(agent);
+  agent._previous = agent._current = agent._written = p;
+  agent.transform().SetPosition(p);
+  return true;
+}
+
+bool Navigation::RequestTarget(NavMeshAgent& agent, const Vec3& target, bool report) {
+  dtPolyRef ref = 0;
+  Vec3 p;
+  bool near = false;
+  if (!_impl->Nearest(target, ref, p, near)) {
+    Ctx().log().Warning("NavMeshAgent " + Name(agent) + ": no point of the navigation mesh near the destination " +
+                        Fmt(target) + "; it keeps what it was doing");
+    return false;
+  }
+  if (!near && report)
+    Ctx().log().Warning("NavMeshAgent " + Name(agent) + ": destination " + Fmt(target) +
+                        " is off the navigation mesh; walking to the nearest point " + Fmt(p));
+  if (!_impl->crowd->requestMoveTarget(agent._crowdIndex, ref, &p.x)) {
+    Ctx().log().Warning("NavMeshAgent " + Name(agent) + ": the crowd refused the destination " + Fmt(p));
+    return false;
+  }
+  agent._requested = target;
+  agent._destination = p;
+  agent._hasDestination = true;
+  agent._holding = false;
+  agent._reportedPath = false;
+  agent._remaining = std::numeric_limits<float>::infinity();
+  agent._pathStatus = near ? NavPathStatus::Complete : NavPathStatus::Partial;
+  return true;
+}
+
+bool Navigation::SetAgentDestination(NavMeshAgent& agent, const Vec3& target) {
+  if (agent._crowdIndex < 0) {
+    agent._requested = agent._destination = target;
+    agent._hasDestination = true;
+    agent._pathStatus = NavPathStatus::Invalid;
+    Ctx().log().Warning("NavMeshAgent " + Name(agent) + ": not on a navigation mesh; the destination " + Fmt(target) +
+                        " is kept and walked to once the agent is on one");
+    return false;
+  }
+  return RequestTarget(agent, target, true);
+}
+
+bool Navigation::WarpAgent(NavMeshAgent& agent, const Vec3& position) {
+  agent._hasDestination = false;
+  agent._holding = false;
+  agent._pathStatus = NavPathStatus::Invalid;
+  if (!_impl->crowd) {
+    // No mesh yet: stand there; the next rebuild places the agent.
+    agent.transform().SetPosition(position);
+    agent._destination = agent._written = position;
+    return false;
+  }
+  bool ok = PlaceAgent(agent, position);
+  agent._destination = ok ? agent._current : position;
+  if (!ok) agent.transform().SetPosition(position);
+  return ok;
+}
+
+void Navigation::ResetAgentPath(NavMeshAgent& agent) {
+  agent._hasDestination = false;
+  agent._holding = false;
+  if (agent._crowdIndex >= 0) _impl->crowd->resetMoveTarget(agent._crowdIndex);
+}
+
+Vec3 Navigation::AgentVelocity(const NavMeshAgent& agent) const {
+  if (agent._crowdIndex < 0) return Vec3(0);
+  return ToVec(_impl->crowd->getAgent(agent._crowdIndex)->vel);
+}
+
+bool Navigation::AgentPathPending(const NavMeshAgent& agent) const {
+  if (!agent._hasDestination) return false;
+  if (agent._crowdIndex < 0) return true;  // waits for a mesh
+  unsigned char t = _impl->crowd->getAgent(agent._crowdIndex)->targetState;
+  return t == DT_CROWDAGENT_TARGET_REQUESTING || t == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+         t == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+bool Navigation::AgentHasPath(const NavMeshAgent& agent) const {
+  if (!agent._hasDestination || agent._holding || agent._crowdIndex < 0) return false;
+  return _impl->crowd->getAgent(agent._crowdIndex)->targetState == DT_CROWDAGENT_TARGET_VALID;
+}
+
+float Navigation::AgentRemainingDistance(const NavMeshAgent& agent) const {
+  constexpr float kUnknown = std::numeric_limits<float>::infinity();
+  if (agent._crowdIndex < 0) return agent._hasDestination ? kUnknown : 0.f;
+  const dtCrowdAgent& ag = *_impl->crowd->getAgent(agent._crowdIndex);
+  if (!agent._hasDestination) return 0.f;
+  if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return kUnknown;
+  // The crowd keeps the next few corners; past the last one the rest is taken as straight.
+  Vec3 p = ToVec(ag.npos);
+  float d = 0;
+  for (int i = 0; i < ag.ncorners; ++i) {
+    Vec3 c = ToVec(&ag.cornerVerts[i * 3]);
+    d += glm::length(c - p);
+    p = c;
+  }
+  if (ag.ncorners == 0 || !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
+    d += glm::length(ToVec(ag.corridor.getTarget()) - p);
+  return d;
+}
+
+// ---- [SECTION] the crowd step ----------------------------------------------------------
+
+void Navigation::Update(float dt) {
+  std::erase_if(_agents, [](const Ref<NavMeshAgent>& r) { return !r; });
+  if (dt <= 0 || !_impl->crowd) return;
+  dtCrowd& crowd = *_impl->crowd;
+  const NavAvoidanceQuality quality = crowdSettings.avoidanceQuality;
+
+  // Agents moved by the game since the last write are placed where it put them.
+  for (auto& r : _agents) {
+    NavMeshAgent& a = *r.Get();
+    Vec3 at = a.transform().position();
+    if (glm::length(at - a._written) > 1e-3f) {
+      if (PlaceAgent(a, at) && a._hasDestination) RequestTarget(a, a._requested, false);
+    }
+    if (a._crowdIndex < 0) continue;
+    dtCrowdAgentParams p = MakeParams(a, a._holding, a._hasDestination, a._remaining, quality);
+    if (!SameParams(p, crowd.getAgent(a._crowdIndex)->params)) crowd.updateAgentParameters(a._crowdIndex, &p);
+  }
+
+  float alpha = 1;
+  if (crowdSettings.updateRate <= 0) {
+    crowd.update(dt, nullptr);
+    for (auto& r : _agents)
+      if (NavMeshAgent* a = r.Get(); a->_crowdIndex >= 0) a->_previous = a->_current = ToVec(crowd.getAgent(a->_crowdIndex)->npos);
+  } else {
+    const float step = 1.f / crowdSettings.updateRate;
+    _impl->accumulator += dt;
+    int steps = 0;
+    while (_impl->accumulator >= step && steps < kMaxCrowdSteps) {
+      crowd.update(step, nullptr);
+      _impl->accumulator -= step;
+      ++steps;
+      for (auto& r : _agents)
+        if (NavMeshAgent* a = r.Get(); a->_crowdIndex >= 0) {
+          a->_previous = a->_current;
+          a->_current = ToVec(crowd.getAgent(a->_crowdIndex)->npos);
+        }
+    }
+    _impl->accumulator = std::min(_impl->accumulator, step);  // a long frame drops what it cannot step
+    alpha = _impl->accumulator / step;
+  }
+
+  for (auto& r : _agents) {
+    NavMeshAgent& a = *r.Get();
+    if (a._crowdIndex < 0) continue;
+    const dtCrowdAgent& ag = *crowd.getAgent(a._crowdIndex);
+
+    // Say once per request when the destination turns out to be out of reach.
+    if (a._hasDestination && !a._reportedPath) {
+      if (ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
+        a._reportedPath = true;
+        if (ag.partial) {
+          a._pathStatus = NavPathStatus::Partial;
+          Ctx().log().Warning("NavMeshAgent " + Name(a) + ": destination " + Fmt(a._destination) +
+                              " cannot be reached; walking as close as the mesh allows " +
+                              Fmt(ToVec(ag.corridor.getTarget())));
+        }
+      } else if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED) {
+        a._reportedPath = true;
+        a._pathStatus = NavPathStatus::Invalid;
+        Ctx().log().Warning("NavMeshAgent " + Name(a) + ": no path to the destination " + Fmt(a._destination) +
+                            "; it stops where it is");
+      }
+    }
+
+    // Hold still at the end of the path; walk back if pushed away.
+    float remaining = AgentRemainingDistance(a);
+    a._remaining = remaining;
+    if (a._hasDestination && ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
+      // Start braking early enough to come to rest at the stopping distance.
+      float stop = std::max(a.stoppingDistance, kHoldSlack);
+      float v2 = dtVdot(ag.vel, ag.vel);
+      float braking = a.acceleration > 0 ? v2 / (2 * a.acceleration) : 0.f;
+      if (!a._holding && remaining <= stop + braking) {
+        a._holding = true;
+        a._holdFrom = remaining;
+      } else if (a._holding && remaining > std::max(stop, a._holdFrom) + kResumeSlack) {
+        a._holding = false;
+      }
+    }
+
+    Vec3 pos = alpha >= 1 ? a._current : math::Lerp(a._previous, a._current, alpha);
+    Transform& t = a.transform();
+    t.SetPosition(pos);
+    a._written = t.position();
+
+    // The facing follows the walk, but not over the last radius of the path, so a turn
+    // the game makes on arrival is not fought.
+    Vec3 v = ToVec(ag.vel);
+    if (a.updateRotation && AgentHasPath(a) && remaining > a.radius && std::hypot(v.x, v.z) > 0.1f) {
+      Vec3 f = t.forward();
+      float current = std::atan2(f.x, f.z) * math::kRad2Deg;
+      float target = std::atan2(v.x, v.z) * math::kRad2Deg;
+      float delta = std::remainder(target - current, 360.f);
+      float turn = std::clamp(delta, -a.angularSpeed * dt, a.angularSpeed * dt);
+      float yaw = (current + turn) * math::kDeg2Rad;
+      t.SetRotation(math::LookRotation(Vec3(std::sin(yaw), 0, std::cos(yaw))));
+    }
+  }
+}

@@ -1,0 +1,893 @@
+// [SECTION] index
+//  geometry   closest points, overlap tests, ray casts on boxes and capsules
+//  world      proxies, the broadphase grid, shape refresh
+//  step       pair list, diff, event delivery
+//  queries    ray cast, overlaps
+//  controller collide-and-slide, step up, contact flags
+//
+// The broadphase is a hashed uniform grid (cell edge `settings.cellSize`). A collider covering
+// more than kMaxCells cells goes on a short "oversize" list that every query visits instead.
+// A collider whose shape did not change since the last step keeps its grid cells and its
+// pairs: only changed ("dirty") colliders are re-tested, so still scenery costs one pose
+// comparison per step.
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/base/Time.h"
+
+// ---- [SECTION] geometry ------------------------------------------------------------------
+
+namespace {
+
+constexpr float kEps = 1e-6f;
+
+Vec3 ClosestOnSegment(const Vec3& a, const Vec3& b, const Vec3& p, float* tOut = nullptr) {
+  Vec3 ab = b - a;
+  float len2 = glm::dot(ab, ab);
+  float t = len2 > kEps ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+  if (tOut) *tOut = t;
+  return a + ab * t;
+}
+
+// Closest points of segments p1q1 and p2q2 (the standard clamped solution).
+void ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1, Vec3& c2) {
+  Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+  float s = 0, t = 0;
+  if (a <= kEps && e <= kEps) {
+    c1 = p1;
+    c2 = p2;
+    return;
+  }
+  if (a <= kEps) {
+    t = std::clamp(f / e, 0.f, 1.f);
+  } else {
+    float c = glm::dot(d1, r);
+    if (e <= kEps) {
+      s = std::clamp(-c / a, 0.f, 1.f);
+    } else {
+      float b = glm::dot(d1, d2);
+      float denom = a * e - b * b;
+      s = denom > kEps ? std::clamp((b * f - c * e) / denom, 0.f, 1.f) : 0.f;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = std::clamp(-c / a, 0.f, 1.f);
+      } else if (t > 1) {
+        t = 1;
+        s = std::clamp((b - c) / a, 0.f, 1.f);
+      }
+    }
+  }
+  c1 = p1 + d1 * s;
+  c2 = p2 + d2 * t;
+}
+
+Vec3 ToBoxLocal(const ColliderShape& box, const Vec3& p) { return glm::inverse(box.rotation) * (p - box.center); }
+
+Vec3 ClosestOnBox(const ColliderShape& box, const Vec3& p) {
+  Vec3 l = glm::clamp(ToBoxLocal(box, p), -box.halfExtents, box.halfExtents);
+  return box.center + box.rotation * l;
+}
+
+// Closest points between a segment and a box. The distance from a point moving along the
+// segment to a convex body is convex in the segment parameter, so a golden-section search
+// finds its minimum; 28 rounds narrow the parameter to about 1e-6 of the segment.
+float SegmentBoxClosest(const ColliderShape& box, const Vec3& a, const Vec3& b, Vec3& onSeg, Vec3& onBox) {
+  Quat inv = glm::inverse(box.rotation);
+  Vec3 la = inv * (a - box.center), lb = inv * (b - box.center);
+  const Vec3& h = box.halfExtents;
+  auto dist2 = [&](float t) {
+    Vec3 p = la + (lb - la) * t;
+    Vec3 d = p - glm::clamp(p, -h, h);
+    return glm::dot(d, d);
+  };
+  float lo = 0, hi = 1;
+  if (glm::dot(lb - la, lb - la) > kEps) {
+    const float g = 0.61803398875f;
+    float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+    float f1 = dist2(x1), f2 = dist2(x2);
+    for (int i = 0; i < 28; ++i) {
+      if (f1 <= f2) {
+        hi = x2;
+        x2 = x1;
+        f2 = f1;
+        x1 = hi - g * (hi - lo);
+        f1 = dist2(x1);
+      } else {
+        lo = x1;
+        x1 = x2;
+        f1 = f2;
+        x2 = lo + g * (hi - lo);
+        f2 = dist2(x2);
+      }
+    }
+  }
+  float t = 0.5f * (lo + hi);
+  // The ends are often the answer (a capsule standing on a floor); the search can only
+  // approach them.
+  float best = dist2(t);
+  if (float d0 = dist2(0); d0 <= best) best = d0, t = 0;
+  if (float d1 = dist2(1); d1 < best) best = d1, t = 1;
+  Vec3 lp = la + (lb - la) * t;
+  onSeg = box.center + box.rotation * lp;
+  onBox = box.center + box.rotation * glm::clamp(lp, -h, h);
+  return std::sqrt(best);
+}
+
+Vec3 Axis(const Quat& q, int i) { return q * Vec3(i == 0, i == 1, i == 2); }
+
+bool BoxBoxOverlap(const ColliderShape& A, const ColliderShape& B) {
+  Vec3 a[3] = {Axis(A.rotation, 0), Axis(A.rotation, 1), Axis(A.rotation, 2)};
+  Vec3 b[3] = {Axis(B.rotation, 0), Axis(B.rotation, 1), Axis(B.rotation, 2)};
+  Vec3 d = B.center - A.center;
+  auto separated = [&](const Vec3& axis) {
+    if (glm::dot(axis, axis) < 1e-8f) return false;  // parallel edges give no axis
+    float ra = 0, rb = 0;
+    for (int i = 0; i < 3; ++i) {
+      ra += A.halfExtents[i] * std::abs(glm::dot(a[i], axis));
+      rb += B.halfExtents[i] * std::abs(glm::dot(b[i], axis));
+    }
+    return std::abs(glm::dot(d, axis)) > ra + rb;
+  };
+  for (int i = 0; i < 3; ++i)
+    if (separated(a[i]) || separated(b[i])) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (separated(glm::cross(a[i], b[j]))) return false;
+  return true;
+}
+
+bool BoundsOverlap(const ColliderShape& s, const ColliderShape& t) {
+  return s.min.x <= t.max.x && t.min.x <= s.max.x && s.min.y <= t.max.y && t.min.y <= s.max.y && s.min.z <= t.max.z &&
+         t.min.z <= s.max.z;
+}
+
+bool ShapesOverlap(const ColliderShape& s, const ColliderShape& t) {
+  if (!BoundsOverlap(s, t)) return false;
+  using T = ColliderShape::Type;
+  if (s.type == T::Box && t.type == T::Box) return BoxBoxOverlap(s, t);
+  if (s.type == T::Capsule && t.type == T::Capsule) {
+    Vec3 c1, c2;
+    ClosestSegmentSegment(s.a, s.b, t.a, t.b, c1, c2);
+    float r = s.radius + t.radius;
+    return glm::dot(c1 - c2, c1 - c2) <= r * r;
+  }
+  const ColliderShape& box = s.type == T::Box ? s : t;
+  const ColliderShape& cap = s.type == T::Box ? t : s;
+  Vec3 onSeg, onBox;
+  return SegmentBoxClosest(box, cap.a, cap.b, onSeg, onBox) <= cap.radius;
+}
+
+// Ray (unit direction) against a box: slab test in the box's frame.
+bool RayBox(const ColliderShape& box, const Vec3& o, const Vec3& dir, float& tHit, Vec3& normal) {
+  Quat inv = glm::inverse(box.rotation);
+  Vec3 lo = inv * (o - box.center), ld = inv * dir;
+  float tmin = 0, tmax = std::numeric_limits<float>::infinity();
+  int axis = -1;
+  float sign = 0;
+  for (int i = 0; i < 3; ++i) {
+    float h = box.halfExtents[i];
+    if (std::abs(ld[i]) < kEps) {
+      if (lo[i] < -h || lo[i] > h) return false;
+      continue;
+    }
+    float t1 = (-h - lo[i]) / ld[i], t2 = (h - lo[i]) / ld[i];
+    float s = -1;
+    if (t1 > t2) std::swap(t1, t2), s = 1;
+    if (t1 > tmin) tmin = t1, axis = i, sign = s;
+    tmax = std::min(tmax, t2);
+    if (tmin > tmax) return false;
+  }
+  tHit = tmin;
+  Vec3 ln(0);
+  if (axis >= 0) ln[axis] = sign;
+  else ln = -ld;  // the ray starts inside
+  normal = box.rotation * ln;
+  return true;
+}
+
+bool RaySphere(const Vec3& c, float r, const Vec3& o, const Vec3& dir, float& t) {
+  Vec3 m = o - c;
+  float b = glm::dot(m, dir), cc = glm::dot(m, m) - r * r;
+  if (cc > 0 && b > 0) return false;
+  float disc = b * b - cc;
+  if (disc < 0) return false;
+  t = std::max(0.f, -b - std::sqrt(disc));
+  return true;
+}
+
+bool RayCapsule(const ColliderShape& cap, const Vec3& o, const Vec3& dir, float& tHit, Vec3& normal) {
+  float best = std::numeric_limits<float>::infinity();
+  float t;
+  if (RaySphere(cap.a, cap.radius, o, dir, t)) best = std::min(best, t);
+  if (RaySphere(cap.b, cap.radius, o, dir, t)) best = std::min(best, t);
+  // The cylinder between the caps: solve in the plane across the axis.
+  Vec3 axis = cap.b - cap.a;
+  float len = glm::length(axis);
+  if (len > kEps) {
+    axis /= len;
+    Vec3 m = o - cap.a;
+    Vec3 dp = dir - axis * glm::dot(dir, axis), mp = m - axis * glm::dot(m, axis);
+    float A = glm::dot(dp, dp), B = glm::dot(mp, dp), C = glm::dot(mp, mp) - cap.radius * cap.radius;
+    if (A > kEps) {
+      float disc = B * B - A * C;
+      if (disc >= 0) {
+        float tc = std::max(0.f, (-B - std::sqrt(disc)) / A);
+        float along = glm::dot(m + dir * tc, axis);
+        if (along >= 0 && along <= len && (C <= 0 || -B - std::sqrt(disc) >= 0)) best = std::min(best, tc);
+      }
+    }
+  }
+  if (!std::isfinite(best)) return false;
+  tHit = best;
+  Vec3 p = o + dir * best;
+  Vec3 n = p - ClosestOnSegment(cap.a, cap.b, p);
+  float nl = glm::length(n);
+  normal = nl > kEps ? n / nl : -dir;
+  return true;
+}
+
+}  // namespace
+
+Vec3 Physics::ClosestPoint(const ColliderShape& s, const Vec3& p) {
+  if (s.type == ColliderShape::Type::Box) return ClosestOnBox(s, p);
+  Vec3 c = ClosestOnSegment(s.a, s.b, p);
+  Vec3 d = p - c;
+  float len = glm::length(d);
+  return len <= s.radius ? p : c + d * (s.radius / len);
+}
+
+// ---- [SECTION] world -----------------------------------------------------------------------
+
+namespace {
+constexpr int kMaxCells = 64;  // more than this and a collider goes on the oversize list
+
+struct Proxy {
+  Collider* collider = nullptr;  // cleared by Remove, which OnDisable always reaches
+  GameObject* object = nullptr;
+  uint64_t id = 0;
+  uint32_t serial = 0;  // bumped on every Remove: stale pairs and events name an old serial
+  bool live = false;
+  bool dirty = false;
+  bool trigger = false;
+  bool inGrid = false;
+  bool oversize = false;
+  int layer = 0;
+  uint32_t stamp = 0;  // query visit mark
+  ColliderShape shape;
+  int c0[3] = {0, 0, 0}, c1[3] = {-1, -1, -1};  // cell range, inclusive
+  // What the shape was made from: the settings and the local pose of each transform up the
+  // parent chain. Compared against the live values (never dereferenced), so a still
+  // collider costs a few comparisons per step.
+  struct Link {
+    const Transform* transform;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  std::vector<Link> chain;
+  float params[Collider::kMaxParams];
+  int paramCount = 0;
+};
+
+struct Pair {
+  uint64_t idLo, idHi;
+  int pLo, pHi;
+  uint32_t sLo, sHi;
+  bool operator<(const Pair& o) const { return idLo != o.idLo ? idLo < o.idLo : idHi < o.idHi; }
+  bool SameAs(const Pair& o) const { return idLo == o.idLo && idHi == o.idHi; }
+};
+
+bool SameShape(const ColliderShape& x, const ColliderShape& y) {
+  return x.type == y.type && x.min == y.min && x.max == y.max && x.center == y.center && x.rotation == y.rotation &&
+         x.halfExtents == y.halfExtents && x.a == y.a && x.b == y.b && x.radius == y.radius;
+}
+
+int SafeLayer(int layer) { return LayerMask::IsValidLayer(layer) ? layer : 0; }
+}  // namespace
+
+struct Physics::World {
+  Physics& physics;
+  std::vector<Proxy> proxies;
+  std::vector<int> freeSlots;
+  std::vector<int> dirtyList;
+  std::vector<int> oversize;
+  std::unordered_map<uint64_t, std::vector<int>> grid;
+  std::vector<Pair> pairs;  // overlapping trigger pairs, sorted
+  uint64_t nextId = 1;
+  uint32_t stamp = 0;
+  size_t liveCount = 0;
+  std::vector<int> scratch;
+
+  explicit World(Physics& p) : physics(p) {}
+
+  float cell() const { return physics.settings.cellSize > 0.01f ? physics.settings.cellSize : 0.01f; }
+  static uint64_t Key(int x, int y, int z) {
+    auto u = [](int v) { return uint64_t(uint32_t(v + (1 << 20)) & 0x1fffff); };
+    return (u(x) << 42) | (u(y) << 21) | u(z);
+  }
+  void CellRange(const Vec3& mn, const Vec3& mx, int c0[3], int c1[3]) const {
+    float inv = 1.f / cell();
+    for (int i = 0; i < 3; ++i) {
+      c0[i] = int(std::floor(std::clamp(mn[i] * inv, -1e6f, 1e6f)));
+      c1[i] = int(std::floor(std::clamp(mx[i] * inv, -1e6f, 1e6f)));
+    }
+  }
+  static long CellCount(const int c0[3], const int c1[3]) {
+    return long(c1[0] - c0[0] + 1) * long(c1[1] - c0[1] + 1) * long(c1[2] - c0[2] + 1);
+  }
+
+  void Unlink(int i) {
+    Proxy& p = proxies[i];
+    if (!p.inGrid) return;
+    p.inGrid = false;
+    if (p.oversize) {
+      oversize.erase(std::find(oversize.begin(), oversize.end(), i));
+      return;
+    }
+    for (int x = p.c0[0]; x <= p.c1[0]; ++x)
+      for (int y = p.c0[1]; y <= p.c1[1]; ++y)
+        for (int z = p.c0[2]; z <= p.c1[2]; ++z) {
+          auto it = grid.find(Key(x, y, z));
+          if (it == grid.end()) continue;
+          auto& v = it->second;
+          auto pos = std::find(v.begin(), v.end(), i);
+          if (pos != v.end()) {
+            *pos = v.back();
+            v.pop_back();
+          }
+          if (v.empty()) grid.erase(it);
+        }
+  }
+
+  void Link(int i) {
+    Proxy& p = proxies[i];
+    CellRange(p.shape.min, p.shape.max, p.c0, p.c1);
+    p.inGrid = true;
+    p.oversize = CellCount(p.c0, p.c1) > kMaxCells;
+    if (p.oversize) {
+      oversize.push_back(i);
+      return;
+    }
+    for (int x = p.c0[0]; x <= p.c1[0]; ++x)
+      for (int y = p.c0[1]; y <= p.c1[1]; ++y)
+        for (int z = p.c0[2]; z <= p.c1[2]; ++z) grid[Key(x, y, z)].push_back(i);
+  }
+
+  void MarkDirty(int i) {
+    if (!proxies[i].dirty) {
+      proxies[i].dirty = true;
+      dirtyList.push_back(i);
+    }
+  }
+
+  static bool Unchanged(const Proxy& p, bool trig, int layer) {
+    if (trig != p.trigger || layer != p.layer) return false;
+    float params[Collider::kMaxParams];
+    int n = p.collider->ShapeParams(params);
+    if (n != p.paramCount || !std::equal(params, params + n, p.params)) return false;
+    const Transform* t = &p.collider->transform();
+    for (const Proxy::Link& l : p.chain) {
+      if (t != l.transform || t->localPosition != l.position || t->localRotation != l.rotation || t->localScale != l.scale)
+        return false;
+      t = t->parent();
+    }
+    return t == nullptr;
+  }
+
+  static void Remember(Proxy& p) {
+    p.paramCount = p.collider->ShapeParams(p.params);
+    p.chain.clear();
+    for (const Transform* t = &p.collider->transform(); t; t = t->parent())
+      p.chain.push_back({t, t->localPosition, t->localRotation, t->localScale});
+  }
+
+  // Brings one proxy's shape up to date; re-links it in the grid when its cells changed.
+  void Refresh(int i) {
+    Proxy& p = proxies[i];
+    if (!p.live) return;
+    bool trig = p.collider->IsTriggerVolume();
+    int layer = SafeLayer(p.object->layer);
+    if (p.inGrid && Unchanged(p, trig, layer)) return;
+    ColliderShape s = p.collider->WorldShape();
+    Remember(p);
+    if (p.inGrid && SameShape(s, p.shape) && trig == p.trigger && layer == p.layer) return;
+    p.shape = s;
+    p.trigger = trig;
+    p.layer = layer;
+    int c0[3], c1[3];
+    CellRange(s.min, s.max, c0, c1);
+    if (!p.inGrid || !std::equal(c0, c0 + 3, p.c0) || !std::equal(c1, c1 + 3, p.c1)) {
+      Unlink(i);
+      Link(i);
+    }
+    MarkDirty(i);
+  }
+
+  // Every live proxy whose bounds touch [mn, mx], each once, in no particular order.
+  template <class F>
+  void ForEachInBounds(const Vec3& mn, const Vec3& mx, F&& f) {
+    ++stamp;
+    auto visit = [&](int j) {
+      Proxy& q = proxies[j];
+      if (!q.live || q.stamp == stamp) return;
+      q.stamp = stamp;
+      if (q.shape.min.x <= mx.x && mn.x <= q.shape.max.x && q.shape.min.y <= mx.y && mn.y <= q.shape.max.y &&
+          q.shape.min.z <= mx.z && mn.z <= q.shape.max.z)
+        f(j);
+    };
+    int c0[3], c1[3];
+    CellRange(mn, mx, c0, c1);
+    if (CellCount(c0, c1) > kMaxCells * 4) {
+      // A huge query region: walking every proxy is cheaper than walking empty cells.
+      for (int j = 0; j < int(proxies.size()); ++j) visit(j);
+      return;
+    }
+    for (int x = c0[0]; x <= c1[0]; ++x)
+      for (int y = c0[1]; y <= c1[1]; ++y)
+        for (int z = c0[2]; z <= c1[2]; ++z) {
+          auto it = grid.find(Key(x, y, z));
+          if (it == grid.end()) continue;
+          for (int j : it->second) visit(j);
+        }
+    for (int j : oversize) visit(j);
+  }
+
+  // Query candidates are refreshed before they are tested, so a collider moved since the
+  // last step is seen where it is now as long as it was already near the query.
+  void Candidates(const Vec3& mn, const Vec3& mx, std::vector<int>& out) {
+    out.clear();
+    ForEachInBounds(mn, mx, [&](int j) { out.push_back(j); });
+    for (int j : out) Refresh(j);
+    std::sort(out.begin(), out.end(), [&](int x, int y) { return proxies[x].id < proxies[y].id; });
+  }
+};
+
+Physics::Physics() : _world(std::make_unique<World>(*this)) {}
+Physics::~Physics() {
+  // Colliders still registered (a scene torn down without hooks) must not call back.
+  for (Proxy& p : _world->proxies)
+    if (p.live && p.collider) {
+      p.collider->_proxy = -1;
+      p.collider->_physics = nullptr;
+    }
+}
+
+size_t Physics::colliderCount() const { return _world->liveCount; }
+size_t Physics::triggerPairCount() const { return _world->pairs.size(); }
+
+void Physics::Add(Collider& c) {
+  if (c._proxy >= 0) return;
+  World& w = *_world;
+  int i;
+  if (!w.freeSlots.empty()) {
+    i = w.freeSlots.back();
+    w.freeSlots.pop_back();
+  } else {
+    i = int(w.proxies.size());
+    w.proxies.emplace_back();
+  }
+  Proxy& p = w.proxies[i];
+  if (c._id == 0) c._id = w.nextId++;
+  p.collider = &c;
+  p.object = &c.gameObject();
+  p.id = c._id;
+  p.live = true;
+  p.inGrid = false;
+  p.dirty = false;
+  c._proxy = i;
+  c._physics = this;
+  ++w.liveCount;
+  if (!LayerMask::IsValidLayer(p.object->layer))
+    Ctx().log().Error("physics: object '" + p.object->Path() + "' has layer " + std::to_string(p.object->layer) +
+                      ", outside 0..31; it is treated as layer 0");
+  w.Refresh(i);
+}
+
+void Physics::Remove(Collider& c) {
+  if (c._proxy < 0) return;
+  World& w = *_world;
+  int i = c._proxy;
+  w.Unlink(i);
+  Proxy& p = w.proxies[i];
+  p.live = false;
+  p.collider = nullptr;
+  p.object = nullptr;
+  ++p.serial;
+  // Its entry in the dirty list, if any, is skipped as not live.
+  p.dirty = false;
+  w.freeSlots.push_back(i);
+  c._proxy = -1;
+  --w.liveCount;
+}
+
+void Physics::SyncTransforms() {
+  World& w = *_world;
+  for (int i = 0; i < int(w.proxies.size()); ++i) w.Refresh(i);
+}
+
+// ---- [SECTION] step ------------------------------------------------------------------------
+
+namespace {
+struct TriggerEvent {
+  enum class Kind { Exit, Enter, Stay };
+  Kind kind;
+  Ref<Collider> a, b;
+  int pa, pb;
+  uint32_t sa, sb;
+};
+}  // namespace
+
+void Physics::Step(float) {
+  World& w = *_world;
+  SyncTransforms();
+
+  // Pairs of unchanged colliders stand; every dirty collider is tested afresh.
+  std::vector<Pair> next;
+  next.reserve(w.pairs.size() + 16);
+  auto valid = [&](int p, uint32_t s) { return w.proxies[p].live && w.proxies[p].serial == s; };
+  for (const Pair& pr : w.pairs)
+    if (valid(pr.pLo, pr.sLo) && valid(pr.pHi, pr.sHi) && !w.proxies[pr.pLo].dirty && !w.proxies[pr.pHi].dirty)
+      next.push_back(pr);
+
+  std::vector<int> dirty;
+  dirty.swap(w.dirtyList);
+  for (int i : dirty) {
+    Proxy& p = w.proxies[i];
+    if (!p.live || !p.dirty) continue;
+    const int pl = p.layer;
+    w.ForEachInBounds(p.shape.min, p.shape.max, [&](int j) {
+      if (j == i) return;
+      Proxy& q = w.proxies[j];
+      if (q.dirty && j < i) return;  // that pair is found from j's side
+      if (q.object == p.object || !(p.trigger || q.trigger)) return;
+      if (!settings.LayersCollide(pl, q.layer)) return;
+      if (!ShapesOverlap(p.shape, q.shape)) return;
+      bool pFirst = p.id < q.id;
+      next.push_back(pFirst ? Pair{p.id, q.id, i, j, p.serial, q.serial} : Pair{q.id, p.id, j, i, q.serial, p.serial});
+    });
+  }
+  for (int i : dirty) w.proxies[i].dirty = false;
+  std::sort(next.begin(), next.end());
+
+  // Diff against the previous list. A pair that vanished because a side left physics gets
+  // no exit: only pairs whose colliders are both still registered do.
+  std::vector<TriggerEvent> exits, enters, stays;
+  auto event = [&](TriggerEvent::Kind k, const Pair& pr) {
+    return TriggerEvent{k, Ref<Collider>(w.proxies[pr.pLo].collider), Ref<Collider>(w.proxies[pr.pHi].collider),
+                        pr.pLo, pr.pHi, pr.sLo, pr.sHi};
+  };
+  size_t i = 0, j = 0;
+  while (i < w.pairs.size() || j < next.size()) {
+    if (j == next.size() || (i < w.pairs.size() && w.pairs[i] < next[j])) {
+      const Pair& old = w.pairs[i++];
+      if (valid(old.pLo, old.sLo) && valid(old.pHi, old.sHi)) exits.push_back(event(TriggerEvent::Kind::Exit, old));
+    } else if (i == w.pairs.size() || next[j] < w.pairs[i]) {
+      enters.push_back(event(TriggerEvent::Kind::Enter, next[j]));
+      stays.push_back(event(TriggerEvent::Kind::Stay, next[j++]));
+    } else {
+      ++i;
+      stays.push_back(event(TriggerEvent::Kind::Stay, next[j++]));
+    }
+  }
+  w.pairs.swap(next);
+
+  // Delivery. Hooks may change anything; before every single call both colliders must
+  // still be the registrations the event was computed for.
+  auto stillValid = [&](const TriggerEvent& e) {
+    Collider* a = e.a.Get();
+    Collider* b = e.b.Get();
+    return a && b && a->_proxy == e.pa && b->_proxy == e.pb && valid(e.pa, e.sa) && valid(e.pb, e.sb);
+  };
+  std::vector<Ref<Component>> receivers;
+  auto deliver = [&](const TriggerEvent& e) {
+    for (int side = 0; side < 2; ++side) {
+      if (!stillValid(e)) return;
+      const Ref<Collider>& self = side == 0 ? e.a : e.b;
+      const Ref<Collider>& other = side == 0 ? e.b : e.a;
+      receivers.clear();
+      for (auto& c : self->gameObject().components()) receivers.emplace_back(c.get());
+      for (const Ref<Component>& r : receivers) {
+        if (!stillValid(e)) return;
+        Component* c = r.Get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        Collider& o = *other.Get();
+        switch (e.kind) {
+          case TriggerEvent::Kind::Exit: c->OnTriggerExit(o); break;
+          case TriggerEvent::Kind::Enter: c->OnTriggerEnter(o); break;
+          case TriggerEvent::Kind::Stay: c->OnTriggerStay(o); break;
+        }
+      }
+    }
+  };
+  for (const auto& e : exits) deliver(e);
+  for (const auto& e : enters) deliver(e);
+  for (const auto& e : stays) deliver(e);
+}
+
+// ---- [SECTION] queries ---------------------------------------------------------------------
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                      QueryTriggers triggers) {
+  float len = glm::length(direction);
+  if (len < kEps || !(maxDistance >= 0)) return false;
+  Vec3 dir = direction / len;
+  World& w = *_world;
+  SyncTransforms();
+  // Long rays walk the grid cell by cell would be finer; rays here are short ground and
+  // line-of-sight checks, so the bounds of the whole ray do.
+  float reach = std::isfinite(maxDistance) ? maxDistance : 1e4f;
+  Vec3 end = origin + dir * reach;
+  bool found = false;
+  float best = reach;
+  uint64_t bestId = 0;
+  w.ForEachInBounds(glm::min(origin, end), glm::max(origin, end), [&](int j) {
+    Proxy& q = w.proxies[j];
+    if (!mask.Contains(q.layer) || (q.trigger && triggers == QueryTriggers::Ignore)) return;
+    float t;
+    Vec3 n;
+    bool ok = q.shape.type == ColliderShape::Type::Box ? RayBox(q.shape, origin, dir, t, n) : RayCapsule(q.shape, origin, dir, t, n);
+    if (!ok || t > best || (found && t == best && q.id > bestId)) return;
+    found = true;
+    best = t;
+    bestId = q.id;
+    hit.collider = q.collider;
+    hit.distance = t;
+    hit.point = origin + dir * t;
+    hit.normal = n;
+  });
+  return found;
+}
+
+// Colliders overlapping `s`, in id order so callers see the same order every run.
+std::vector<Collider*> Physics::Overlap(const ColliderShape& s, LayerMask mask, QueryTriggers triggers) {
+  World& w = *_world;
+  SyncTransforms();
+  std::vector<std::pair<uint64_t, Collider*>> found;
+  w.ForEachInBounds(s.min, s.max, [&](int j) {
+    Proxy& q = w.proxies[j];
+    if (!mask.Contains(q.layer) || (q.trigger && triggers == QueryTriggers::Ignore)) return;
+    if (ShapesOverlap(s, q.shape)) found.emplace_back(q.id, q.collider);
+  });
+  std::sort(found.begin(), found.end());
+  std::vector<Collider*> out;
+  for (auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) {
+  return Overlap(Collider::CapsuleShape(center, center, std::max(0.f, radius)), mask, triggers);
+}
+
+std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                           LayerMask mask, QueryTriggers triggers) {
+  return Overlap(Collider::BoxShape(center, rotation, glm::abs(halfExtents)), mask, triggers);
+}
+
+// ---- [SECTION] controller ------------------------------------------------------------------
+//
+// The move is cut into sub-steps no longer than half the radius, so nothing thinner than
+// that is passed through. After each sub-step the capsule is pushed out of every solid it
+// overlaps: walkable surfaces push straight up (no creeping down slopes), steeper ones push
+// sideways only (no climbing walls), and the part of the motion into a wall is lost, which
+// leaves the slide along it. A blocked sub-step on the ground is retried lifted by
+// `stepOffset`, then set down; it is kept when that got further.
+
+namespace {
+struct Contact {
+  int proxy;
+  Vec3 point, normal;
+  float depth;      // > 0: overlapping by that much; <= 0: within the skin
+  float surfaceUp;  // upward part of the touched face's normal (an edge: its most level face)
+};
+
+struct Capsule {
+  Vec3 offA, offB;  // segment ends relative to the object's position
+  float radius;
+};
+}  // namespace
+
+uint32_t Physics::MoveController(CharacterController& cc, const Vec3& motion) {
+  World& w = *_world;
+  Transform& tr = cc.transform();
+  Vec3 start = tr.position();
+  if (cc._proxy >= 0) w.Refresh(cc._proxy);
+  ColliderShape own = cc.WorldShape();
+  Capsule cap{own.a - start, own.b - start, own.radius};
+  const float skin = std::max(0.f, cc.skinWidth);
+  const float walkCos = std::cos(std::clamp(cc.slopeLimit, 0.f, 90.f) * math::kDeg2Rad);
+  const int myLayer = SafeLayer(cc.gameObject().layer);
+  const bool wasGrounded = cc.isGrounded();
+
+  cc._hits.clear();
+  uint32_t flags = CharacterController::None;
+  float moveLen = glm::length(motion);
+  Vec3 moveDir = moveLen > kEps ? motion / moveLen : Vec3(0);
+  Vec3 travel = moveLen < cc.minMoveDistance ? Vec3(0) : motion;
+
+  // Every solid the whole move could touch, refreshed once.
+  float reach = cap.radius + skin + std::max(0.f, cc.stepOffset) + 0.01f;
+  Vec3 lo = glm::min(glm::min(own.a, own.b), glm::min(own.a, own.b) + travel) - Vec3(reach);
+  Vec3 hi = glm::max(glm::max(own.a, own.b), glm::max(own.a, own.b) + travel) + Vec3(reach);
+  std::vector<int> cands;
+  w.Candidates(lo, hi, cands);
+  cands.erase(std::remove_if(cands.begin(), cands.end(),
+                             [&](int j) {
+                               const Proxy& q = w.proxies[j];
+                               return !q.live || q.trigger || q.object == &cc.gameObject() ||
+                                      !settings.LayersCollide(myLayer, q.layer);
+                             }),
+              cands.end());
+
+  auto contactsAt = [&](const Vec3& pos, std::vector<Contact>& out) {
+    out.clear();
+    Vec3 a = pos + cap.offA, b = pos + cap.offB;
+    for (int j : cands) {
+      const ColliderShape& s = w.proxies[j].shape;
+      Vec3 onSeg, onOther;
+      float dist;
+      if (s.type == ColliderShape::Type::Box) {
+        dist = SegmentBoxClosest(s, a, b, onSeg, onOther);
+      } else {
+        ClosestSegmentSegment(a, b, s.a, s.b, onSeg, onOther);
+        Vec3 d = onSeg - onOther;
+        dist = glm::length(d) - s.radius;
+        float dl = glm::length(d);
+        if (dl > kEps) onOther += d * (s.radius / dl);
+      }
+      if (dist >= cap.radius + skin) continue;
+      Vec3 n;
+      float depth;
+      if (dist > 1e-5f) {
+        n = (onSeg - onOther) / std::max(glm::length(onSeg - onOther), kEps);
+        depth = cap.radius - dist;
+      } else if (s.type == ColliderShape::Type::Box) {
+        // The axis inside the box: out through the nearest face.
+        Vec3 l = ToBoxLocal(s, onSeg);
+        int axis = 0;
+        float least = std::numeric_limits<float>::infinity();
+        for (int k = 0; k < 3; ++k) {
+          float pen = s.halfExtents[k] - std::abs(l[k]);
+          if (pen < least) least = pen, axis = k;
+        }
+        Vec3 ln(0);
+        ln[axis] = l[axis] >= 0 ? 1.f : -1.f;
+        n = s.rotation * ln;
+        depth = cap.radius + least;
+        onOther = onSeg + n * least;
+      } else {
+        n = Vec3(0, 1, 0);
+        depth = cap.radius + s.radius;
+      }
+      float up = n.y;
+      if (s.type == ColliderShape::Type::Box) {
+        Vec3 l = ToBoxLocal(s, onOther);
+        for (int k = 0; k < 3; ++k)
+          if (std::abs(l[k]) >= s.halfExtents[k] - 1e-4f) {
+            Vec3 ln(0);
+            ln[k] = l[k] >= 0 ? 1.f : -1.f;
+            up = std::max(up, (s.rotation * ln).y);
+          }
+      }
+      out.push_back({j, onOther, n, depth, up});
+    }
+  };
+
+  std::vector<Contact> contacts;
+  // Pushes `pos` out of every solid; returns the horizontal motion lost against walls.
+  auto resolve = [&](Vec3& pos, bool record) {
+    bool blockedSide = false;
+    for (int iter = 0; iter < 4; ++iter) {
+      contactsAt(pos, contacts);
+      const Contact* deepest = nullptr;
+      for (const Contact& c : contacts) {
+        if (record) {
+          if (c.normal.y >= walkCos) flags |= CharacterController::Below;
+          else if (c.normal.y <= -walkCos) flags |= CharacterController::Above;
+          else flags |= CharacterController::Sides;
+          Collider* other = w.proxies[c.proxy].collider;
+          auto seen = std::find_if(cc._hits.begin(), cc._hits.end(),
+                                   [&](const ControllerColliderHit& h) { return h.collider == other; });
+          if (seen == cc._hits.end()) cc._hits.push_back({Ref<Collider>(other), c.point, c.normal, moveDir, moveLen});
+        }
+        if (c.depth > 1e-5f && (!deepest || c.depth > deepest->depth)) deepest = &c;
+      }
+      // Only the deepest contact is applied per round; the others are measured again.
+      if (!deepest) break;
+      const Contact& c = *deepest;
+      if (c.normal.y >= walkCos) {
+        pos.y += c.depth / std::max(c.normal.y, 0.05f);
+      } else {
+        Vec3 hn(c.normal.x, 0, c.normal.z);
+        float hl = glm::length(hn);
+        if (c.normal.y < 0 || hl < kEps) {
+          pos += c.normal * c.depth;  // ceilings push down
+        } else {
+          pos += hn / hl * (c.depth / hl);
+          blockedSide = true;
+        }
+      }
+    }
+    return blockedSide;
+  };
+  auto penetrates = [&](const Vec3& pos) {
+    contactsAt(pos, contacts);
+    for (const Contact& c : contacts)
+      if (c.depth > 1e-3f) return true;
+    return false;
+  };
+
+  Vec3 pos = start;
+  int steps = std::clamp(int(std::ceil(glm::length(travel) / std::max(cap.radius * 0.5f, 0.01f))), 1, 64);
+  Vec3 d = travel / float(steps);
+  Vec3 dh(d.x, 0, d.z);
+  bool grounded = wasGrounded;
+  for (int s = 0; s < steps; ++s) {
+    Vec3 from = pos;
+    pos += d;
+    uint32_t before = flags;
+    bool blocked = resolve(pos, true);
+    if ((flags & CharacterController::Below) && !(before & CharacterController::Below)) grounded = true;
+    if (blocked && grounded && cc.stepOffset > 0 && glm::length(dh) > kEps) {
+      Vec3 up(0, cc.stepOffset, 0);
+      Vec3 q = from + up;
+      if (!penetrates(q)) {
+        q += dh;
+        if (!penetrates(q)) {
+          // Set down onto whatever is below; rounded feet meet a ledge's edge first, so any
+          // upward contact lifts here, and the landing counts when the face is walkable.
+          q -= up + Vec3(0, skin, 0);
+          float lifted = 0;
+          for (int iter = 0; iter < 6; ++iter) {
+            contactsAt(q, contacts);
+            const Contact* deepest = nullptr;
+            for (const Contact& c : contacts)
+              if (c.depth > 1e-5f && (!deepest || c.depth > deepest->depth)) deepest = &c;
+            if (!deepest) break;
+            if (deepest->normal.y > 0.05f) {
+              float rise = deepest->depth / deepest->normal.y;
+              q.y += rise;
+              lifted += rise;
+            } else {
+              q += deepest->normal * deepest->depth;
+            }
+          }
+          bool landed = false;
+          contactsAt(q, contacts);
+          for (const Contact& c : contacts) landed |= c.surfaceUp >= walkCos && c.normal.y > 0.05f;
+          float gotStep = glm::length(Vec3(q.x - from.x, 0, q.z - from.z));
+          float gotFlat = glm::length(Vec3(pos.x - from.x, 0, pos.z - from.z));
+          if (landed && lifted <= cc.stepOffset + skin && !penetrates(q) && gotStep > gotFlat + 1e-4f) pos = q;
+        }
+      }
+    }
+  }
+  // The final contacts decide the flags a caller sees next (touching within the skin counts).
+  flags = CharacterController::None | (flags & (CharacterController::Sides | CharacterController::Above));
+  {
+    std::vector<Contact> last;
+    contactsAt(pos, last);
+    for (const Contact& c : last) {
+      if (c.normal.y >= walkCos) flags |= CharacterController::Below;
+      else if (c.normal.y <= -walkCos) flags |= CharacterController::Above;
+    }
+  }
+
+  tr.SetPosition(pos);
+  if (cc._proxy >= 0) w.Refresh(cc._proxy);
+  cc._flags = flags;
+  Time* time = Context::TryCurrent() ? &Ctx().time() : nullptr;
+  float dt = time ? (time->inFixedStep ? time->fixedDeltaTime : time->deltaTime) : 0.f;
+  cc._velocity = dt > 0 ? (pos - start) / dt : Vec3(0);
+  if (!cc._hits.empty()) cc._lastHit = cc._hits.back();
+  return flags;
+}

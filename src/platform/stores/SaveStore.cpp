@@ -1,0 +1,118 @@
+#include "platform/stores/SaveStore.h"
+
+#include <cmath>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+#include "platform/stores/internal/DatabaseTable.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/base/Log.h"
+
+using nlohmann::json;
+
+namespace {
+// JSON text has no NaN or infinity (dump() writes them as null) and a save cannot name
+// an object (encoded as null): such a value would not load back as it was.
+bool WouldNotLoadBack(const json& j) {
+  if (j.is_null()) return true;
+  if (j.is_number_float()) return !std::isfinite(j.get<double>());
+  if (j.is_array() || j.is_object())
+    for (const json& e : j)
+      if (WouldNotLoadBack(e)) return true;
+  return false;
+}
+}  // namespace
+
+SaveStore::SaveStore(DatabaseTable& table, Log& log) : _table(table), _log(log) {}
+
+bool SaveStore::Set(const std::string& key, const TypeDesc& type, const void* value) {
+  auto refuse = [&](const std::string& why) {
+    _log.Error("save value \"" + key + "\" (" + type.name + ") not stored: " + why + "; the stored value stays as it was");
+    return false;
+  };
+  switch (type.kind) {
+    case FieldKind::Bool: _table.Set(key, DbValue::Integer(*static_cast<const bool*>(value) ? 1 : 0)); return true;
+    case FieldKind::Int:
+    case FieldKind::Enum: _table.Set(key, DbValue::Integer(*static_cast<const int32_t*>(value))); return true;
+    case FieldKind::Float: {
+      float f = *static_cast<const float*>(value);
+      if (!std::isfinite(f)) return refuse(std::to_string(f) + " is not a finite number");
+      _table.Set(key, DbValue::Real(f));
+      return true;
+    }
+    case FieldKind::String: _table.Set(key, DbValue::Text(*static_cast<const std::string*>(value))); return true;
+    case FieldKind::Ref: return refuse("object references cannot be saved");
+    default: {
+      json j = fields::Encode(type, value);
+      if (WouldNotLoadBack(j)) return refuse("it holds a NaN or infinite number or an object reference");
+      _table.Set(key, DbValue::Text(j.dump()));
+      return true;
+    }
+  }
+}
+
+SaveStore::LoadResult SaveStore::Get(const std::string& key, const TypeDesc& type, void* dst) {
+  const DbValue* v = _table.Find(key);
+  if (!v) return LoadResult::Missing;
+  auto mismatch = [&](const std::string& why) {
+    _log.Error("save value \"" + key + "\" holds " + v->Describe() + ", which does not fit " + type.name + " (" + why +
+               "); the field keeps its value");
+    return LoadResult::Mismatch;
+  };
+  using T = DbValue::Type;
+  auto int32 = [&](int64_t x) { return x >= INT32_MIN && x <= INT32_MAX; };
+  switch (type.kind) {
+    case FieldKind::Bool:
+      if (v->type != T::Integer || (v->integer != 0 && v->integer != 1)) return mismatch("expected 0 or 1");
+      *static_cast<bool*>(dst) = v->integer == 1;
+      return LoadResult::Loaded;
+    case FieldKind::Int:
+      if (v->type != T::Integer) return mismatch("expected an INTEGER");
+      if (!int32(v->integer)) return mismatch("out of the 32-bit range");
+      *static_cast<int32_t*>(dst) = int32_t(v->integer);
+      return LoadResult::Loaded;
+    case FieldKind::Enum:
+      if (v->type != T::Integer) return mismatch("expected an INTEGER");
+      if (!int32(v->integer) || !type.enumInfo->NameOf(int32_t(v->integer)))
+        return mismatch(std::to_string(v->integer) + " is not a " + type.enumInfo->name + " value");
+      *static_cast<int32_t*>(dst) = int32_t(v->integer);
+      return LoadResult::Loaded;
+    case FieldKind::Float: {
+      double d = v->type == T::Real ? v->real : v->type == T::Integer ? double(v->integer) : NAN;
+      if (v->type != T::Real && v->type != T::Integer) return mismatch("expected a REAL");
+      if (!std::isfinite(float(d))) return mismatch("not a finite float");
+      *static_cast<float*>(dst) = float(d);
+      return LoadResult::Loaded;
+    }
+    case FieldKind::String:
+      if (v->type != T::Text) return mismatch("expected TEXT");
+      *static_cast<std::string*>(dst) = v->text;
+      return LoadResult::Loaded;
+    case FieldKind::Ref: return mismatch("object references cannot be loaded");
+    default: break;
+  }
+  if (v->type != T::Text) return mismatch("expected JSON text");
+  json parsed = json::parse(v->text, nullptr, false);
+  if (parsed.is_discarded()) return mismatch("not valid JSON");
+  // The decoder writes as it goes (a list is resized before its elements are read), so
+  // keep the current value to put back if the stored one turns out not to fit.
+  fields::EncodeOptions keepRefs;
+  keepRefs.writeRef = [](Handle h) { return json::array({h.index, h.generation}); };
+  json before = fields::Encode(type, dst, keepRefs);
+  fields::Decoder decoder;  // no resolveRef: a reference in a save is an error
+  if (decoder.Decode(type, dst, parsed)) return LoadResult::Loaded;
+  fields::Decoder restore;
+  restore.resolveRef = [](const json& j, const TypeDesc&, Handle& out, std::string&) {
+    out.index = j.at(0).get<uint32_t>();
+    out.generation = j.at(1).get<uint32_t>();
+    return true;
+  };
+  restore.Decode(type, dst, before);
+  if (decoder.errors.empty()) return mismatch("does not decode");
+  const fields::DecodeError& e = decoder.errors.front();
+  return mismatch((e.path.empty() ? std::string() : "at " + e.path + ": ") + e.message);
+}
+
+bool SaveStore::HasKey(const std::string& key) const { return _table.Find(key) != nullptr; }
+
+std::vector<std::string> SaveStore::Keys() const { return _table.Keys(); }

@@ -1,0 +1,269 @@
+#include "platform/stores/Stores.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/stores/internal/Database.h"
+#include "platform/stores/internal/DatabaseTable.h"
+#include "platform/base/Log.h"
+#include "platform/stores/Preferences.h"
+#include "platform/stores/SaveStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+bool Exists(const std::string& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+std::string UtcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
+  return buf;
+}
+
+// SQLite keeps these beside the main file; they belong to it and move with it.
+const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
+}  // namespace
+
+std::string Stores::DefaultPath() {
+  std::string base;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') {  // a relative XDG_DATA_HOME is to be ignored
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home && home[0] ? home : ".") + "/.local/share";
+  }
+  return base + "/nightclub/profile.db";
+}
+
+Stores::Stores(const std::string& path, Log& log) : _log(log), _path(path) {
+  if (path.empty() || path == ":memory:") OpenInMemory();
+  else OpenProfile();
+}
+
+void Stores::OpenProfile() {
+  const std::string& path = _path;
+  auto fail = [&](Status status, const std::string& message) {
+    _status = status;
+    _statusMessage = message;
+    _log.Error(message);
+    if (_lockFd >= 0) {
+      ::close(_lockFd);  // also releases the lock
+      _lockFd = -1;
+    }
+    OpenInMemory();
+  };
+
+  std::error_code ec;
+  fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty() && !fs::exists(parent, ec)) {
+    fs::create_directories(parent, ec);
+    if (ec) return fail(Status::Failed, "cannot create the folder " + parent.string() + " for the profile database: " + ec.message() + "; playing without saving");
+  }
+
+  std::string error;
+  std::string lockPath = path + ".lock";
+  _lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (_lockFd < 0)
+    return fail(Status::Failed, "cannot create the lock file " + lockPath + ": " + std::strerror(errno) + "; playing without saving");
+  if (::flock(_lockFd, LOCK_EX | LOCK_NB) != 0) {
+    int e = errno;
+    if (e == EWOULDBLOCK)
+      return fail(Status::Locked, "profile database " + path + " is in use by another running game (it holds " + lockPath +
+                                      "); close that game first. The file was left as it is");
+    return fail(Status::Failed, "cannot lock " + lockPath + ": " + std::strerror(e) + "; playing without saving");
+  }
+
+  OpenResult r = OpenFile(path, error);
+  std::string movedNote;  // where a moved-aside file went, if a fresh one then fails too
+  if (r == OpenResult::Damaged) {
+    std::string why = error;
+    std::string moveError;
+    std::string moved = MoveAside(moveError);
+    if (moved.empty())
+      return fail(Status::Failed, "profile database " + path + " cannot be read (" + why + ") and cannot be moved aside (" + moveError +
+                                      "); it was left as it is, playing without saving");
+    r = OpenFile(path, error);
+    if (r == OpenResult::Ok) {
+      _status = Status::Recovered;
+      _statusMessage = "profile database " + path + " could not be read (" + why + "); moved it to " + moved + " and started a fresh one";
+      _log.Error(_statusMessage);
+      _persistent = true;
+      return;
+    }
+    movedNote = " (the unreadable file was moved to " + moved + ")";
+  }
+  if (r == OpenResult::Busy && movedNote.empty())
+    return fail(Status::Locked, "profile database " + path + " is busy: another program holds it (" + error + "); close it first. The file was left as it is");
+  if (r != OpenResult::Ok)
+    return fail(Status::Failed, "cannot open profile database " + path + ": " + error + movedNote + "; playing without saving");
+  _persistent = true;
+}
+
+Stores::~Stores() {
+  Commit();
+  _preferences.reset();
+  _save.reset();
+  _preferencesTable.reset();
+  _saveTable.reset();
+  _db.reset();
+  if (_lockFd >= 0) ::close(_lockFd);
+}
+
+void Stores::OpenInMemory() {
+  _persistent = false;
+  std::string error;
+  OpenResult r = OpenFile(":memory:", error);
+  if (r != OpenResult::Ok) _log.Error("cannot start an in-memory store: " + error + "; nothing will be kept");
+}
+
+void Stores::ResetTables() {
+  _preferences.reset();
+  _save.reset();
+  _preferencesTable = std::make_unique<DatabaseTable>(*_db, "preferences");
+  _saveTable = std::make_unique<DatabaseTable>(*_db, "save");
+  _preferences = std::make_unique<Preferences>(*_preferencesTable, _log);
+  _save = std::make_unique<SaveStore>(*_saveTable, _log);
+}
+
+namespace {
+Stores::OpenResult Classify(int rc);
+}
+
+// quick_check and the shape of our two tables, on a read-only connection that writes
+// nothing, not even on closing: a file we end up moving aside leaves exactly as it came,
+// write-ahead log included.
+Stores::OpenResult Stores::Inspect(Database& db, const std::string& file, std::string& error) {
+  if (!Exists(file)) return OpenResult::Ok;
+  int rc = db.Open(file, error, /*readOnly=*/true);
+  if (rc != SQLITE_OK) return Classify(rc);
+  std::string check;
+  if ((rc = db.Exec("PRAGMA quick_check", error, &check)) != SQLITE_OK) return Classify(rc);
+  if (check != "ok") {
+    error = "integrity check: " + check;
+    return OpenResult::Damaged;
+  }
+  for (const char* table : {"preferences", "save"}) {
+    if (DatabaseTable::ShapeFits(db, table, error)) continue;
+    rc = db.lastCode();
+    // A plain SQL error here means an object of our name with another shape: some other
+    // program's database, which is as unreadable to us as a damaged one.
+    if (rc == SQLITE_ERROR || rc == SQLITE_OK) {
+      error = "not a nightclub profile: " + error;
+      return OpenResult::Damaged;
+    }
+    return Classify(rc);
+  }
+  return OpenResult::Ok;
+}
+
+Stores::OpenResult Stores::OpenFile(const std::string& file, std::string& error) {
+  _preferences.reset();
+  _save.reset();
+  _preferencesTable.reset();
+  _saveTable.reset();
+  _db = std::make_unique<Database>();
+  ResetTables();  // empty ones, so the stores still answer when opening fails
+  auto close = [&](OpenResult r) {
+    ResetTables();  // finalises the statements, so nothing keeps the file open
+    _db->Close();
+    return r;
+  };
+
+  if (file != ":memory:") {
+    Database probe;
+    std::string probeError;
+    OpenResult look = Inspect(probe, file, probeError);
+    if (look == OpenResult::Damaged || look == OpenResult::Busy) {
+      error = probeError;
+      return close(look);
+    }
+    // Anything else (a hot journal that only a writer may roll back, say) is left to
+    // the writing connection below, which reports it.
+  }
+  int rc = _db->Open(file, error);
+  if (rc != SQLITE_OK) return close(Classify(rc));
+  if (_db->readOnly()) {
+    error = "the file is read-only";
+    return close(OpenResult::Failed);
+  }
+  std::string mode;
+  if ((rc = _db->Exec("PRAGMA journal_mode=WAL", error, &mode)) != SQLITE_OK) return close(Classify(rc));
+  if ((rc = _db->Exec("PRAGMA synchronous=NORMAL", error)) != SQLITE_OK) return close(Classify(rc));
+  for (DatabaseTable* t : {_preferencesTable.get(), _saveTable.get()})
+    if (!t->Open(error)) return close(Classify(_db->lastCode()));
+  return OpenResult::Ok;
+}
+
+namespace {
+Stores::OpenResult Classify(int rc) {
+  rc &= 0xff;  // the primary code of an extended one
+  if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) return Stores::OpenResult::Damaged;
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return Stores::OpenResult::Busy;
+  return Stores::OpenResult::Failed;
+}
+}  // namespace
+
+std::string Stores::MoveAside(std::string& error) {
+  std::string base = _path + ".corrupt-" + UtcStamp();
+  std::string target = base;
+  for (int n = 2; Exists(target) || Exists(target + "-wal"); ++n) target = base + "-" + std::to_string(n);
+  if (std::rename(_path.c_str(), target.c_str()) != 0) {
+    error = std::strerror(errno);
+    return {};
+  }
+  for (const char* suffix : kCompanions) {
+    std::string from = _path + suffix;
+    if (!Exists(from)) continue;
+    if (std::rename(from.c_str(), (target + suffix).c_str()) == 0) continue;
+    // A stale log left beside a fresh database would be replayed into it.
+    if (std::remove(from.c_str()) != 0) {
+      std::rename(target.c_str(), _path.c_str());  // put the main file back: nothing moved
+      error = "cannot move " + from + ": " + std::strerror(errno);
+      return {};
+    }
+    _log.Warning("could not move " + from + " beside " + target + "; removed it");
+  }
+  return target;
+}
+
+void Stores::Commit() {
+  if (!_preferencesTable->dirty() && !_saveTable->dirty()) return;
+  std::string error;
+  bool ok = _db->isOpen() && _db->Exec("BEGIN", error) == SQLITE_OK && _preferencesTable->WritePending(error) &&
+            _saveTable->WritePending(error) && _db->Exec("COMMIT", error) == SQLITE_OK;
+  if (!ok) {
+    if (_db->inTransaction()) {
+      std::string ignored;
+      _db->Exec("ROLLBACK", ignored);
+    }
+    if (!_commitFailing)
+      _log.Error("could not write the profile database " + _path + ": " + (error.empty() ? "not open" : error) +
+                 "; the changes are kept and written at the next commit");
+    _commitFailing = true;
+    return;
+  }
+  _preferencesTable->MarkClean();
+  _saveTable->MarkClean();
+  ++_commits;
+  if (_commitFailing) _log.Info("profile database " + _path + " written again");
+  _commitFailing = false;
+}
+
+uint64_t Stores::sqlStatements() const { return _db->statementsRun(); }
+
+int64_t Stores::rowsWritten() const { return _db->totalChanges(); }

@@ -1,0 +1,117 @@
+#include "platform/stores/internal/DatabaseTable.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+DatabaseTable::DatabaseTable(Database& db, const char* name) : _db(db), _name(name) {}
+DatabaseTable::~DatabaseTable() = default;
+
+std::string DatabaseTable::UpsertSql(const std::string& name) {
+  return "INSERT INTO " + name + "(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+}
+
+bool DatabaseTable::ShapeFits(Database& db, const char* name, std::string& error) {
+  auto kind = db.Prepare("SELECT type FROM sqlite_master WHERE name = ?1", error);
+  if (!kind) return false;
+  kind->BindText(1, name);
+  int rc = kind->Step();
+  if (rc == SQLITE_DONE) return true;  // created when the profile opens
+  if (rc != SQLITE_ROW) {
+    error = db.lastMessage();
+    return false;
+  }
+  std::string type = kind->ColumnText(0);
+  if (type != "table") {
+    error = std::string("\"") + name + "\" is a " + type + ", not a table";
+    return false;
+  }
+  // Compiling the upsert reads the schema only; it compiles when `key` is the table's
+  // primary key and `value` a column, which is the shape we write.
+  return db.Prepare(UpsertSql(name).c_str(), error) != nullptr;
+}
+
+bool DatabaseTable::Open(std::string& error) {
+  // The table name is one of two literals; everything else is bound.
+  std::string create = "CREATE TABLE IF NOT EXISTS " + _name + "(key TEXT PRIMARY KEY, value)";
+  if (_db.Exec(create.c_str(), error) != SQLITE_OK) return false;
+  std::string select = "SELECT key, value FROM " + _name;
+  std::string upsert = UpsertSql(_name);
+  std::string del = "DELETE FROM " + _name + " WHERE key = ?1";
+  std::string delAll = "DELETE FROM " + _name;
+  auto read = _db.Prepare(select.c_str(), error);
+  if (!read) return false;
+  _upsert = _db.Prepare(upsert.c_str(), error);
+  _delete = _db.Prepare(del.c_str(), error);
+  _deleteAll = _db.Prepare(delAll.c_str(), error);
+  if (!_upsert || !_delete || !_deleteAll) return false;
+  _values.clear();
+  int rc;
+  while ((rc = read->Step()) == SQLITE_ROW) _values[read->ColumnText(0)] = read->ColumnValue(1);
+  if (rc != SQLITE_DONE) {
+    error = _db.lastMessage();
+    return false;
+  }
+  return true;
+}
+
+const DbValue* DatabaseTable::Find(const std::string& key) const {
+  auto it = _values.find(key);
+  return it == _values.end() ? nullptr : &it->second;
+}
+
+void DatabaseTable::Set(const std::string& key, DbValue value) {
+  auto it = _values.find(key);
+  if (it != _values.end() && it->second == value) return;
+  _values[key] = std::move(value);
+  _dirty.insert(key);
+}
+
+void DatabaseTable::EraseAll() {
+  if (_values.empty() && _dirty.empty()) return;  // the file holds no rows either: no change
+  _values.clear();
+  _dirty.clear();
+  _cleared = true;
+}
+
+bool DatabaseTable::WritePending(std::string& error) {
+  auto run = [&](Database::Statement& s) {
+    int rc = s.Step();
+    s.Reset();
+    if (rc != SQLITE_DONE) {
+      error = "writing " + _name + ": " + _db.lastMessage();
+      return false;
+    }
+    return true;
+  };
+  if (!_upsert) {
+    error = "the " + _name + " table is not open";
+    return false;
+  }
+  if (_cleared && !run(*_deleteAll)) return false;
+  for (const std::string& key : _dirty) {
+    auto it = _values.find(key);
+    if (it == _values.end()) {
+      _delete->BindText(1, key);
+      if (!run(*_delete)) return false;
+    } else {
+      _upsert->BindText(1, key);
+      _upsert->BindValue(2, it->second);
+      if (!run(*_upsert)) return false;
+    }
+  }
+  return true;
+}
+
+void DatabaseTable::MarkClean() {
+  _dirty.clear();
+  _cleared = false;
+}
+
+std::vector<std::string> DatabaseTable::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(_values.size());
+  for (auto& [k, v] : _values) keys.push_back(k);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}

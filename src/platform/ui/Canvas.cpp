@@ -1,0 +1,56 @@
+#include "platform/ui/Canvas.h"
+
+#include <cmath>
+
+#include "platform/view/Camera.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/base/Log.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Ui.h"
+
+NC_ENUM_DEFINE(Canvas::RenderMode, {"ScreenSpaceOverlay", 0}, {"WorldSpace", 1})
+
+NC_REGISTER(Canvas, Component) {
+  b.Field("renderMode", &Canvas::renderMode);
+  b.Field("sortingOrder", &Canvas::sortingOrder);
+  b.Field("referenceResolution", &Canvas::referenceResolution);
+  b.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  b.Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
+  b.Field("worldCamera", &Canvas::worldCamera);
+}
+
+float Canvas::ScaleFactor(Vec2 screen) const {
+  if (!scaleWithScreenSize || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  // Blend the width and height ratios in log space, so that halving one and doubling the
+  // other cancels out.
+  float w = std::log2(screen.x / referenceResolution.x);
+  float h = std::log2(screen.y / referenceResolution.y);
+  return std::exp2(w + (h - w) * math::Clamp01(matchWidthOrHeight));
+}
+
+void Canvas::ApplyScreen(Vec2 screen) {
+  if (!isScreenSpace()) return;
+  auto* rt = GetComponent<RectTransform>();
+  if (!rt) return;
+  float s = ScaleFactor(screen);
+  rt->anchorMin = rt->anchorMax = Vec2(0, 0);
+  rt->pivot = Vec2(0.5f, 0.5f);
+  rt->sizeDelta = screen / s;
+  Transform& t = transform();
+  t.SetPosition(Vec3(screen * 0.5f, 0));
+  t.SetRotation(Quat(1, 0, 0, 0));
+  Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3(1);
+  auto safe = [](float v) { return std::fabs(v) < 1e-9f ? 1e-9f : v; };
+  t.localScale = Vec3(s / safe(parentScale.x), s / safe(parentScale.y), 1 / safe(parentScale.z));
+  rt->Sync();
+}
+
+void Canvas::Awake() {
+  if (!GetComponent<RectTransform>())
+    Ctx().log().Error("Canvas " + gameObject().Path() + " has no RectTransform: add one, or its elements cannot be placed");
+}
+
+void Canvas::OnEnable() { Ui::Register(*this); }
+void Canvas::OnDisable() { Ui::Unregister(*this); }
+void Canvas::LateUpdate() { Ui::RefreshCanvas(*this); }

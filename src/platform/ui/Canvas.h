@@ -1,0 +1,43 @@
+// The root of a UI tree. A screen canvas covers the screen: it drives its own rectangle
+// and Transform so that its elements' world coordinates are screen pixels (origin
+// bottom-left, z 0), scaled from the reference resolution. A world-space canvas is an
+// ordinary object in the scene (boards over pads and customers); its elements are
+// rectangles in the world, drawn by the front-end in the 3D pass, and never take touches.
+// The canvas object needs a RectTransform.
+#pragma once
+#include <cstdint>
+
+#include "platform/core/Component.h"
+#include "platform/base/Math.h"
+
+class Camera;
+
+class Canvas : public Component {
+  NC_CLASS(Canvas)
+ public:
+  enum class RenderMode : int32_t { ScreenSpaceOverlay, WorldSpace };
+
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  int32_t sortingOrder = 0;              // screen canvases: higher draws on top
+  Vec2 referenceResolution{720, 1280};   // the layout's design size
+  float matchWidthOrHeight = 0.5f;       // 0: scale with the width, 1: with the height
+  bool scaleWithScreenSize = true;       // false: one canvas unit is one pixel
+  Ref<Camera> worldCamera;               // projections of a world canvas; none: the main camera
+
+  bool isScreenSpace() const { return renderMode == RenderMode::ScreenSpaceOverlay; }
+  float ScaleFactor(Vec2 screenSize) const;
+  // Screen canvases: places the canvas over a screen of that size.
+  void ApplyScreen(Vec2 screenSize);
+  uint64_t registrationOrder() const { return _registration; }
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+
+ private:
+  friend class Ui;
+  uint64_t _registration = 0;
+};
+
+const EnumInfo& DescribeEnum(Canvas::RenderMode);

@@ -1,0 +1,3 @@
+#include "platform/ui/HorizontalLayoutGroup.h"
+
+NC_REGISTER(HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup) {}

@@ -1,0 +1,33 @@
+// Base of the layout containers: they place their shown children (those with a
+// RectTransform) inside their own rectangle less the padding, every UI refresh. A placed
+// child is anchored to the container's top-left corner; its pivot is kept.
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/ui/RectTransform.h"
+
+struct RectOffset {
+  float left = 0, right = 0, top = 0, bottom = 0;
+  static const RecordInfo& StaticRecord();
+};
+
+class LayoutGroup : public Component {
+  NC_CLASS(LayoutGroup)
+ public:
+  RectOffset padding;
+  RectTransform::Alignment childAlignment = RectTransform::Alignment::UpperLeft;
+
+  virtual void Arrange() = 0;
+
+ protected:
+  std::vector<RectTransform*> LayoutChildren() const;
+  // Inner area (own rectangle less padding): its size.
+  Vec2 InnerSize() const;
+  // Where a block of `size` goes inside the inner area, from the inner top-left (x right, y down).
+  Vec2 AlignBlock(Vec2 size) const;
+  // Alignment as fractions: x 0 left .. 1 right, y 0 top .. 1 bottom.
+  Vec2 AlignFactors() const;
+  // Puts a child with its top-left at `topLeft` (from the inner top-left, y down) at `size`.
+  void Place(RectTransform& child, Vec2 topLeft, Vec2 size) const;
+};

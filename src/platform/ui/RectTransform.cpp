@@ -1,0 +1,77 @@
+#include "platform/ui/RectTransform.h"
+
+#include "platform/core/GameObject.h"
+
+NC_ENUM_DEFINE(RectTransform::Alignment, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
+               {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8})
+
+NC_REGISTER(RectTransform, Component) {
+  b.Field("anchorMin", &RectTransform::anchorMin);
+  b.Field("anchorMax", &RectTransform::anchorMax);
+  b.Field("pivot", &RectTransform::pivot);
+  b.Field("anchoredPosition", &RectTransform::anchoredPosition);
+  b.Field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+RectTransform* RectTransform::parentRectTransform() const {
+  Transform* p = transform().parent();
+  return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::parentRect() const {
+  const RectTransform* p = parentRectTransform();
+  return p ? p->rect() : Rect{};
+}
+
+Rect RectTransform::rect() const {
+  Vec2 size = (anchorMax - anchorMin) * parentRect().size + sizeDelta;
+  return Rect{-pivot * size, size};
+}
+
+Vec2 RectTransform::AnchorReference() const {
+  Rect p = parentRect();
+  Vec2 lo = p.min + anchorMin * p.size;
+  Vec2 hi = p.min + anchorMax * p.size;
+  return lo + (hi - lo) * pivot;
+}
+
+void RectTransform::Sync() {
+  Vec3& lp = transform().localPosition;
+  if (!parentRectTransform()) {
+    // A UI root (a canvas, or an element not under one) has nothing to anchor to: its
+    // Transform is placed by the scene (or the canvas), and the anchored position mirrors it.
+    anchoredPosition = Vec2(lp);
+    _lastAnchored = _lastLocal = anchoredPosition;
+    _synced = true;
+    return;
+  }
+  if (_synced && anchoredPosition == _lastAnchored && Vec2(lp) != _lastLocal)
+    anchoredPosition += Vec2(lp) - _lastLocal;  // the Transform was moved directly
+  Vec2 at = anchoredPosition + AnchorReference();
+  lp.x = at.x;
+  lp.y = at.y;
+  _lastAnchored = anchoredPosition;
+  _lastLocal = at;
+  _synced = true;
+}
+
+Vec2 RectTransform::AnchoredPosition() {
+  Sync();
+  return anchoredPosition;
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 p) {
+  anchoredPosition = p;
+  Sync();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Vec2 size) { sizeDelta = size - (anchorMax - anchorMin) * parentRect().size; }
+
+void RectTransform::GetWorldCorners(Vec3 out[4]) const {
+  Rect r = rect();
+  Vec2 lo = r.min, hi = r.max();
+  out[0] = transform().TransformPoint(Vec3(lo.x, lo.y, 0));
+  out[1] = transform().TransformPoint(Vec3(hi.x, lo.y, 0));
+  out[2] = transform().TransformPoint(Vec3(hi.x, hi.y, 0));
+  out[3] = transform().TransformPoint(Vec3(lo.x, hi.y, 0));
+}

@@ -1,0 +1,66 @@
+// The rectangle of a UI element, relative to its parent's rectangle.
+//
+// Anchors (0..1 of the parent's rectangle) give a reference box; the element's size is the
+// anchor box's size plus `sizeDelta`, and its pivot sits at `anchoredPosition` from the
+// point of the anchor box picked by the pivot. The element's Transform carries the same
+// position (local position = pivot point relative to the parent's pivot), so moving either
+// one moves the element: `anchoredPosition` and `transform().localPosition` are kept in
+// step whenever the UI is refreshed, and by SetAnchoredPosition at once. Rotation and scale
+// of the Transform apply to the rectangle as to any child. An element whose parent is not
+// a UI element (a canvas root) is placed by its Transform alone.
+#pragma once
+#include <cstdint>
+
+#include "platform/core/Component.h"
+#include "platform/base/Math.h"
+
+struct Rect {
+  Vec2 min{0, 0};
+  Vec2 size{0, 0};
+  Vec2 max() const { return min + size; }
+  Vec2 center() const { return min + size * 0.5f; }
+  bool Contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y; }
+};
+
+class RectTransform : public Component {
+  NC_CLASS(RectTransform)
+ public:
+  // Placement of a child inside a rectangle: text alignment and layout child alignment.
+  enum class Alignment : int32_t {
+    UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+  };
+
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{0, 0};
+  Vec2 sizeDelta{100, 100};
+
+  // The element's rectangle in its own local space (the pivot at the origin).
+  Rect rect() const;
+  // The parent element's rectangle in the parent's local space; empty when the parent is
+  // not a UI element.
+  Rect parentRect() const;
+  RectTransform* parentRectTransform() const;
+
+  Vec2 AnchoredPosition();  // after taking in any move of the Transform
+  void SetAnchoredPosition(Vec2 p);
+  void SetSizeWithCurrentAnchors(Vec2 size);  // changes sizeDelta so that rect().size == size
+
+  // Corners in world space (for a screen canvas: pixels, z 0), counter-clockwise from the
+  // bottom-left.
+  void GetWorldCorners(Vec3 out[4]) const;
+
+  // Brings anchoredPosition and the Transform's local position into step (see above).
+  void Sync();
+
+  void Awake() override { Sync(); }
+
+ private:
+  Vec2 AnchorReference() const;
+  bool _synced = false;
+  Vec2 _lastAnchored{0, 0};
+  Vec2 _lastLocal{0, 0};
+};
+
+const EnumInfo& DescribeEnum(RectTransform::Alignment);

@@ -1,0 +1,308 @@
+#include "platform/ui/Ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/common.hpp>
+
+#include "platform/ui/Button.h"
+#include "platform/view/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/core/Context.h"
+#include "platform/ui/FixedJoystick.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/input/Input.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Text.h"
+
+namespace {
+struct UiState {
+  struct Press {
+    int fingerId;
+    Ref<Button> button;
+  };
+  std::vector<Ref<Canvas>> canvases;
+  std::vector<Ref<FixedJoystick>> joysticks;
+  std::vector<Press> presses;
+  uint64_t nextRegistration = 1;
+};
+
+UiState& State() { return Ctx().Statics<UiState>(); }
+
+bool HasAncestorCanvas(const GameObject& o) {
+  for (Transform* t = o.transform().parent(); t; t = t->parent())
+    if (t->gameObject().GetComponent<Canvas>()) return true;
+  return false;
+}
+
+Ui::Group Combine(Ui::Group g, const CanvasGroup& cg) {
+  if (cg.ignoreParentGroups) g = Ui::Group{};
+  g.alpha *= cg.alpha;
+  g.interactable = g.interactable && cg.interactable;
+  g.blocksRaycasts = g.blocksRaycasts && cg.blocksRaycasts;
+  return g;
+}
+
+void RefreshTree(GameObject& o) {
+  if (auto* rt = o.GetComponent<RectTransform>()) rt->Sync();
+  if (auto* layout = o.GetComponent<LayoutGroup>(); layout && layout->enabled()) layout->Arrange();
+  for (Transform* child : o.transform().children())
+    if (child->gameObject().activeInHierarchy()) RefreshTree(child->gameObject());
+}
+
+Rect BoxOf(const Vec2* pts, int n) {
+  Vec2 lo = pts[0], hi = pts[0];
+  for (int i = 1; i < n; ++i) {
+    lo = glm::min(lo, pts[i]);
+    hi = glm::max(hi, pts[i]);
+  }
+  return Rect{lo, hi - lo};
+}
+
+void Collect(GameObject& o, Canvas& canvas, Ui::Group group, int depth, const Camera* camera, std::vector<Ui::DrawItem>& out) {
+  if (auto* cg = o.GetComponent<CanvasGroup>(); cg && cg->enabled()) group = Combine(group, *cg);
+  if (auto* rt = o.GetComponent<RectTransform>()) {
+    Ui::DrawItem item;
+    item.object = &o;
+    item.rect = rt;
+    item.canvas = &canvas;
+    auto* image = o.GetComponent<Image>();
+    item.image = image && image->enabled() ? image : nullptr;
+    auto* text = o.GetComponent<Text>();
+    item.text = text && text->enabled() ? text : nullptr;
+    item.group = group;
+    item.depth = depth;
+    rt->GetWorldCorners(item.corners);
+    Vec2 pts[4];
+    if (canvas.isScreenSpace()) {
+      for (int i = 0; i < 4; ++i) pts[i] = Vec2(item.corners[i]);
+      item.screenRect = BoxOf(pts, 4);
+    } else if (camera) {
+      for (int i = 0; i < 4; ++i) {
+        Vec3 s = camera->WorldToScreenPoint(item.corners[i]);
+        pts[i] = Vec2(s);
+        if (s.z <= 0) item.onScreen = false;
+      }
+      item.screenRect = BoxOf(pts, 4);
+    }
+    out.push_back(item);
+  }
+  for (Transform* child : o.transform().children())
+    if (child->gameObject().activeInHierarchy()) Collect(child->gameObject(), canvas, group, depth + 1, camera, out);
+}
+
+bool TakesTouches(const GameObject& o) {
+  if (auto* i = o.GetComponent<Image>(); i && i->enabled() && i->raycastTarget) return true;
+  if (auto* t = o.GetComponent<Text>(); t && t->enabled() && t->raycastTarget) return true;
+  if (auto* b = o.GetComponent<Button>(); b && b->enabled()) return true;
+  if (auto* j = o.GetComponent<FixedJoystick>(); j && j->enabled()) return true;
+  return false;
+}
+
+GameObject* RaycastNoRefresh(Vec2 screen) {
+  std::vector<Ui::DrawItem> items;
+  for (Canvas* c : Ui::Canvases())
+    if (c->isScreenSpace()) Collect(c->gameObject(), *c, Ui::Group{}, 0, nullptr, items);
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (!it->group.blocksRaycasts || it->group.alpha <= 0) continue;
+    if (!TakesTouches(*it->object)) continue;
+    Vec3 local = it->rect->transform().InverseTransformPoint(Vec3(screen, 0));
+    if (it->rect->rect().Contains(Vec2(local))) return it->object;
+  }
+  return nullptr;
+}
+
+// The button or joystick a touch at this point reaches.
+struct Target {
+  Button* button = nullptr;
+  FixedJoystick* joystick = nullptr;
+};
+
+Target TargetAt(Vec2 screen) {
+  Target target;
+  for (GameObject* o = RaycastNoRefresh(screen); o;) {
+    if (auto* b = o->GetComponent<Button>(); b && b->enabled()) {
+      target.button = b;
+      break;
+    }
+    if (auto* j = o->GetComponent<FixedJoystick>(); j && j->enabled()) {
+      target.joystick = j;
+      break;
+    }
+    if (o->GetComponent<Canvas>()) break;
+    Transform* p = o->transform().parent();
+    o = p ? &p->gameObject() : nullptr;
+  }
+  return target;
+}
+}  // namespace
+
+void Ui::Register(Canvas& c) {
+  auto& s = State();
+  c._registration = s.nextRegistration++;
+  s.canvases.push_back(Ref<Canvas>(c));
+}
+
+void Ui::Unregister(Canvas& c) {
+  auto& v = State().canvases;
+  std::erase_if(v, [&](const Ref<Canvas>& r) { return r.handle() == c.handle() || !r; });
+}
+
+void Ui::Register(FixedJoystick& j) { State().joysticks.push_back(Ref<FixedJoystick>(j)); }
+
+void Ui::Unregister(FixedJoystick& j) {
+  std::erase_if(State().joysticks, [&](const Ref<FixedJoystick>& r) { return r.handle() == j.handle() || !r; });
+}
+
+std::vector<Canvas*> Ui::Canvases() {
+  std::vector<Canvas*> out;
+  for (auto& r : State().canvases)
+    if (Canvas* c = r.Get(); c && c->isActiveAndEnabled() && !HasAncestorCanvas(c->gameObject())) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->isScreenSpace() != b->isScreenSpace()) return !a->isScreenSpace();
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return a->registrationOrder() < b->registrationOrder();
+  });
+  return out;
+}
+
+void Ui::RefreshCanvas(Canvas& canvas) {
+  if (HasAncestorCanvas(canvas.gameObject())) return;  // refreshed with its root
+  if (!canvas.GetComponent<RectTransform>()) return;
+  canvas.ApplyScreen(Ctx().input().screenSize());
+  RefreshTree(canvas.gameObject());
+}
+
+void Ui::Refresh() {
+  for (Canvas* c : Canvases()) RefreshCanvas(*c);
+}
+
+std::vector<Ui::DrawItem> Ui::DrawList(const Camera* worldCamera) {
+  Refresh();
+  std::vector<DrawItem> out;
+  for (Canvas* c : Canvases()) {
+    const Camera* cam = worldCamera;
+    if (!cam && !c->isScreenSpace()) cam = c->worldCamera ? c->worldCamera.Get() : Camera::main();
+    Collect(c->gameObject(), *c, Group{}, 0, cam, out);
+  }
+  return out;
+}
+
+Ui::Group Ui::EffectiveGroup(const GameObject& o) {
+  // Collected leaf-first, applied root-first, so that ignoreParentGroups cuts the chain.
+  std::vector<const CanvasGroup*> chain;
+  for (const Transform* t = &o.transform(); t; t = t->parent()) {
+    const GameObject& go = t->gameObject();
+    if (auto* cg = go.GetComponent<CanvasGroup>(); cg && cg->enabled()) {
+      chain.push_back(cg);
+      if (cg->ignoreParentGroups) break;
+    }
+    if (go.GetComponent<Canvas>() && !HasAncestorCanvas(go)) break;
+  }
+  Group g;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) g = Combine(g, **it);
+  return g;
+}
+
+Canvas* Ui::FindCanvas(const GameObject& o) {
+  for (const Transform* t = &o.transform(); t; t = t->parent())
+    if (auto* c = t->gameObject().GetComponent<Canvas>()) return c;
+  return nullptr;
+}
+
+GameObject* Ui::Raycast(Vec2 screen) {
+  Refresh();
+  return RaycastNoRefresh(screen);
+}
+
+Button* Ui::ButtonAt(Vec2 screen) {
+  Refresh();
+  return TargetAt(screen).button;
+}
+
+bool Ui::Click(Vec2 screen) {
+  Button* b = ButtonAt(screen);
+  if (!b || !b->IsInteractable()) return false;
+  b->onClick.Invoke();
+  return true;
+}
+
+bool Ui::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screen, const Camera* camera, Vec2& local) {
+  const Transform& t = rect.transform();
+  Canvas* canvas = FindCanvas(rect.gameObject());
+  if (!canvas || canvas->isScreenSpace()) {
+    local = Vec2(t.InverseTransformPoint(Vec3(screen, 0)));
+    return true;
+  }
+  if (!camera) camera = canvas->worldCamera ? canvas->worldCamera.Get() : Camera::main();
+  if (!camera) return false;
+  Camera::Ray ray = camera->ScreenPointToRay(screen);
+  Vec3 normal = t.forward();
+  float denom = glm::dot(ray.direction, normal);
+  if (std::fabs(denom) < 1e-6f) return false;
+  float d = glm::dot(t.position() - ray.origin, normal) / denom;
+  if (d < 0) return false;
+  local = Vec2(t.InverseTransformPoint(ray.origin + ray.direction * d));
+  return true;
+}
+
+bool Ui::RectangleContainsScreenPoint(const RectTransform& rect, Vec2 screen, const Camera* camera) {
+  Vec2 local;
+  return ScreenPointToLocalPointInRectangle(rect, screen, camera, local) && rect.rect().Contains(local);
+}
+
+GameObject& Ui::CreateCanvas(Scene& scene, const std::string& name, bool screenSpace) {
+  scene.BeginBatch();
+  GameObject& o = scene.CreateObject(name);
+  o.AddComponent<RectTransform>();
+  o.AddComponent<Canvas>().renderMode = screenSpace ? Canvas::RenderMode::ScreenSpaceOverlay : Canvas::RenderMode::WorldSpace;
+  scene.EndBatch();
+  return o;
+}
+
+GameObject& Ui::CreateElement(Scene& scene, const std::string& name, Transform& parent, Vec2 size) {
+  scene.BeginBatch();
+  GameObject& o = scene.CreateObject(name, &parent);
+  o.AddComponent<RectTransform>().sizeDelta = size;
+  scene.EndBatch();
+  return o;
+}
+
+void Ui::ProcessTouches(const Input& input) {
+  auto& s = State();
+  bool busy = input.touchCount() > 0 || !s.presses.empty();
+  for (auto& j : s.joysticks)
+    if (j && j->isHeld()) busy = true;
+  if (!busy) return;
+  Refresh();
+  for (const Input::Touch& t : input.touches()) {
+    auto press = std::find_if(s.presses.begin(), s.presses.end(), [&](const UiState::Press& p) { return p.fingerId == t.fingerId; });
+    if (t.phase == Input::TouchPhase::Began) {
+      Target target = TargetAt(t.position);
+      if (target.joystick) {
+        target.joystick->Press(t.fingerId, t.position);
+      } else if (target.button) {
+        if (press != s.presses.end()) s.presses.erase(press);
+        s.presses.push_back({t.fingerId, Ref<Button>(target.button)});
+      }
+    } else if (t.phase == Input::TouchPhase::Ended || t.phase == Input::TouchPhase::Canceled) {
+      if (press == s.presses.end()) continue;
+      Ref<Button> pressed = press->button;
+      s.presses.erase(press);
+      if (t.phase == Input::TouchPhase::Canceled) continue;
+      Button* b = pressed.Get();
+      if (b && TargetAt(t.position).button == b && b->IsInteractable()) b->onClick.Invoke();
+    }
+  }
+  // Presses whose finger vanished without an end (a reset of the feeder) are dropped.
+  std::erase_if(s.presses, [&](const UiState::Press& p) {
+    for (const Input::Touch& t : input.touches())
+      if (t.fingerId == p.fingerId) return false;
+    return true;
+  });
+  auto joysticks = s.joysticks;
+  for (auto& j : joysticks)
+    if (FixedJoystick* js = j.Get()) js->Track(input);
+}

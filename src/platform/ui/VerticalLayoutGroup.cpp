@@ -1,0 +1,3 @@
+#include "platform/ui/VerticalLayoutGroup.h"
+
+NC_REGISTER(VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup) {}

@@ -1,0 +1,134 @@
+// Animation state machines as content: parameters, states and transitions, evaluated once
+// a frame in the late update. The game sets parameters and plays states; the front-end
+// reads the parameters and the current state to pose the figures. No clip data lives here:
+// a state has only a length (for exit times and normalised time) and a loop flag.
+//
+// Transitions are checked in list order, those from any state (empty `from`) first; the
+// first whose conditions all hold (and whose exit time has passed, if it has one) fires,
+// at most one per frame. Triggers stay set until a firing transition uses them or they are
+// reset. Unknown parameters and states are reported once each as warnings and ignored.
+// Re-showing the object resets the machine to its defaults unless keepStateOnDisable.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/view/StateMachineBehaviour.h"
+
+struct AnimatorParameter {
+  enum class Type : int32_t { Float, Int, Bool, Trigger };
+  std::string name;
+  Type type = Type::Float;
+  float defaultFloat = 0;
+  int32_t defaultInt = 0;
+  bool defaultBool = false;
+  static const RecordInfo& StaticRecord();
+};
+
+struct AnimatorCondition {
+  enum class Mode : int32_t { If, IfNot, Greater, Less, Equals, NotEqual };
+  std::string parameter;
+  Mode mode = Mode::If;
+  float threshold = 0;
+  static const RecordInfo& StaticRecord();
+};
+
+struct AnimatorTransition {
+  std::string from;  // empty: from any state
+  std::string to;
+  std::vector<AnimatorCondition> conditions;
+  bool hasExitTime = false;
+  float exitTime = 1;     // normalised time of the source state
+  float duration = 0.1f;  // cross-fade the front-end may show; the state changes at once
+  bool canTransitionToSelf = false;  // any-state transitions only
+  static const RecordInfo& StaticRecord();
+};
+
+struct AnimatorState {
+  std::string name;
+  float length = 1;  // seconds of one pass
+  float speed = 1;
+  bool loop = true;
+  std::vector<Ref<StateMachineBehaviour>> behaviours;
+  static const RecordInfo& StaticRecord();
+};
+
+const EnumInfo& DescribeEnum(AnimatorParameter::Type);
+const EnumInfo& DescribeEnum(AnimatorCondition::Mode);
+
+class Animator : public Component {
+  NC_CLASS(Animator)
+ public:
+  std::vector<AnimatorParameter> parameters;
+  std::vector<AnimatorState> states;
+  std::vector<AnimatorTransition> transitions;
+  std::string defaultState;  // empty: the first state
+  float speed = 1;
+  bool keepStateOnDisable = false;
+
+  static int32_t StringToHash(const std::string& name);
+
+  // By name or by StringToHash(name); the name forms also name the parameter in warnings.
+  void SetTrigger(const std::string& name);
+  void SetTrigger(int32_t hash);
+  void ResetTrigger(const std::string& name);
+  void ResetTrigger(int32_t hash);
+  void SetBool(const std::string& name, bool v);
+  void SetBool(int32_t hash, bool v);
+  bool GetBool(const std::string& name) const;  // triggers read as bools too
+  bool GetBool(int32_t hash) const;
+  void SetFloat(const std::string& name, float v);
+  void SetFloat(int32_t hash, float v);
+  float GetFloat(const std::string& name) const;
+  float GetFloat(int32_t hash) const;
+  void SetInteger(const std::string& name, int32_t v);
+  void SetInteger(int32_t hash, int32_t v);
+  int32_t GetInteger(const std::string& name) const;
+  int32_t GetInteger(int32_t hash) const;
+  bool HasParameter(int32_t hash) const;
+
+  // Enters the state now (again, if it is the current one), at a normalised time.
+  // `layer` must be 0 (one layer per machine). False if there is no such state.
+  bool Play(const std::string& stateName, int layer = 0, float normalizedTime = 0);
+
+  const AnimatorState* currentState() const;
+  const std::string& currentStateName() const;
+  bool IsInState(const std::string& name) const { return currentStateName() == name; }
+  float stateTime() const { return _time; }  // seconds in the current state
+  float normalizedTime() const;              // passes through the current state
+  const std::string& previousStateName() const { return _previous; }
+
+  // Back to the defaults: parameter values and the default state (entered anew).
+  void Rebind();
+  // Advances the machine by `deltaTime` seconds (LateUpdate does this every frame).
+  void Advance(float deltaTime);
+
+  void OnEnable() override;
+  void LateUpdate() override;
+
+ private:
+  struct Value {
+    int32_t hash;
+    AnimatorParameter::Type type;
+    float f;
+    int32_t i;
+    bool b;
+  };
+  Value* Find(int32_t hash, bool numeric, const char* what, const std::string* name) const;
+  void SetFlag(int32_t hash, const std::string* name, const char* what, bool b);
+  bool Flag(int32_t hash, const std::string* name) const;
+  void SetNumber(int32_t hash, const std::string* name, const char* what, float f, int32_t i);
+  float Number(int32_t hash, const std::string* name, const char* what) const;
+  int32_t Integer(int32_t hash, const std::string* name) const;
+  int FindState(const std::string& name) const;
+  bool Holds(const AnimatorCondition& c) const;
+  void Enter(int state, float normalizedTime);
+
+  mutable std::vector<Value> _values;
+  mutable std::vector<int32_t> _reported;  // unknown names already warned about
+  int _state = -1;
+  float _time = 0;
+  std::string _previous;
+  bool _bound = false;
+};

@@ -1,0 +1,3 @@
+#include "platform/view/StateMachineBehaviour.h"
+
+NC_REGISTER(StateMachineBehaviour, Component) {}
