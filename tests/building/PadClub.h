@@ -13,6 +13,7 @@
 #include "building/BuildableAreaSave.h"
 #include "building/DefaultActivator.h"
 #include "building/NavigationBaker.h"
+#include "platform/navigation/NavMeshSurface.h"
 #include "building/UnlockSystem.h"
 #include "collectables/Collectable.h"
 #include "collectables/CollectableManager.h"
@@ -113,6 +114,8 @@ struct Club {
     gp.cameraController = camera;
     input = &s.CreateObject("Input").AddComponent<InputHandler>();
 
+    // A floor under the pads, so building an area rebuilds a real navigation mesh.
+    s.CreateObject("Floor").AddComponent<NavMeshSurface>().size = Vec3(60, 0, 60);
     baker = &s.CreateObject("NavigationBaker").AddComponent<NavigationBaker>();
     if (o.station) station = &s.CreateObject("DrinkStation").transform();
     if (station) station->localPosition = Vec3(-5, 0, -5);
