@@ -712,6 +712,17 @@ void Builder::RunValidators() {
       auto it = said.find(r.origin);
       if (it != said.end()) theirs = &it->second;
     }
+    auto report = [&](const std::string& p, const std::string& message) {
+      std::string key = p + "\n" + message;
+      mine.insert(key);
+      if (theirs && theirs->count(key)) return;
+      Err({r.where.file, r.where.path + p}, message);
+    };
+    for (const FieldInfo* f : r.comp->GetClass().AllFields())
+      if (f->required && f->type->kind == FieldKind::Ref &&
+          f->type->getRef(f->access(const_cast<Component*>(r.comp))).IsNone())
+        report("/" + f->name,
+               "required reference " + Quote(f->name) + " is not set (the component cannot work without it)");
     for (const ClassInfo* c = &r.comp->GetClass(); c; c = c->base)
       for (const ComponentValidator& v : c->validators)
         v(*r.comp, [&](const std::string& path, const std::string& message) {
