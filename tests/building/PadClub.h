@@ -13,6 +13,7 @@
 #include "building/BuildableAreaSave.h"
 #include "building/DefaultActivator.h"
 #include "building/NavigationBaker.h"
+#include "collectables/PlayerCarrySave.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "building/UnlockSystem.h"
 #include "collectables/Collectable.h"
@@ -91,12 +92,9 @@ struct Club {
     player->tag = "Player";
     player->layer = 8;
     playerCollider = &player->AddComponent<BoxCollider>();
-    // PlayerCarrySave.h and GenericInGameResourceUI.h both declare ItemNeededDictionary,
-    // so the carried stack is made through the class registry here.
-    Component& carrySave = player->AddComponent(classes::Find("PlayerCarrySave")->create());
+    auto& carrySave = player->AddComponent<PlayerCarrySave>();
     carrier = &player->AddComponent<PlayerCarrier>();
-    const FieldInfo* stack = PlayerCarrier::StaticClass().FindField("playerCarrySave");
-    stack->type->setRef(stack->access(static_cast<Component*>(carrier)), carrySave.handle());
+    carrier->playerCarrySave = &carrySave;
     player->AddComponent<PlayerReferenceHandler>().playerCarrier = carrier;
 
     // Game manager, camera rig and input switch: what the camera tour talks to.
