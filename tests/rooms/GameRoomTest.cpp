@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RoomFixture.h"
+#include "support/ExpectError.h"
 
 using namespace rooms;
 
@@ -106,8 +107,8 @@ TEST(GameRoom, PlacesComeBackWhenAVisitIsCutShort) {
     if (toPool) {
       b->ReturnToPool();
     } else {
-      l.c.ctx.log().StartCapture();
-      b->LeaveByExit("test");
+      ExpectError e("visit cut short; leaving by an exit");
+      b->LeaveByExit("visit cut short");
     }
     EXPECT_TRUE(l.room.waitPoints[1].isEmpty);
     EXPECT_EQ(l.room.currentCustomerCount(), 1);

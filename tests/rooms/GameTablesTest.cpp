@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RoomFixture.h"
+#include "support/ExpectError.h"
 
 using namespace rooms;
 
@@ -74,7 +75,10 @@ TEST(GameTables, LeavingEarlyFreesThePlaceAndALateChipStartsNoGame) {
   table.Activate();
   CustomerController& a = c.Visit(RoomClub::RoomVisit(MissionType::Foosball));
   c.Until([&] { return table.currentCustomerCount() == 1; }, 15);
-  a.LeaveByExit("test");
+  {
+    ExpectError e("visit cut short; leaving by an exit");
+    a.LeaveByExit("visit cut short");
+  }
   EXPECT_TRUE(table.waitPoints[0].isEmpty);
   EXPECT_EQ(table.currentCustomerCount(), 0);
   EXPECT_FALSE(c.Hand(a, CollectableType::GameRoomTicket)) << "the demand was dropped";
