@@ -13,6 +13,7 @@ namespace {
 // end-of-frame step can tell which fields changed. Components are few and small.
 struct Tracked {
   Ref<Save::SaveData> component;
+  std::vector<const FieldInfo*> fields;  // SavedFields of its class, listed once
   std::vector<std::string> last;
   std::vector<uint64_t> hash;    // fingerprint of the value `last` was encoded from
   std::vector<bool> unreadable;  // the store holds a value that did not fit: keep it until the field changes
@@ -84,9 +85,10 @@ std::string SaveManager::KeyOf(const Save::SaveData& saveData, const FieldInfo& 
 void SaveManager::LoadSaveData(Save::SaveData* saveData) {
   if (!saveData) return;
   SaveStore& store = Ctx().stores().save();
-  auto fieldsOf = SavedFields(saveData->GetClass());
   Tracked t;
   t.component = saveData;
+  t.fields = SavedFields(saveData->GetClass());
+  const auto& fieldsOf = t.fields;
   for (const FieldInfo* f : fieldsOf) {
     void* value = FieldOf(*saveData, *f);
     std::string key = KeyOf(*saveData, *f);
@@ -133,8 +135,8 @@ void SaveManager::WriteChangedFields() {
     Save::SaveData* c = s.tracked[n].component.Get();
     if (!c || c->gameObject().IsDestroyed()) continue;  // its destruction saves it
     c->BeforeSave();
-    auto fieldsOf = SavedFields(c->GetClass());
     Tracked& t = s.tracked[n];
+    const auto& fieldsOf = t.fields;
     for (size_t i = 0; i < fieldsOf.size() && i < t.last.size(); ++i) {
       const FieldInfo& f = *fieldsOf[i];
       void* value = FieldOf(*c, f);
