@@ -70,6 +70,7 @@ class Database {
   std::string lastMessage() const;
   uint64_t statementsRun() const { return _steps; }  // every step of every statement
   int64_t totalChanges() const;                      // rows written since open
+  sqlite3* handle() const { return _db; }            // for hooks the stores install
 
  private:
   sqlite3* _db = nullptr;
