@@ -5,6 +5,7 @@
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Context.h"
 #include "platform/core/Scene.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/services/Analytics.h"
 #include "platform/stores/Stores.h"
 #include "platform/base/Time.h"
@@ -56,6 +57,7 @@ bool SimGame::Load() {
   });
   if (GameManager* gm = GameManager::Instance())
     gm->OnGameStateChanged.Subscribe([this](GameState, GameState now) {
+      if (now == GameState::Menu) _menuShown = true;
       Event(std::string("State:") + DescribeEnum(GameState{}).NameOf(int32_t(now)));
     });
   for (GameObject* root : _ctx.scene().roots()) {
@@ -63,7 +65,11 @@ bool SimGame::Load() {
     for (BuildableArea* pad : root->GetComponentsInChildren<BuildableArea>(true)) _pads.push_back({Ref<BuildableArea>(pad), false});
     for (auto* s : root->GetComponentsInChildren<CustomerSpawnController>(true)) _spawners.push_back(Ref<CustomerSpawnController>(s));
   }
-  BuildableArea::OnCreateBuilding().Subscribe([this] { RecordBuiltPads(); });
+  BuildableArea::OnCreateBuilding().Subscribe([this] {
+    _builtThisFrame = true;
+    RecordBuiltPads();
+  });
+  _navRebuilds = _ctx.navigation().rebuilds();
   // A visit may hold several drink orders; the report counts customers served, once a visit.
   CustomerController::OnCustomerSpawned().Subscribe([this](CustomerController& c) {
     ++_stats.customersSpawned;
@@ -85,6 +91,7 @@ bool SimGame::Load() {
 }
 
 void SimGame::BeforeFrame() {
+  _builtThisFrame = false;
   if (_bot) _bot->BeforeFrame();
 }
 
@@ -121,6 +128,10 @@ int SimGame::PadsBuilt() const {
 void SimGame::AfterFrame() {
   const Time& t = _ctx.time();
   if (t.frameCount == 1) _stats.start.padsBuilt = PadsBuilt();  // saved pads replay before play begins
+  if (uint64_t n = _ctx.navigation().rebuilds(); n != _navRebuilds) {
+    _navRebuilds = n;
+    _builtThisFrame = true;
+  }
 #ifndef NDEBUG
   CheckInvariants();  // every frame in debug builds; release checks at the end of the run
 #endif

@@ -27,6 +27,9 @@ class SimGame {
   void BeforeFrame();   // the bot feeds input
   void AfterFrame();    // observation and invariant checks
   void Finish();        // end-of-run snapshot
+  // This frame built a pad or rebuilt the navigation mesh (not a steady frame).
+  bool BuiltThisFrame() const { return _builtThisFrame; }
+  bool menuShown() const { return _menuShown; }
 
  private:
   void Event(const std::string& name, const std::string& fields = "");
@@ -50,6 +53,9 @@ class SimGame {
   std::vector<PadSeen> _pads;
   std::set<Handle> _servedThisVisit;
   std::vector<Ref<CustomerSpawnController>> _spawners;
+  bool _builtThisFrame = false;
+  bool _menuShown = false;
+  uint64_t _navRebuilds = 0;
 };
 
 // The player's profile database when no --save is given.
