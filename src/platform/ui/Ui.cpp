@@ -45,11 +45,15 @@ Ui::Group Combine(Ui::Group g, const CanvasGroup& cg) {
   return g;
 }
 
-void RefreshTree(GameObject& o) {
-  if (auto* rt = o.GetComponent<RectTransform>()) rt->Sync();
+// Parents first, each handing its rectangle down, so no element walks up to the root for
+// its parent's size.
+void RefreshTree(GameObject& o, const RectTransform* parent, const Rect& parentRect) {
+  auto* rt = o.GetComponent<RectTransform>();
+  Rect own;
+  if (rt) own = rt->SyncIn(parent, parentRect);
   if (auto* layout = o.GetComponent<LayoutGroup>(); layout && layout->enabled()) layout->Arrange();
   for (Transform* child : o.transform().children())
-    if (child->gameObject().activeInHierarchy()) RefreshTree(child->gameObject());
+    if (child->gameObject().activeInHierarchy()) RefreshTree(child->gameObject(), rt, own);
 }
 
 Rect BoxOf(const Vec2* pts, int n) {
@@ -170,9 +174,11 @@ std::vector<Canvas*> Ui::Canvases() {
 
 void Ui::RefreshCanvas(Canvas& canvas) {
   if (HasAncestorCanvas(canvas.gameObject())) return;  // refreshed with its root
-  if (!canvas.GetComponent<RectTransform>()) return;
+  auto* rt = canvas.GetComponent<RectTransform>();
+  if (!rt) return;
   canvas.ApplyScreen(Ctx().input().screenSize());
-  RefreshTree(canvas.gameObject());
+  const RectTransform* above = rt->parentRectTransform();
+  RefreshTree(canvas.gameObject(), above, above ? above->rect() : Rect{});
 }
 
 void Ui::Refresh() {
