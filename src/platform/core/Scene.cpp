@@ -132,7 +132,7 @@ void Scene::Refresh(GameObject& o, bool parentActive) {
 
 void Scene::FlushActivation() {
   while (!_activationQueue.empty()) {
-    std::vector<Component*> batch;
+    std::vector<Component*> batch = TakeBatch();
     batch.swap(_activationQueue);
     std::stable_sort(batch.begin(), batch.end(), ByPriority);
     for (Component* c : batch) {
@@ -145,7 +145,22 @@ void Scene::FlushActivation() {
       }
       if (c->_enabled && !c->_live) Live(*c);
     }
+    GiveBack(std::move(batch));
   }
+}
+
+// Batches are taken from spare lists that keep their capacity, so the queues never start
+// from empty storage (flushes nest: a hook may create objects, so each level has its own).
+std::vector<Component*> Scene::TakeBatch() {
+  if (_spareBatches.empty()) return {};
+  std::vector<Component*> v = std::move(_spareBatches.back());
+  _spareBatches.pop_back();
+  return v;
+}
+
+void Scene::GiveBack(std::vector<Component*>&& batch) {
+  batch.clear();
+  _spareBatches.push_back(std::move(batch));
 }
 
 void Scene::EndBatch() {
@@ -299,7 +314,7 @@ void Scene::DestroyAll() {
 
 void Scene::RunStart() {
   while (!_startQueue.empty()) {
-    std::vector<Component*> batch;
+    std::vector<Component*> batch = TakeBatch();
     batch.swap(_startQueue);
     auto before = [](const Component* a, const Component* b) { return ByPriorityThenOrder(a, b, a->_order, b->_order); };
     std::stable_sort(batch.begin(), batch.end(), before);
@@ -316,6 +331,7 @@ void Scene::RunStart() {
       if (cls.Has(ClassInfo::kLateUpdate)) join(_lateList);
       c->Start();
     }
+    GiveBack(std::move(batch));
     // Components made by a Start hook start in this same phase, before any Update.
   }
 }

@@ -75,6 +75,8 @@ class Scene {
   void Detach(GameObject& o);
   void Free(GameObject& o);
   void Live(Component& c);
+  std::vector<Component*> TakeBatch();
+  void GiveBack(std::vector<Component*>&& batch);
 
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<GameObject*> _roots;
@@ -89,6 +91,7 @@ class Scene {
   size_t _started = 0;  // started and not yet freed
   std::vector<GameObject*> _destroyQueue;
   std::vector<Transform*> _walk;  // children still to refresh, for every level of the walk
+  std::vector<std::vector<Component*>> _spareBatches;
   uint64_t _nextOrder = 1;
   int _batchDepth = 0;
   bool _quitting = false;

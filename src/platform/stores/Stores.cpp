@@ -280,8 +280,8 @@ std::string Stores::MoveAside(std::string& error) {
 void Stores::Commit() {
   if (!_preferencesTable->dirty() && !_saveTable->dirty()) return;
   std::string error;
-  bool ok = _db->isOpen() && _db->Exec("BEGIN", error) == SQLITE_OK && _preferencesTable->WritePending(error) &&
-            _saveTable->WritePending(error) && _db->Exec("COMMIT", error) == SQLITE_OK;
+  bool ok = _db->isOpen() && _db->ExecKept("BEGIN", error) == SQLITE_OK && _preferencesTable->WritePending(error) &&
+            _saveTable->WritePending(error) && _db->ExecKept("COMMIT", error) == SQLITE_OK;
   if (!ok) {
     if (_db->inTransaction()) {
       std::string ignored;
