@@ -15,6 +15,7 @@
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/core/Scene.h"
+#include "support/ExpectError.h"
 
 namespace {
 
@@ -393,6 +394,8 @@ TEST_F(NavigationTest, RebuildRedoesOnlyTheTilesUnderAChange) {
 }
 
 TEST_F(NavigationTest, BuildProblemsAreReportedAndLeaveNoMesh) {
+  ExpectError announced0("no enabled NavMeshSurface");
+  ExpectError announced1("no walkable floor is left");
   EXPECT_FALSE(nav.UpdateNav());
   EXPECT_TRUE(ctx.log().Contains("no enabled NavMeshSurface"));
   EXPECT_FALSE(nav.hasMesh());
@@ -422,6 +425,7 @@ TEST_F(NavigationTest, BuildProblemsAreReportedAndLeaveNoMesh) {
 }
 
 TEST_F(NavigationTest, FullCrowdIsReported) {
+  ExpectError announced("the crowd is full");
   nav.crowdSettings.maxAgents = 1;
   Floor(Vec3(0), Vec3(10, 0, 10));
   ASSERT_TRUE(nav.UpdateNav());

@@ -1,3 +1,8 @@
+// [SECTION] index
+//  Instantiate
+//  Destroy
+//  Frame phases
+
 #include "platform/core/Scene.h"
 
 #include <algorithm>
@@ -168,7 +173,7 @@ void Scene::EndBatch() {
   if (--_batchDepth == 0) FlushActivation();
 }
 
-// ---- Instantiate ----------------------------------------------------------------------
+// ---- [SECTION] Instantiate --------------------------------------------------
 
 namespace {
 struct CopyMap {
@@ -222,7 +227,7 @@ GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
   return copy;
 }
 
-// ---- Destroy ----------------------------------------------------------------------------
+// ---- [SECTION] Destroy ------------------------------------------------------
 
 void Scene::Destroy(GameObject& o) {
   if (o._destroyPending) return;
@@ -310,7 +315,7 @@ void Scene::DestroyAll() {
   _destroyQueue.clear();
 }
 
-// ---- Frame phases -------------------------------------------------------------------------
+// ---- [SECTION] Frame phases -------------------------------------------------
 
 void Scene::RunStart() {
   while (!_startQueue.empty()) {
