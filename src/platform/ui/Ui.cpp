@@ -48,10 +48,19 @@ Ui::Group Combine(Ui::Group g, const CanvasGroup& cg) {
 // Parents first, each handing its rectangle down, so no element walks up to the root for
 // its parent's size.
 void RefreshTree(GameObject& o, const RectTransform* parent, const Rect& parentRect) {
-  auto* rt = o.GetComponent<RectTransform>();
+  // One pass over the components finds both (this runs for every element every frame).
+  RectTransform* rt = nullptr;
+  LayoutGroup* layout = nullptr;
+  const ClassInfo& rectClass = RectTransform::StaticClass();
+  const ClassInfo& layoutClass = LayoutGroup::StaticClass();
+  for (const auto& c : o.components()) {
+    const ClassInfo& k = c->GetClass();
+    if (!rt && &k == &rectClass) rt = static_cast<RectTransform*>(c.get());
+    else if (!layout && k.IsA(layoutClass)) layout = static_cast<LayoutGroup*>(c.get());
+  }
   Rect own;
   if (rt) own = rt->SyncIn(parent, parentRect);
-  if (auto* layout = o.GetComponent<LayoutGroup>(); layout && layout->enabled()) layout->Arrange();
+  if (layout && layout->enabled()) layout->Arrange();
   for (Transform* child : o.transform().children())
     if (child->gameObject().activeInHierarchy()) RefreshTree(child->gameObject(), rt, own);
 }
