@@ -95,10 +95,11 @@ void Animator::Rebind() {
 void Animator::BindTransitions() {
   _transitions.clear();
   _conditions.clear();
-  for (const AnimatorTransition& t : transitions) {
+  // Grouped so that a frame looks only at the transitions that can leave the current state:
+  // those from any state, in list order, then those from the state itself, in list order.
+  auto bind = [&](const AnimatorTransition& t, int from) {
     BoundTransition b;
-    b.from = t.from.empty() ? -1 : FindState(t.from);
-    if (!t.from.empty() && b.from < 0) b.from = -2;
+    b.from = from;
     b.to = FindState(t.to);
     b.firstCondition = uint32_t(_conditions.size());
     b.conditionCount = uint32_t(t.conditions.size());
@@ -113,7 +114,17 @@ void Animator::BindTransitions() {
       _conditions.push_back({value, c.mode, c.threshold});
     }
     _transitions.push_back(b);
+  };
+  for (const AnimatorTransition& t : transitions)
+    if (t.from.empty()) bind(t, -1);
+  _anyCount = uint32_t(_transitions.size());
+  _fromState.assign(states.size() + 1, 0);
+  for (size_t s = 0; s < states.size(); ++s) {
+    _fromState[s] = uint32_t(_transitions.size());
+    for (const AnimatorTransition& t : transitions)
+      if (!t.from.empty() && FindState(t.from) == int(s)) bind(t, int(s));
   }
+  _fromState[states.size()] = uint32_t(_transitions.size());  // a source that names no state never fires
 }
 
 Animator::Value* Animator::Find(int32_t hash, bool numeric, const char* what, const std::string* given) const {
@@ -255,10 +266,14 @@ void Animator::Advance(float dt) {
   if (!cur) return;
   _time += dt * speed * cur->speed;
   const int current = _state;
+  const bool known = current >= 0 && size_t(current) + 1 < _fromState.size();
+  const uint32_t own = known ? _fromState[size_t(current)] : 0;
+  const uint32_t ownEnd = known ? _fromState[size_t(current) + 1] : 0;
   for (int pass = 0; pass < 2; ++pass) {
-    for (const BoundTransition& t : _transitions) {
-      bool any = t.from == -1;
-      if (any != (pass == 0) || (!any && t.from != current)) continue;
+    const uint32_t begin = pass == 0 ? 0 : own, end = pass == 0 ? _anyCount : ownEnd;
+    for (uint32_t i = begin; i < end; ++i) {
+      const BoundTransition& t = _transitions[i];
+      const bool any = pass == 0;
       if (t.to < 0 || (any && t.to == _state && !t.canTransitionToSelf)) continue;
       // Frame times summed in floats fall a hair short of whole seconds.
       if (t.hasExitTime && normalizedTime() < t.exitTime - 1e-5f) continue;

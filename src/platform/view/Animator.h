@@ -142,7 +142,9 @@ class Animator : public Component {
 
   mutable std::vector<Value> _values;
   mutable std::vector<int32_t> _reported;  // unknown names already warned about
-  std::vector<BoundTransition> _transitions;
+  std::vector<BoundTransition> _transitions;  // any-state ones first, then by source state
+  std::vector<uint32_t> _fromState;          // per state + 1: first of its transitions
+  uint32_t _anyCount = 0;
   std::vector<BoundCondition> _conditions;
   int _state = -1;
   float _time = 0;
