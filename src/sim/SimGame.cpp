@@ -1,5 +1,6 @@
 #include "sim/SimGame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/content/ContentLoader.h"
@@ -71,17 +72,21 @@ bool SimGame::Load() {
   });
   _navRebuilds = _ctx.navigation().rebuilds();
   // A visit may hold several drink orders; the report counts customers served, once a visit.
+  _servedThisVisit.reserve(1024);
   CustomerController::OnCustomerSpawned().Subscribe([this](CustomerController& c) {
     ++_stats.customersSpawned;
-    _servedThisVisit.erase(c.handle());
+    std::erase(_servedThisVisit, c.handle());
     Event("CustomerSpawned");
   });
   CustomerController::OnCustomerServed().Subscribe([this](CustomerController& c) {
-    if (_servedThisVisit.insert(c.handle()).second) ++_stats.customersServed;
+    if (std::find(_servedThisVisit.begin(), _servedThisVisit.end(), c.handle()) == _servedThisVisit.end()) {
+      _servedThisVisit.push_back(c.handle());
+      ++_stats.customersServed;
+    }
     Event("CustomerServed");
   });
   CustomerController::OnCustomerLeft().Subscribe([this](CustomerController& c) {
-    _servedThisVisit.erase(c.handle());
+    std::erase(_servedThisVisit, c.handle());
     Event("CustomerLeft");
   });
   // Headless, even without a playing bot, the runner taps to start so the game reaches

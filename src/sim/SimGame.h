@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -51,7 +50,7 @@ class SimGame {
     bool recorded = false;
   };
   std::vector<PadSeen> _pads;
-  std::set<Handle> _servedThisVisit;
+  std::vector<Handle> _servedThisVisit;  // a list kept between frames: observing allocates nothing
   std::vector<Ref<CustomerSpawnController>> _spawners;
   bool _builtThisFrame = false;
   bool _menuShown = false;
