@@ -8,6 +8,7 @@
 #include "building/UnlockSystem.h"
 #include "collectables/PlayerCarrier.h"
 #include "collectables/PlayerCarrySave.h"
+#include "collectables/TrashCan.h"
 #include "customers/CustomerController.h"
 #include "customers/WorldDemandController.h"
 #include "game/GameData.h"
@@ -59,6 +60,16 @@ void BotWorld::Scan() {
   std::vector<Ref<WorldDemandController>> demands;
   Collect(roots, demands);
   _demands = demands.empty() ? Ref<WorldDemandController>() : demands.front();
+  std::vector<Ref<TrashCan>> trash;
+  Collect(roots, trash);
+  _trash = trash.empty() ? Ref<TrashCan>() : trash.front();
+}
+
+bool BotWorld::TrashCanSpot(Vec3& at) const {
+  TrashCan* t = _trash.Get();
+  if (!t || !t->gameObject().activeInHierarchy()) return false;
+  at = t->transform().position();
+  return true;
 }
 
 PlayerController* BotWorld::player() const { return _player.Get(); }

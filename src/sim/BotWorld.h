@@ -15,6 +15,7 @@ class FixedJoystick;
 class PlayerCarrier;
 class PlayerController;
 class StarterPackage;
+class TrashCan;
 class WorldDemandController;
 
 class BotWorld {
@@ -41,6 +42,8 @@ class BotWorld {
   // Only stacks filled to at least `fill` of their size count.
   bool RichestMoneyStack(const Vec3& from, Vec3& at, int& notes, float fill = 0) const;
   bool WaitingSpot(Vec3& at) const;
+  // Where to throw away items nobody waits for; false when the club has no trash can.
+  bool TrashCanSpot(Vec3& at) const;
 
   float ValueOf(CollectableType kind) const;
   static float PerSecond(float money, float distance);
@@ -55,4 +58,5 @@ class BotWorld {
   std::vector<Ref<CollectableProducer>> _moneyStacks;
   std::vector<Ref<CollectPoint>> _counters;
   Ref<WorldDemandController> _demands;
+  Ref<TrashCan> _trash;
 };

@@ -106,6 +106,14 @@ void GreedyBot::Plan() {
     if (_world->NearestServable(*carrier, _pos, at)) next = {"serve customer", at, 0.9f, 80};
   }
 
+  // 3a. A full stack that no waiting customer wants anything from (tokens picked up in
+  // passing pile up): throw it away, or the bot could never fetch again.
+  bool dumping = _goal.what == "throw items away" && carried > 0;  // until the stack is empty
+  if (next.priority < 78 && (full || dumping)) {
+    Vec3 at, trash;
+    if (!_world->NearestServable(*carrier, _pos, at) && _world->TrashCanSpot(trash)) next = {"throw items away", trash, 0.6f, 78};
+  }
+
   // 3b. A money stack about to overflow: every note past its top is lost for good.
   if (next.priority < 75) {
     Vec3 at;
