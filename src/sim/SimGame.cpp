@@ -26,6 +26,7 @@
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
 #include "sim/Trace.h"
+#include "sim/TutorialLog.h"
 
 SimGame::SimGame(Context& ctx, const SimOptions& options, Trace& trace, SimStats& stats)
     : _ctx(ctx), _options(options), _trace(trace), _stats(stats) {}
@@ -64,6 +65,7 @@ bool SimGame::Load() {
     for (auto* s : root->GetComponentsInChildren<CustomerSpawnController>(true)) _spawners.push_back(Ref<CustomerSpawnController>(s));
   }
   BuildableArea::OnCreateBuilding().Subscribe([this] { RecordBuiltPads(); });
+  WatchTutorialSteps(_stats.tutorial);
   // A visit may hold several drink orders; the report counts customers served, once a visit.
   CustomerController::OnCustomerSpawned().Subscribe([this](CustomerController& c) {
     ++_stats.customersSpawned;

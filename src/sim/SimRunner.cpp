@@ -21,6 +21,7 @@
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
 #include "sim/Trace.h"
+#include "sim/TutorialLog.h"
 
 using nlohmann::json;
 
@@ -79,6 +80,7 @@ json ReportJson(const SimStats& s) {
           {"money", {{"earned", s.moneyEarned}, {"spent", s.moneySpent}}},
           {"customers", {{"spawned", s.customersSpawned}, {"served", s.customersServed}}},
           {"unlocks", unlocks},
+          {"tutorial", TutorialJson(s.tutorial)},
           {"frame_ms",
            {{"p50", Percentile(s.frameMs, 0.5)},
             {"p95", Percentile(s.frameMs, 0.95)},

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/TutorialLog.h"
+
 struct SimUnlock {
   int index = 0;
   std::string area;
@@ -36,6 +38,7 @@ struct SimStats {
   int64_t customersSpawned = 0;
   int64_t customersServed = 0;
   std::vector<SimUnlock> unlocks;
+  std::vector<SimTutorialStep> tutorial;  // steps finished in this run
   std::vector<SimSample> series;   // sampled every few game seconds, for the plot
   std::vector<float> frameMs;  // wall cost of each frame's game logic
   std::vector<std::string> violations;

@@ -22,6 +22,7 @@
 #include "ui/LevelTextSetter.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
+#include "ui/panels/CurrencyPanel.h"
 #include "ui/panels/FadePanel.h"
 #include "ui/panels/FinishFailPanel.h"
 #include "ui/panels/FinishSuccessPanel.h"
@@ -71,7 +72,7 @@ Club BuildClub(Scene& scene, std::vector<PanelTransition> fades = {}) {
   c.ui->gameplayPanel = Panel<GameplayPanel>(scene, t, "Gameplay");
   c.ui->finishSuccessPanel = Panel<FinishSuccessPanel>(scene, t, "FinishSuccess");
   c.ui->finishFailPanel = Panel<FinishFailPanel>(scene, t, "FinishFail");
-  c.currency = &Panel<UIPanel>(scene, t, "Currency");
+  c.currency = &Panel<CurrencyPanel>(scene, t, "Currency");
   c.ui->currencyPanel = *c.currency;
   GameObject& fadeObject = scene.CreateObject("Fade", &t);
   fadeObject.AddComponent<CanvasGroup>().alpha = 0;
