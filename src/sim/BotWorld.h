@@ -14,6 +14,7 @@ class FixedJoystick;
 class PlayerCarrier;
 class PlayerController;
 class StarterPackage;
+class Upgrader;
 class WorldDemandController;
 
 class BotWorld {
@@ -37,6 +38,8 @@ class BotWorld {
   // The money stack most worth walking to (notes per metre).
   bool RichestMoneyStack(const Vec3& from, Vec3& at, int& notes) const;
   bool WaitingSpot(Vec3& at) const;
+  // An upgrader that still has something to sell, and how many it has sold so far.
+  bool UpgraderToVisit(Vec3& at, int& sold) const;
 
  private:
   void Scan();
@@ -48,4 +51,5 @@ class BotWorld {
   std::vector<Ref<CollectableProducer>> _moneyStacks;
   std::vector<Ref<CollectPoint>> _counters;
   Ref<WorldDemandController> _demands;
+  std::vector<Ref<Upgrader>> _upgraders;
 };
