@@ -263,7 +263,12 @@ TEST_F(GameFlow, SocialSdkAlreadyInitialisedOnlyReportsActivation) {
 TEST_F(GameFlow, SocialSdkFailureIsLoggedAndHidingPausesTheGame) {
   ctx.social().settings.outcome = SocialSdk::Outcome::Fail;
   PelmoSDK::FacebookInitializer::Initialize();
-  EXPECT_TRUE(ctx.log().Contains("Failed to Initialize the Facebook SDK"));
+  // Reported as information: the game goes on without the SDK, nothing is wrong with it.
+  const auto& lines = ctx.log().captured();
+  auto failed = std::find_if(lines.begin(), lines.end(),
+                             [](const Log::Line& l) { return l.text == "Failed to Initialize the Facebook SDK"; });
+  ASSERT_NE(failed, lines.end());
+  EXPECT_EQ(failed->level, Log::Level::Info);
   EXPECT_EQ(ctx.social().activations(), 0);
   PelmoSDK::FacebookInitializer::OnHideGame(false);
   EXPECT_EQ(ctx.time().timeScale, 0);
