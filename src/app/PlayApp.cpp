@@ -12,6 +12,7 @@
 #include "app/Gl.h"
 #include "app/InputFeeder.h"
 #include "app/Rumble.h"
+#include "app/TutorialDrawer.h"
 #include "app/UiDrawer.h"
 #include "app/PlayOptions.h"
 #include "app/SceneDrawer.h"
@@ -223,6 +224,7 @@ int RunPlay(const PlayOptions& o) {
       ImGui::NewFrame();
       float pointScale = winW > 0 ? float(fbw) / float(winW) : 1.f;
       ui.Draw(ImGui::GetBackgroundDrawList(), pixels, pointScale, scene.camera());
+      TutorialDrawer::Draw(ImGui::GetBackgroundDrawList(), pixels, pointScale, scene.camera(), ui, ctx.time().unscaledTime);
       if (paused) DrawPause(ui, window);
       ImGui::Render();
       ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
