@@ -102,7 +102,7 @@ TEST(Producer, StopsAtSixProductsThatNoCarrierHoldsEvenOutsideTheArea) {
   EXPECT_EQ(line.producer->placedOnAreaObjectCount(), 0);
   EXPECT_FALSE(line.producer->CheckIfShouldSpawn());
   Collectable* one = line.producer->products()->children()[0]->gameObject().GetComponent<Collectable>();
-  one->PlaceCollectableOn(*c.carrier);
+  ASSERT_TRUE(c.carrier->AddCollectable(*one));
   EXPECT_TRUE(line.producer->CheckIfShouldSpawn());
   // A product used up into a pool leaves the count for good, and the pool copy has no producer.
   bool isNull = true;
