@@ -130,6 +130,12 @@ TEST(StarterPackage, PartlyTakenPileComesBackWithWhatIsLeft) {
     c.Frame();
     EXPECT_EQ(pkg.LiveChildCount(), expected);
     EXPECT_EQ(pkg.count(), expected);
+    // The surplus goes from the end of the pile: the first `expected` notes stay.
+    std::vector<float> kept;
+    for (Transform* note : pkg.transform().children())
+      if (!note->gameObject().IsDestroyed()) kept.push_back(note->localPosition.z);
+    ASSERT_EQ(int(kept.size()), expected);
+    for (int i = 0; i < expected; ++i) EXPECT_NEAR(kept[size_t(i)], -3.5f + float(i) * 0.35f, 1e-4f) << i;
   }
   std::filesystem::remove(path);
 }
