@@ -11,6 +11,7 @@
 #include "platform/base/Random.h"
 #include "platform/base/Time.h"
 #include "platform/schedule/Scheduler.h"
+#include "support/ExpectError.h"
 
 using namespace club;
 
@@ -252,6 +253,10 @@ TEST(TablePayment, FinishedDrinkPaysItsPriceOntoTheTablesMoneyStack) {
 // Visits that cannot be carried out end at an exit, with an error line, and give their
 // seat back; the customer returns to the pool instead of standing for ever.
 TEST(CustomerFaults, VisitThatCannotGoOnLeavesByAnExit) {
+  ExpectError announced0("a Demand mission has no drink");
+  ExpectError announced1("a Move mission has no destination");
+  ExpectError announced2("which no built bar serves");
+  ExpectError announced3("can be built in this club");
   struct Case {
     const char* name;
     std::function<std::vector<CustomerMission>(CustomerClub&)> missions;
@@ -306,6 +311,8 @@ TEST(CustomerFaults, VisitThatCannotGoOnLeavesByAnExit) {
 }
 
 TEST(CustomerFaults, DestinationOffTheMeshLeavesByAnExit) {
+  ExpectError announced0("cannot walk to FarAway");
+  ExpectError announced1("is off the navigation mesh");
   ClubSetup setup;
   setup.maxCustomers = 1;
   setup.spawnDuration = 100;

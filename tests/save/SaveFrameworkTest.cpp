@@ -21,6 +21,7 @@
 #include "save/PlayerSaveData.h"
 #include "save/SaveData.h"
 #include "save/SaveManager.h"
+#include "support/ExpectError.h"
 
 namespace {
 
@@ -172,6 +173,7 @@ TEST(SaveFramework, SameNamedComponentsShareKeysAndTheLastDestroyedWins) {
 }
 
 TEST(SaveFramework, ValueThatDoesNotFitKeepsContentValueAndIsNotSeededOver) {
+  ExpectError announced("which does not fit");
   Context ctx(At(":memory:"));
   ctx.log().StartCapture();
   ctx.stores().save().Set("Barcounter", std::string("many"));
