@@ -84,7 +84,6 @@ TEST(CollectablePool, ReturnKillsRunningTweens) {
 }
 
 TEST(CollectableManager, PredefinedBoxesAndMissingKinds) {
-  ExpectError announced("no pool for DanceTicket");
   Club c;
   for (int k = 0; k < kCollectableTypeCount; ++k)
     EXPECT_EQ(c.manager->GetPredefinedBounds(CollectableType(k)).size(), ItemSize(CollectableType(k))) << k;
@@ -100,6 +99,8 @@ TEST(CollectableManager, PredefinedBoxesAndMissingKinds) {
   }
   s.EndBatch();
   EXPECT_EQ(m.GetPredefinedBounds(CollectableType::Beer).size(), kItemSize);
+  ExpectError noBox("no template for DanceTicket");
+  ExpectError noPool("no pool for DanceTicket");
   EXPECT_EQ(m.GetPredefinedBounds(CollectableType::DanceTicket).size(), Vec3(0));
   EXPECT_TRUE(c.ctx.log().Contains("no template for DanceTicket"));
   EXPECT_EQ(m.PoolOf(CollectableType::DanceTicket), nullptr);

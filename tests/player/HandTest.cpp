@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/GameManager.h"
+#include "game/GameplayController.h"
 #include "platform/base/Log.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
@@ -24,7 +25,9 @@ struct HandRig {
     ctx.input().SetScreen(Vec2(720, 1280), 160);
     Scene& s = ctx.scene();
     s.BeginBatch();
-    s.CreateObject("GameManager").AddComponent<GameManager>().handActive = handActive;
+    auto& gm = s.CreateObject("GameManager").AddComponent<GameManager>();
+    gm.handActive = handActive;
+    gm.gameplayController = s.CreateObject("Gameplay").AddComponent<GameplayController>();
     s.CreateObject("Input").AddComponent<InputHandler>();
     GameObject& canvasObj = s.CreateObject("Canvas");
     canvasObj.AddComponent<RectTransform>();

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "building/BuildableArea.h"
+#include "building/BuildableAreaSave.h"
+#include "collectables/PlayerCarrySave.h"
 #include "collectables/PlayerCarrier.h"
 #include "customers/CustomerController.h"
 #include "customers/CustomerDemandController.h"
@@ -26,6 +28,7 @@
 #include "tutorials/PickUpDrinkTutorial.h"
 #include "tutorials/SendMoneyTutorial.h"
 #include "tutorials/ServeCustomerTutorial.h"
+#include "support/ExpectError.h"
 
 namespace {
 
@@ -45,8 +48,14 @@ struct Tutorial {
     s.BeginBatch();
     pile = &s.CreateObject("StarterPile").AddComponent<StarterPackage>();
     s.CreateObject("Note", &pile->transform());
-    pad = &s.CreateObject("Pad").AddComponent<BuildableArea>();
-    carrier = &s.CreateObject("Player").AddComponent<PlayerCarrier>();
+    GameObject& padObj = s.CreateObject("Pad");
+    pad = &padObj.AddComponent<BuildableArea>();
+    auto& price = padObj.AddComponent<BuildableAreaSave>();
+    price.requestedItems = {{CollectableType::Money, 10}};  // still to pay: not built
+    pad->buildableAreaSave = &price;
+    GameObject& playerObj = s.CreateObject("Player");
+    carrier = &playerObj.AddComponent<PlayerCarrier>();
+    carrier->playerCarrySave = &playerObj.AddComponent<PlayerCarrySave>();
     GameObject& root = s.CreateObject("Tutorials");
     auto& money = Step<CollectMoneyTutorial>(root, "TakeMoney");
     money.starterPackage = pile;
@@ -189,6 +198,7 @@ TEST(ArcadeTutorial, StepsWhoseGoalIsAlreadyReachedFinishWhenShown) {
 }
 
 TEST(ArcadeTutorial, ANegativeStoredIndexStartsFromTheFirstStep) {
+  ExpectError damaged("ArcadeTutorialIndex -3 is below 0");
   Tutorial t(":memory:", -1);
   t.ctx.stores().preferences().SetInt("ArcadeTutorialIndex", -3);
   // A second controller reads the damaged value on creation.
