@@ -10,6 +10,8 @@ NC_REGISTER(ArcadeTutorial, Component) {
   b.Field("arrowHeight", &ArcadeTutorial::arrowHeight);
 }
 
+ArcadeTutorial::~ArcadeTutorial() = default;
+
 Event<>& ArcadeTutorial::OnTutorialFinished() { return Ctx().Statics<Statics>().OnTutorialFinished; }
 
 void ArcadeTutorial::OnShow() {

@@ -18,6 +18,8 @@ class ArcadeTutorial : public Component {
   // Class-wide: raised by the current step when the player did what it asks.
   static Event<>& OnTutorialFinished();
 
+  ~ArcadeTutorial() override = 0;  // only its step kinds are placed in content
+
   std::string hint;          // one line for the screen
   Ref<Transform> arrowTarget;  // what the arrow points at; none: no arrow
   float arrowHeight = 2.5f;  // above the target
