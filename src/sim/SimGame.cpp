@@ -65,7 +65,7 @@ bool SimGame::Load() {
     for (auto* s : root->GetComponentsInChildren<CustomerSpawnController>(true)) _spawners.push_back(Ref<CustomerSpawnController>(s));
   }
   BuildableArea::OnCreateBuilding().Subscribe([this] { RecordBuiltPads(); });
-  WatchTutorialSteps(_stats.tutorial);
+  WatchTutorialSteps(_stats.tutorial, [this](const SimTutorialStep& s) { Event("TutorialStep", "\"step\":\"" + s.step + "\""); });
   // A visit may hold several drink orders; the report counts customers served, once a visit.
   CustomerController::OnCustomerSpawned().Subscribe([this](CustomerController& c) {
     ++_stats.customersSpawned;

@@ -8,10 +8,10 @@
 #include "tutorials/ArcadeTutorial.h"
 #include "tutorials/ArcadeTutorialController.h"
 
-void WatchTutorialSteps(std::vector<SimTutorialStep>& out) {
+void WatchTutorialSteps(std::vector<SimTutorialStep>& out, std::function<void(const SimTutorialStep&)> onStep) {
   // Subscribed after the controller (created with the scene), so the step named here is
   // the one that just finished: the controller has already moved on, read one back.
-  ArcadeTutorial::OnTutorialFinished().Subscribe([&out] {
+  ArcadeTutorial::OnTutorialFinished().Subscribe([&out, onStep] {
     ArcadeTutorialController* c = ArcadeTutorialController::Instance();
     if (!c) return;
     int32_t done = c->unlockIndex() - 1;
@@ -19,6 +19,7 @@ void WatchTutorialSteps(std::vector<SimTutorialStep>& out) {
     if (done >= 0 && size_t(done) < c->arcadeTutorials.size())
       if (ArcadeTutorial* s = c->arcadeTutorials[size_t(done)].Get()) name = s->gameObject().name;
     out.push_back({name, Ctx().time().time});
+    if (onStep) onStep(out.back());
   });
 }
 

@@ -1,5 +1,6 @@
 // The report's tutorial list: the game time at which each tutorial step finished.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ struct SimTutorialStep {
   double gameSeconds = 0;
 };
 
-// Records every step that finishes from now on into `out` (which must outlive the run).
-void WatchTutorialSteps(std::vector<SimTutorialStep>& out);
+// Records every step that finishes from now on into `out` (which must outlive the run),
+// and tells `onStep` of each.
+void WatchTutorialSteps(std::vector<SimTutorialStep>& out, std::function<void(const SimTutorialStep&)> onStep = {});
 nlohmann::json TutorialJson(const std::vector<SimTutorialStep>& steps);
