@@ -12,6 +12,7 @@
 #include "production/CollectableProducer.h"
 #include "production/StarterPackage.h"
 #include "ui/MoneyCounterIcon.h"
+#include "ui/panels/CurrencyPanel.h"
 #include "collectables/ObjectPool.h"
 
 using namespace club;
@@ -169,4 +170,16 @@ TEST(CurrencyController, EarnSpendAndTheDevelopmentKey) {
   EXPECT_EQ(c.currency->iconsInFlight(), 0);
   EXPECT_EQ(pool.idleCount(), pool.createdCount());
   EXPECT_EQ(c.ctx.stores().preferences().GetInt("Money"), 10);
+}
+
+// The panel's AddMoney is the counter's in-world effect; without icons to fly, that effect
+// still pays at once (the flat 2D effect would pay nothing).
+TEST(CurrencyPanel, AddMoneyPlaysTheInWorldEffect) {
+  Club c;
+  c.Frame();
+  auto& panel = c.ctx.scene().CreateObject("CurrencyPanel").AddComponent<UI::Panels::CurrencyPanel>();
+  panel.currencyController = c.currency;
+  int before = c.balance();
+  panel.AddMoney(Vec3(1, 0, 1), 3);
+  EXPECT_EQ(c.balance(), before + 3);
 }
