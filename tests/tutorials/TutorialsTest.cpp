@@ -22,6 +22,7 @@
 #include "platform/stores/Preferences.h"
 #include "platform/stores/Stores.h"
 #include "production/StarterPackage.h"
+#include "sim/GameBoot.h"
 #include "tutorials/ArcadeCardSellTutorial.h"
 #include "tutorials/ArcadeTutorialController.h"
 #include "tutorials/CollectMoneyTutorial.h"
@@ -206,4 +207,29 @@ TEST(ArcadeTutorial, ANegativeStoredIndexStartsFromTheFirstStep) {
   auto& c = root.AddComponent<ArcadeTutorialController>();
   EXPECT_EQ(c.unlockIndex(), 0);
   EXPECT_TRUE(t.ctx.log().Contains("ArcadeTutorialIndex -3 is below 0"));
+}
+
+// The club's own steps on a fresh profile: the first one shown, the rest hidden, each
+// wired to something that exists.
+TEST(ArcadeTutorial, TheClubStartsAFreshProfileAtTakingTheMoney) {
+  ContextOptions o;
+  o.logToStderr = false;
+  Context ctx(o);
+  ctx.log().StartCapture();
+  ASSERT_TRUE(BootGame(ctx, NC_SOURCE_DIR "/content"));
+  ctx.RunFrame(1 / 60.f);
+  ArcadeTutorialController* c = ArcadeTutorialController::Instance();
+  ASSERT_NE(c, nullptr);
+  ASSERT_GE(c->arcadeTutorials.size(), 6u);
+  ASSERT_NE(c->Current(), nullptr);
+  EXPECT_EQ(c->Current()->gameObject().name, "TakeMoney");
+  Vec3 arrow;
+  EXPECT_TRUE(c->Current()->ArrowPosition(arrow));  // over the starter pile
+  for (size_t i = 0; i < c->arcadeTutorials.size(); ++i) {
+    ArcadeTutorial* step = c->arcadeTutorials[i].Get();
+    ASSERT_NE(step, nullptr) << i;
+    EXPECT_EQ(step->gameObject().activeSelf(), i == 0) << step->gameObject().name;
+    EXPECT_FALSE(step->hint.empty()) << step->gameObject().name;
+  }
+  EXPECT_NE(dynamic_cast<ArcadeCardSellTutorial*>(c->arcadeTutorials.back().Get()), nullptr);
 }
