@@ -54,7 +54,9 @@ TEST(SimCommand, ReportMoneyAddsUpAndMatchesTheStoredBalance) {
   const char* order[] = {"TakeMoney", "PayFirstPad", "PickUpDrink", "ServeCustomer", "PayNextPad"};
   for (size_t i = 0; i < steps.size() && i < 5; ++i) {
     EXPECT_EQ(steps[i]["step"], order[i]) << steps.dump();
-    if (i > 0) EXPECT_GE(steps[i]["game_seconds"].get<double>(), steps[i - 1]["game_seconds"].get<double>());
+    if (i > 0) {
+      EXPECT_GE(steps[i]["game_seconds"].get<double>(), steps[i - 1]["game_seconds"].get<double>());
+    }
   }
   for (const char* ext : {"", "-wal", "-shm", ".log", ".analytics.jsonl", ".lock"}) std::filesystem::remove(save + ext);
   std::filesystem::remove(report);
