@@ -5,6 +5,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/InGameResourceItem.h"
 
@@ -54,8 +55,19 @@ void PlayerBagUI::AddItem(CollectableType carryKey, int32_t value) {
                       DescribeEnum(carryKey).NameOf(int32_t(carryKey)) + "; the row is left out");
     return;
   }
-  GameObject& row = Ctx().scene().Instantiate(templ->gameObject(), &parent->transform());
-  InGameResourceItem* item = row.GetComponent<InGameResourceItem>();
+  InGameResourceItem* item = nullptr;
+  if (Ref<InGameResourceItem>* spare = _spare.Find(carryKey)) {
+    item = spare->Get();
+    _spare.Remove(carryKey);
+  }
+  if (item) {
+    Transform& t = item->transform();
+    t.SetSiblingIndex(parent->transform().childCount());  // a new row goes to the end
+    item->gameObject().SetActive(true);
+  } else {
+    GameObject& row = Ctx().scene().Instantiate(templ->gameObject(), &parent->transform());
+    item = row.GetComponent<InGameResourceItem>();
+  }
   if (!item) return;
   item->SetItem(*sprite, carryKey, value);
   _items[carryKey] = Ref<InGameResourceItem>(item);
@@ -66,5 +78,7 @@ void PlayerBagUI::RemoveItem(CollectableType carryKey) {
   if (!row) return;
   InGameResourceItem* item = row->Get();
   _items.Remove(carryKey);
-  if (item) Ctx().scene().Destroy(item->gameObject());
+  if (!item) return;
+  item->gameObject().SetActive(false);
+  _spare[carryKey] = Ref<InGameResourceItem>(item);
 }

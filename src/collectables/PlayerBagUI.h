@@ -1,5 +1,7 @@
 // The on-screen bag panel: one row (icon and count) per kind the player carries, added
 // with the first item of a kind and removed with the last, in the order kinds first came.
+// A removed row is hidden and kept for its kind's next first item rather than destroyed,
+// so carrying and serving never allocate inside the frame.
 #pragma once
 #include "collectables/ItemNeededDictionary.h"
 #include "platform/core/Component.h"
@@ -27,4 +29,5 @@ class PlayerBagUI : public Component {
 
  private:
   ItemList _items;
+  ItemList _spare;  // hidden rows, by kind, waiting to be shown again
 };

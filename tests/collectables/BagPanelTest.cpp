@@ -33,7 +33,7 @@ struct Bag {
   std::vector<std::pair<CollectableType, int>> Rows() const {
     std::vector<std::pair<CollectableType, int>> out;
     for (Transform* t : layout->transform().children()) {
-      if (t->gameObject().IsDestroyed()) continue;
+      if (!t->gameObject().activeSelf()) continue;  // a removed row is hidden for reuse
       auto* row = t->gameObject().GetComponent<InGameResourceItem>();
       out.push_back({row->collectableType, row->count});
     }
