@@ -16,6 +16,7 @@
 #include "app/PlayOptions.h"
 #include "app/SceneDrawer.h"
 #include "app/Screenshot.h"
+#include "app/ShotSet.h"
 #include "app/ShapeRenderer.h"
 #include "platform/core/Context.h"
 #include "platform/stores/Stores.h"
@@ -121,7 +122,7 @@ int RunPlay(const PlayOptions& o) {
     std::fprintf(stderr, "play: cannot create an OpenGL 3.3 context: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_GL_SetSwapInterval(o.frames > 0 ? 0 : 1);  // scripted runs go as fast as they can
+  SDL_GL_SetSwapInterval(o.frames > 0 || !o.shots.empty() ? 0 : 1);  // scripted runs go as fast as they can
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -137,7 +138,9 @@ int RunPlay(const PlayOptions& o) {
   if (!shapes.Init()) return 1;
 
   int code = 0;
-  {
+  if (!o.shots.empty()) {
+    code = RunShots(o, w.window, shapes, ui);
+  } else {
     SimOptions so;
     so.content = o.content;
     so.save = o.save;
