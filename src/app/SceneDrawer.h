@@ -1,13 +1,17 @@
 // Draws the scene from its components: every shown, enabled Renderer as an instanced
 // shape with its colour; characters (a capsule Renderer with an Animator) as posed
-// figures (FigureDrawer); playing particle effects and trails as billboards; soft blob
-// shadows under figures and under small things off the floor. The view is the main
-// camera's pose, which the camera rig (blends, shakes) has set in its late update.
-// Nothing here knows the game's classes, so new content shows without changes.
+// figures (FigureDrawer) in outfits by role (Outfit); furniture, items, pads and the
+// club's lights dressed by the game components they carry (PropDrawer); playing particle
+// effects and trails as billboards; soft blob shadows under figures and under small
+// things off the floor. The view is the main camera's pose, which the camera rig (blends,
+// shakes) has set in its late update. Anything the dressing does not know is drawn as its
+// plain shape, so new content shows without changes.
 #pragma once
 #include <cstddef>
 
+#include "app/CameraFraming.h"
 #include "app/FigureDrawer.h"
+#include "app/PropDrawer.h"
 
 class Camera;
 class Context;
@@ -32,6 +36,9 @@ class SceneDrawer {
   Context& _ctx;
   ShapeRenderer& _shapes;
   FigureDrawer _figures;
+  PropDrawer _props;
+  CameraFraming _framing;
+  double _lastUnscaled = -1;
   const Camera* _camera = nullptr;
   double _lastTime = -1;
   size_t _renderers = 0, _shadows = 0;

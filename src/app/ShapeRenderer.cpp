@@ -14,14 +14,14 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColor;
-layout(location = 7) in float iPattern;
+layout(location = 7) in vec2 iPattern;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
 out float vPattern;
 void main() {
-  vPattern = iPattern;
+  vPattern = iPattern.x;
   vec4 world = iModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
   vNormal = normalize(mat3(iModel) * aNormal);
@@ -38,18 +38,35 @@ in float vPattern;
 uniform vec3 uLightDir;
 uniform vec3 uCameraPos;
 uniform vec2 uViewport;
+uniform float uTime;
 out vec4 oColor;
 void main() {
   vec3 n = normalize(vNormal);
   vec3 base = vColor.rgb;
+  if (vPattern > 1.5 && vPattern < 2.5) {
+    // Glow: neon and screens are their own light.
+    oColor = vec4(base * 1.15 + 0.08, vColor.a);
+    return;
+  }
+  if (vPattern > 2.5 && n.y > 0.9) {
+    // A dance floor: tiles that light up in turns in the floor's colour and its neighbours.
+    vec2 cell = floor(vWorld.xz / 1.0);
+    float k = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
+    float on = step(0.55, fract(k + uTime * 0.7));
+    vec3 hue = 0.5 + 0.5 * cos(6.2831 * (k + vec3(0.0, 0.33, 0.67)));
+    vec2 f = fract(vWorld.xz);
+    float grout = step(0.05, f.x) * step(0.05, f.y) * step(f.x, 0.95) * step(f.y, 0.95);
+    oColor = vec4(mix(base * 0.35, mix(base, hue, 0.5) * 1.2, on) * mix(0.4, 1.0, grout), vColor.a);
+    return;
+  }
   if (vPattern > 0.5 && n.y > 0.9) {
-    // Floor tiles: a gentle checker with grout lines, so walking reads even when the
-    // camera follows the player.
+    // Floor tiles: a dark checker with thin lit grout, so walking reads even when the
+    // camera follows the player, and everything standing on it stands out.
     vec2 cell = vWorld.xz / 2.0;
     vec2 f = fract(cell);
     float checker = mod(floor(cell.x) + floor(cell.y), 2.0);
-    float grout = step(0.03, f.x) * step(0.03, f.y);
-    base *= mix(0.86, 1.0, grout) * mix(0.93, 1.04, checker);
+    float grout = step(0.025, f.x) * step(0.025, f.y);
+    base *= mix(1.5, 1.0, grout) * mix(0.82, 1.0, checker) * 0.62;
   }
   float diffuse = max(dot(n, -uLightDir), 0.0);
   // Sky-ground hemisphere ambient keeps shapes readable from every side.
@@ -68,21 +85,43 @@ void main() {
 const char* kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in mat4 iModel;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec2 iKind;
 uniform mat4 uViewProj;
 out vec2 vLocal;
+out vec4 vColor;
+out vec2 vKind;
 void main() {
   vLocal = aPos.xz;
+  vColor = iColor;
+  vKind = iKind;
   gl_Position = uViewProj * (iModel * vec4(aPos, 1.0));
 }
 )";
 
+// Decals by kind (vKind.x): 0 blob shadow, 1 ring (inner radius vKind.y), 2 progress ring
+// (filled to vKind.y clockwise from the far side), 3 light pool.
 const char* kShadowFragment = R"(#version 330 core
 in vec2 vLocal;
+in vec4 vColor;
+in vec2 vKind;
 out vec4 oColor;
 void main() {
   float d = length(vLocal);
-  float a = smoothstep(1.0, 0.2, d) * 0.35;
-  oColor = vec4(0.0, 0.0, 0.0, a);
+  float a;
+  if (vKind.x < 0.5) {
+    a = smoothstep(1.0, 0.2, d);
+  } else if (vKind.x < 2.5) {
+    float inner = vKind.x < 1.5 ? vKind.y : 0.78;
+    a = smoothstep(inner - 0.04, inner, d) * smoothstep(1.0, 0.95, d);
+    if (vKind.x > 1.5) {
+      float turn = fract(atan(vLocal.x, vLocal.y) / 6.2831853 + 1.0);
+      a *= turn <= vKind.y ? 1.0 : 0.22;
+    }
+  } else {
+    a = (1.0 - smoothstep(0.0, 1.0, d)) * (1.0 - smoothstep(0.0, 1.0, d));
+  }
+  oColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
 
@@ -233,7 +272,7 @@ void ShapeRenderer::Upload(Mesh& m, const std::vector<float>& verts, const std::
   glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 16));
   glVertexAttribDivisor(6, 1);
   glEnableVertexAttribArray(7);
-  glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 20));
+  glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 20));
   glVertexAttribDivisor(7, 1);
   glBindVertexArray(0);
 }
@@ -320,7 +359,9 @@ void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Ve
   _proj = proj;
   _cameraPos = cameraPos;
   for (auto& q : _queues) q.clear();
+  for (auto& q : _ghosts) q.clear();
   _shadows.clear();
+  _lights.clear();
   _billboards.clear();
   _drawCalls = _instanceCount = _culled = 0;
   // Gribb-Hartmann: the frustum's planes from the rows of view-projection.
@@ -344,23 +385,36 @@ bool ShapeRenderer::Visible(const glm::mat4& model) const {
 }
 
 void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color, bool tiled) {
+  Add(shape, model, color, tiled ? Surface::Tiled : Surface::Lit);
+}
+
+void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color, Surface surface) {
   if (!Visible(model)) {
     ++_culled;
     return;
   }
   Instance in;
-  in.pattern = tiled ? 1.f : 0.f;
+  in.pattern = float(int(surface));
+  in.param = 0;
   const float* m = glm::value_ptr(model);
   for (int i = 0; i < 16; ++i) in.model[i] = m[i];
   in.color[0] = color.r;
   in.color[1] = color.g;
   in.color[2] = color.b;
   in.color[3] = color.a;
+  if (color.a < 0.99f) {
+    _ghosts[int(shape)].push_back(in);
+    return;
+  }
   float extent = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
   _queues[int(shape) * 2 + (extent < 0.45f ? 1 : 0)].push_back(in);
 }
 
 void ShapeRenderer::AddShadow(const Vec3& pos, float radius) {
+  AddDecal(Decal::Shadow, pos, radius, Color{0, 0, 0, 0.35f});
+}
+
+void ShapeRenderer::AddDecal(Decal kind, const Vec3& pos, float radius, const Color& color, float param) {
   Instance in{};
   in.model[0] = radius;
   in.model[5] = 1;
@@ -369,7 +423,13 @@ void ShapeRenderer::AddShadow(const Vec3& pos, float radius) {
   in.model[13] = pos.y + 0.01f;
   in.model[14] = pos.z;
   in.model[15] = 1;
-  _shadows.push_back(in);
+  in.color[0] = color.r;
+  in.color[1] = color.g;
+  in.color[2] = color.b;
+  in.color[3] = color.a;
+  in.pattern = float(int(kind));
+  in.param = param;
+  (kind == Decal::Light ? _lights : _shadows).push_back(in);
 }
 
 void ShapeRenderer::AddBillboard(const Vec3& pos, float size, const Color& color) {
@@ -399,16 +459,31 @@ void ShapeRenderer::End() {
   int viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);
   glUniform2f(glGetUniformLocation(_program, "uViewport"), float(std::max(1, viewport[2])), float(std::max(1, viewport[3])));
+  glUniform1f(glGetUniformLocation(_program, "uTime"), _time);
   glDisable(GL_CULL_FACE);  // lathe winding differs between caps; culling saves little here
   for (int i = 0; i < int(Shape::Count) * 2; ++i) draw(_meshes[i], _queues[i]);
-  // Blob shadows over the floor, blended, without depth writes.
-  if (!_shadows.empty()) {
+  // Decals over the floor, blended, without depth writes: marks, then light added on top.
+  if (!_shadows.empty() || !_lights.empty()) {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glUseProgram(_shadowProgram);
     glUniformMatrix4fv(glGetUniformLocation(_shadowProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     draw(_disc, _shadows);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    draw(_disc, _lights);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  // Ghosts: see-through shapes over everything solid, one draw per shape.
+  bool anyGhost = false;
+  for (auto& g : _ghosts) anyGhost = anyGhost || !g.empty();
+  if (anyGhost) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUseProgram(_program);
+    for (int i = 0; i < int(Shape::Count); ++i) draw(_meshes[i * 2 + 1], _ghosts[i]);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

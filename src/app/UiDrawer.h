@@ -3,18 +3,24 @@
 // canvases in their order. Images are rectangles, rounded when sliced, cut by their fill;
 // sprites are painted icons (IconPainter); texts use a scalable font, fitted to their
 // rectangle; panel groups' alpha fades everything below them; buttons get a pressable
-// lip; joysticks show a ring and a knob at their deflection.
+// lip; joysticks show a ring and a knob at their deflection while a finger holds them
+// (the ring comes to where the finger went down and goes when it lifts). A world board
+// that would leave the screen is slid back inside whole, so none is cut at the top.
 #pragma once
 #include <cstddef>
 
 #include "platform/base/Math.h"
 
 struct ImDrawList;
+struct ImVec2;
 struct ImFont;
 class Camera;
 
 class UiDrawer {
  public:
+  // How far a board spanning [lo, hi] must move to lie inside [margin, view - margin]
+  // (ImGui units, y down); a board larger than the view keeps its top edge inside.
+  static ImVec2 BoardShift(ImVec2 lo, ImVec2 hi, ImVec2 view, float margin);
   // Before ImGui's first frame: bakes the game font (falls back to ImGui's own font).
   void LoadFonts();
   // `screen`: framebuffer pixels; `pointScale`: framebuffer pixels per ImGui unit.
