@@ -26,9 +26,7 @@ using Decal = ShapeRenderer::Decal;
 constexpr float kWallMinHeight = 1.8f;   // a box this tall and...
 constexpr float kWallMinLength = 5.f;    // ...this long is a wall and gets a neon strip
 constexpr float kShelfMinHeight = 1.5f;  // a bar's box this tall is its back shelf
-constexpr float kLightSpacing = 7.f;     // pools of light over the floor, one per cell
 constexpr float kSeatHeight = 0.46f;     // chair seats, where seated figures drop to
-constexpr uint32_t kMaxFloorLights = 48;
 
 Color Hex(unsigned rgb, float a = 1) {
   return Color{float((rgb >> 16) & 255) / 255.f, float((rgb >> 8) & 255) / 255.f, float(rgb & 255) / 255.f, a};
@@ -124,7 +122,6 @@ void Item(ShapeRenderer& out, CollectableType type, const glm::mat4& m, const Ve
 void PropDrawer::Begin(ShapeRenderer& out, float time) {
   _out = &out;
   _time = time;
-  _lightsPlaced = 0;
 }
 
 void PropDrawer::End() { _out = nullptr; }
@@ -146,20 +143,8 @@ void PropDrawer::Floor(const Renderer& r, const glm::mat4& object, const GameObj
                    WithAlpha(Shade(r.color, 1.6f), pulse));
     return;
   }
+  // The floor paints its own pools of coloured light (see the tiled surface).
   _out->Add(S::Box, model, r.color, Surface::Tiled);
-  // Pools of coloured light, fixed to the floor's cells so they do not swim as the camera moves.
-  uint32_t key = uint32_t(o.handle().index);
-  for (float x = b.center.x - b.extents.x + kLightSpacing * 0.5f; x < b.center.x + b.extents.x; x += kLightSpacing)
-    for (float z = b.center.z - b.extents.z + kLightSpacing * 0.5f; z < b.center.z + b.extents.z; z += kLightSpacing) {
-      if (_lightsPlaced >= kMaxFloorLights) return;
-      uint32_t h = Mix(key * 131u + uint32_t(int(x * 10.f) * 7919 + int(z * 10.f) * 104729));
-      Color c = Hex(kNeon[h % std::size(kNeon)]);
-      float jx = (float((h >> 8) & 255) / 255.f - 0.5f) * kLightSpacing * 0.4f;
-      float jz = (float((h >> 16) & 255) / 255.f - 0.5f) * kLightSpacing * 0.4f;
-      float pulse = 0.13f + 0.04f * std::sin(_time * 0.8f + float(h % 628) * 0.01f);
-      _out->AddDecal(Decal::Light, Vec3(x + jx, top, z + jz), kLightSpacing * 0.48f, WithAlpha(c, pulse));
-      ++_lightsPlaced;
-    }
 }
 
 bool PropDrawer::DrawRenderer(const GameObject& o, const Renderer& r, const glm::mat4& object) {
@@ -213,17 +198,16 @@ bool PropDrawer::DrawRenderer(const GameObject& o, const Renderer& r, const glm:
     BartenderController* bt = bar->bartenderController.Get();
     Color glow = DrinkGlow(bt ? bt->produceItem : CollectableType::Beer);
     if (size.y >= kShelfMinHeight) {
-      // The back shelf: three boards of bottles facing the counter, neon on top.
+      // The back shelf: two boards of bottles facing the counter, neon on top.
       out.Add(S::Box, glm::scale(at, size), Shade(r.color, 0.8f));
-      int n = std::max(3, int(size.x / 0.32f));
-      for (int row = 0; row < 3; ++row) {
-        float y = -0.5f * size.y + size.y * (0.38f + 0.22f * float(row));
+      int n = std::max(3, int(size.x / 0.4f));
+      for (int row = 0; row < 2; ++row) {
+        float y = -0.5f * size.y + size.y * (0.45f + 0.27f * float(row));
         out.Add(S::Box, Box(at, Vec3(0, y - 0.02f, 0.5f * size.z), Vec3(size.x * 0.96f, 0.04f, 0.2f)), Hex(0x3a2418));
         for (int i = 0; i < n; ++i) {
           float x = -0.5f * size.x + (float(i) + 0.5f) * size.x / float(n);
-          Color bottle = (i + row) % 3 == 0 ? Shade(glow, 0.75f) : glow;
-          out.Add(S::Cylinder, Box(at, Vec3(x, y + 0.11f, 0.5f * size.z + 0.04f), Vec3(0.12f, 0.22f, 0.12f)), bottle);
-          out.Add(S::Cylinder, Box(at, Vec3(x, y + 0.27f, 0.5f * size.z + 0.04f), Vec3(0.05f, 0.1f, 0.05f)), Shade(bottle, 0.6f));
+          Color bottle = (i + row) % 3 == 0 ? Shade(glow, 0.7f) : glow;
+          out.Add(S::Cylinder, Box(at, Vec3(x, y + 0.14f, 0.5f * size.z + 0.04f), Vec3(0.13f, 0.28f, 0.13f)), bottle);
         }
       }
       out.Add(S::Box, Box(at, Vec3(0, 0.5f * size.y + 0.03f, 0.5f * size.z), Vec3(size.x, 0.06f, 0.06f)), glow, Surface::Glow);
@@ -232,7 +216,8 @@ bool PropDrawer::DrawRenderer(const GameObject& o, const Renderer& r, const glm:
     if (!o.GetComponent<Collectable>() && size.x > 1.f) {
       // The counter: a bright top, a neon strip along the front and taps in the drink's colour.
       out.Add(S::Box, glm::scale(at, size), r.color);
-      out.Add(S::Box, Box(at, Vec3(0, 0.5f * size.y + 0.03f, 0), Vec3(size.x * 1.04f, 0.06f, size.z * 1.1f)), Hex(0xe8dcc8));
+      out.Add(S::Box, Box(at, Vec3(0, 0.5f * size.y + 0.03f, 0), Vec3(size.x * 1.04f, 0.06f, size.z * 1.1f)), Hex(0x4a2c3e));
+      out.Add(S::Box, Box(at, Vec3(0, 0.5f * size.y + 0.035f, 0.5f * size.z * 1.1f), Vec3(size.x * 1.04f, 0.065f, 0.03f)), glow, Surface::Glow);
       out.Add(S::Box, Box(at, Vec3(0, -0.3f * size.y, 0.5f * size.z + 0.01f), Vec3(size.x * 0.98f, 0.05f, 0.02f)), glow, Surface::Glow);
       out.Add(S::Box, Box(at, Vec3(0, 0.38f * size.y, 0.5f * size.z + 0.01f), Vec3(size.x * 0.98f, 0.03f, 0.02f)), glow, Surface::Glow);
       for (float x : {-0.35f, -0.2f}) {
@@ -277,8 +262,6 @@ void PropDrawer::DrawComponent(const Component& c, const glm::mat4& object) {
       out.Add(S::Cylinder, Box(m, Vec3(0, kSeatHeight * 0.5f, -0.05f), Vec3(0.08f, kSeatHeight, 0.08f)), frame);
       out.Add(S::Cylinder, Box(m, Vec3(0, 0.02f, -0.05f), Vec3(0.4f, 0.03f, 0.4f)), frame);
     }
-    Vec3 at = table->transform().position();
-    out.AddDecal(Decal::Light, at, 2.4f, Hex(0xffc98a, 0.12f));
     return;
   }
   if (auto* bar = dynamic_cast<const BarController*>(&c)) {

@@ -44,5 +44,4 @@ class PropDrawer {
   ShapeRenderer* _out = nullptr;
   float _time = 0;
   std::unordered_map<uint64_t, int32_t> _fullPrice;  // per pad: the highest price seen
-  uint32_t _lightsPlaced = 0;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 #include "app/Gl.h"
 
@@ -30,7 +31,9 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// One program per surface (MODE: 0 lit, 1 floor tiles, 2 glow, 3 dance floor): the software
+// rasteriser pays for every branch of a shader on every pixel, so each stays straight.
+const char* kFragment = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
@@ -43,31 +46,31 @@ out vec4 oColor;
 void main() {
   vec3 n = normalize(vNormal);
   vec3 base = vColor.rgb;
-  if (vPattern > 1.5 && vPattern < 2.5) {
-    // Glow: neon and screens are their own light.
-    oColor = vec4(base * 1.15 + 0.08, vColor.a);
-    return;
-  }
-  if (vPattern > 2.5 && n.y > 0.9) {
-    // A dance floor: tiles that light up in turns in the floor's colour and its neighbours.
-    vec2 cell = floor(vWorld.xz / 1.0);
-    float k = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
-    float on = step(0.55, fract(k + uTime * 0.7));
-    vec3 hue = 0.5 + 0.5 * cos(6.2831 * (k + vec3(0.0, 0.33, 0.67)));
-    vec2 f = fract(vWorld.xz);
-    float grout = step(0.05, f.x) * step(0.05, f.y) * step(f.x, 0.95) * step(f.y, 0.95);
-    oColor = vec4(mix(base * 0.35, mix(base, hue, 0.5) * 1.2, on) * mix(0.4, 1.0, grout), vColor.a);
-    return;
-  }
-  if (vPattern > 0.5 && n.y > 0.9) {
-    // Floor tiles: a dark checker with thin lit grout, so walking reads even when the
-    // camera follows the player, and everything standing on it stands out.
-    vec2 cell = vWorld.xz / 2.0;
-    vec2 f = fract(cell);
-    float checker = mod(floor(cell.x) + floor(cell.y), 2.0);
-    float grout = step(0.025, f.x) * step(0.025, f.y);
-    base *= mix(1.5, 1.0, grout) * mix(0.82, 1.0, checker) * 0.62;
-  }
+#if MODE == 2
+  // Glow: neon and screens are their own light.
+  oColor = vec4(base * 1.15 + 0.08, vColor.a);
+  return;
+#endif
+#if MODE == 3
+  // A dance floor: tiles that light up in turns in the floor's colour and its neighbours.
+  vec2 cell = floor(vWorld.xz);
+  float k = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
+  float on = step(0.55, fract(k + uTime * 0.7)) * step(0.9, n.y);
+  vec3 hue = 0.5 + 0.5 * cos(6.2831 * (k + vec3(0.0, 0.33, 0.67)));
+  vec2 g = fract(vWorld.xz);
+  float grout = step(0.05, g.x) * step(0.05, g.y) * step(g.x, 0.95) * step(g.y, 0.95);
+  oColor = vec4(mix(base * 0.35, mix(base, hue, 0.5) * 1.2, on) * mix(0.4, 1.0, grout), vColor.a);
+  return;
+#endif
+#if MODE == 1
+  // Floor tiles: a dark checker with thin lit grout, so walking reads even when the
+  // camera follows the player, and everything standing on it stands out.
+  vec2 cell = vWorld.xz / 2.0;
+  vec2 f = fract(cell);
+  float checker = mod(floor(cell.x) + floor(cell.y), 2.0);
+  float grout = step(0.025, f.x) * step(0.025, f.y);
+  base *= mix(mix(1.5, 1.0, grout) * mix(0.82, 1.0, checker) * 0.62, 1.0, step(n.y, 0.9));
+#endif
   float diffuse = max(dot(n, -uLightDir), 0.0);
   // Sky-ground hemisphere ambient keeps shapes readable from every side.
   float hemi = 0.5 + 0.5 * n.y;
@@ -76,6 +79,17 @@ void main() {
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
   vec3 c = base * (ambient + 0.75 * diffuse) + rim;
   // A soft vignette keeps the eye on the middle of the club, where the player is.
+#if MODE == 1
+  // Pools of coloured light, one per cell of the floor (painted here rather than blended
+  // on top, which would cost the rasteriser a second pass over the floor).
+  vec2 lc = vWorld.xz / 8.5;
+  vec2 id = floor(lc);
+  float h = fract((id.x * 0.37 + id.y * 0.61) * 1.7);
+  vec2 q = fract(lc) - 0.5;
+  float pool = max(0.0, 1.0 - 4.0 * dot(q, q));
+  vec3 hue = mix(vec3(1.0, 0.18, 0.82), vec3(0.12, 0.85, 1.0), h);
+  c += hue * (pool * pool * 0.17 * step(0.9, n.y));
+#endif
   vec2 uv = gl_FragCoord.xy / uViewport - 0.5;
   c *= 1.0 - 0.45 * dot(uv, uv);
   oColor = vec4(c, vColor.a);
@@ -99,28 +113,28 @@ void main() {
 }
 )";
 
-// Decals by kind (vKind.x): 0 blob shadow, 1 ring (inner radius vKind.y), 2 progress ring
-// (filled to vKind.y clockwise from the far side), 3 light pool.
-const char* kShadowFragment = R"(#version 330 core
+// Decals, one program per kind (MODE: 0 blob shadow, 1 ring with inner radius vKind.y,
+// 2 progress ring filled to vKind.y clockwise from the far side, 3 light pool).
+const char* kShadowFragment = R"(
 in vec2 vLocal;
 in vec4 vColor;
 in vec2 vKind;
 out vec4 oColor;
 void main() {
   float d = length(vLocal);
-  float a;
-  if (vKind.x < 0.5) {
-    a = smoothstep(1.0, 0.2, d);
-  } else if (vKind.x < 2.5) {
-    float inner = vKind.x < 1.5 ? vKind.y : 0.78;
-    a = smoothstep(inner - 0.04, inner, d) * smoothstep(1.0, 0.95, d);
-    if (vKind.x > 1.5) {
-      float turn = fract(atan(vLocal.x, vLocal.y) / 6.2831853 + 1.0);
-      a *= turn <= vKind.y ? 1.0 : 0.22;
-    }
-  } else {
-    a = (1.0 - smoothstep(0.0, 1.0, d)) * (1.0 - smoothstep(0.0, 1.0, d));
-  }
+#if MODE == 0
+  float a = smoothstep(1.0, 0.2, d);
+#elif MODE == 3
+  float a = 1.0 - smoothstep(0.0, 1.0, d);
+  a *= a;
+#else
+  float inner = MODE == 1 ? vKind.y : 0.78;
+  float a = smoothstep(inner - 0.04, inner, d) * smoothstep(1.0, 0.95, d);
+#if MODE == 2
+  float turn = fract(atan(vLocal.x, vLocal.y) / 6.2831853 + 1.0);
+  a *= turn <= vKind.y ? 1.0 : 0.22;
+#endif
+#endif
   oColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
@@ -169,9 +183,11 @@ unsigned Compile(unsigned type, const char* src) {
   return s;
 }
 
-unsigned Link(const char* vs, const char* fs) {
+unsigned Link(const char* vs, const char* fs, int mode = -1) {
   unsigned p = glCreateProgram();
-  unsigned v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+  std::string frag = fs;
+  if (mode >= 0) frag = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n" + frag;
+  unsigned v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, frag.c_str());
   glAttachShader(p, v);
   glAttachShader(p, f);
   glLinkProgram(p);
@@ -291,9 +307,11 @@ void ShapeRenderer::BuildMesh(Shape s, bool low) {
 }
 
 bool ShapeRenderer::Init() {
-  _program = Link(kVertex, kFragment);
-  _shadowProgram = Link(kShadowVertex, kShadowFragment);
-  if (!_program || !_shadowProgram) return false;
+  for (int i = 0; i < kSurfaces; ++i) {
+    _programs[i] = Link(kVertex, kFragment, i);
+    _decalPrograms[i] = Link(kShadowVertex, kShadowFragment, i);
+    if (!_programs[i] || !_decalPrograms[i]) return false;
+  }
   for (int i = 0; i < int(Shape::Count); ++i) {
     BuildMesh(Shape(i), false);
     BuildMesh(Shape(i), true);
@@ -348,20 +366,23 @@ void ShapeRenderer::Shutdown() {
     glDeleteBuffers(1, &_quadInstanceVbo);
     _quadVao = _quadVbo = _quadInstanceVbo = 0;
   }
-  if (_program) glDeleteProgram(_program);
-  if (_shadowProgram) glDeleteProgram(_shadowProgram);
+  for (int i = 0; i < kSurfaces; ++i) {
+    if (_programs[i]) glDeleteProgram(_programs[i]);
+    if (_decalPrograms[i]) glDeleteProgram(_decalPrograms[i]);
+    _programs[i] = _decalPrograms[i] = 0;
+  }
   if (_billboardProgram) glDeleteProgram(_billboardProgram);
-  _program = _shadowProgram = _billboardProgram = 0;
+  _billboardProgram = 0;
 }
 
 void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Vec3& cameraPos) {
   _view = view;
   _proj = proj;
   _cameraPos = cameraPos;
-  for (auto& q : _queues) q.clear();
+  for (auto& set : _queues)
+    for (auto& q : set) q.clear();
   for (auto& q : _ghosts) q.clear();
-  _shadows.clear();
-  _lights.clear();
+  for (auto& q : _decals) q.clear();
   _billboards.clear();
   _drawCalls = _instanceCount = _culled = 0;
   // Gribb-Hartmann: the frustum's planes from the rows of view-projection.
@@ -407,7 +428,7 @@ void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color,
     return;
   }
   float extent = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-  _queues[int(shape) * 2 + (extent < 0.45f ? 1 : 0)].push_back(in);
+  _queues[int(surface)][int(shape) * 2 + (extent < 0.45f ? 1 : 0)].push_back(in);
 }
 
 void ShapeRenderer::AddShadow(const Vec3& pos, float radius) {
@@ -429,7 +450,7 @@ void ShapeRenderer::AddDecal(Decal kind, const Vec3& pos, float radius, const Co
   in.color[3] = color.a;
   in.pattern = float(int(kind));
   in.param = param;
-  (kind == Decal::Light ? _lights : _shadows).push_back(in);
+  _decals[int(kind)].push_back(in);
 }
 
 void ShapeRenderer::AddBillboard(const Vec3& pos, float size, const Color& color) {
@@ -451,42 +472,48 @@ void ShapeRenderer::End() {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  glUseProgram(_program);
-  glUniformMatrix4fv(glGetUniformLocation(_program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-  Vec3 light = glm::normalize(Vec3(-0.4f, -1.0f, -0.3f));
-  glUniform3f(glGetUniformLocation(_program, "uLightDir"), light.x, light.y, light.z);
-  glUniform3f(glGetUniformLocation(_program, "uCameraPos"), _cameraPos.x, _cameraPos.y, _cameraPos.z);
   int viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  glUniform2f(glGetUniformLocation(_program, "uViewport"), float(std::max(1, viewport[2])), float(std::max(1, viewport[3])));
-  glUniform1f(glGetUniformLocation(_program, "uTime"), _time);
+  Vec3 light = glm::normalize(Vec3(-0.4f, -1.0f, -0.3f));
+  auto use = [&](unsigned program) {
+    glUseProgram(program);
+    glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform3f(glGetUniformLocation(program, "uLightDir"), light.x, light.y, light.z);
+    glUniform3f(glGetUniformLocation(program, "uCameraPos"), _cameraPos.x, _cameraPos.y, _cameraPos.z);
+    glUniform2f(glGetUniformLocation(program, "uViewport"), float(std::max(1, viewport[2])), float(std::max(1, viewport[3])));
+    glUniform1f(glGetUniformLocation(program, "uTime"), _time);
+  };
   glDisable(GL_CULL_FACE);  // lathe winding differs between caps; culling saves little here
-  for (int i = 0; i < int(Shape::Count) * 2; ++i) draw(_meshes[i], _queues[i]);
-  // Decals over the floor, blended, without depth writes: marks, then light added on top.
-  if (!_shadows.empty() || !_lights.empty()) {
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    glUseProgram(_shadowProgram);
-    glUniformMatrix4fv(glGetUniformLocation(_shadowProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    draw(_disc, _shadows);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    draw(_disc, _lights);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+  for (int s = 0; s < kSurfaces; ++s) {
+    bool any = false;
+    for (auto& q : _queues[s]) any = any || !q.empty();
+    if (!any) continue;
+    use(_programs[s]);
+    for (int i = 0; i < int(Shape::Count) * 2; ++i) draw(_meshes[i], _queues[s][i]);
   }
+  // Decals over the floor, blended, without depth writes: marks, then light added on top.
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  for (int k : {int(Decal::Shadow), int(Decal::Ring), int(Decal::Progress), int(Decal::Light)}) {
+    if (_decals[k].empty()) continue;
+    glUseProgram(_decalPrograms[k]);
+    glUniformMatrix4fv(glGetUniformLocation(_decalPrograms[k], "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    if (k == int(Decal::Light))
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    draw(_disc, _decals[k]);
+  }
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   // Ghosts: see-through shapes over everything solid, one draw per shape.
   bool anyGhost = false;
   for (auto& g : _ghosts) anyGhost = anyGhost || !g.empty();
   if (anyGhost) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glUseProgram(_program);
+    use(_programs[int(Surface::Lit)]);
     for (int i = 0; i < int(Shape::Count); ++i) draw(_meshes[i * 2 + 1], _ghosts[i]);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
   }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
   if (!_billboards.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

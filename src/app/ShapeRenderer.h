@@ -52,14 +52,15 @@ class ShapeRenderer {
   bool Visible(const glm::mat4& model) const;
   void Upload(Mesh& m, const std::vector<float>& verts, const std::vector<unsigned>& idx);
 
-  unsigned _program = 0, _shadowProgram = 0;
+  static constexpr int kSurfaces = 4;  // Surface values, and Decal values
+  unsigned _programs[kSurfaces] = {}, _decalPrograms[kSurfaces] = {};
   Mesh _meshes[int(Shape::Count) * 2];  // per shape: full detail, then small-thing detail
   Mesh _disc;
   unsigned _billboardProgram = 0, _quadVao = 0, _quadVbo = 0, _quadInstanceVbo = 0;
   std::vector<float> _billboards;  // x, y, z, size, r, g, b, a per billboard
-  std::vector<Instance> _queues[int(Shape::Count) * 2];
+  std::vector<Instance> _queues[kSurfaces][int(Shape::Count) * 2];  // per surface, per mesh
   std::vector<Instance> _ghosts[int(Shape::Count)];
-  std::vector<Instance> _shadows, _lights;
+  std::vector<Instance> _decals[kSurfaces];
   float _time = 0;
   glm::mat4 _view{1}, _proj{1};
   Vec3 _cameraPos{0};

@@ -337,12 +337,14 @@ void UiDrawer::Draw(ImDrawList* dl, Vec2 screen, float ps, const Camera* camera)
 ImVec2 UiDrawer::BoardShift(ImVec2 lo, ImVec2 hi, ImVec2 view, float margin) {
   // Only boards at or just past an edge move: one far off the screen belongs to something
   // out of view and stays there.
-  auto axis = [margin](float a, float b, float size) {
+  auto axis = [margin](float a, float b, float size, bool far) {
     float extent = b - a;
     if (b < -extent * 1.5f || a > size + extent * 1.5f) return 0.f;
     if (a < margin) return margin - a;
-    if (b > size - margin) return std::max(margin - a, size - margin - b);
+    if (far && b > size - margin) return std::max(margin - a, size - margin - b);
     return 0.f;
   };
-  return ImVec2(axis(lo.x, hi.x, view.x), axis(lo.y, hi.y, view.y));
+  // Sideways both ways; vertically only down from the top: a board is drawn above what it
+  // belongs to, so at the bottom edge its owner is already off the screen.
+  return ImVec2(axis(lo.x, hi.x, view.x, true), axis(lo.y, hi.y, view.y, false));
 }

@@ -18,8 +18,9 @@ class Camera;
 
 class UiDrawer {
  public:
-  // How far a board spanning [lo, hi] must move to lie inside [margin, view - margin]
-  // (ImGui units, y down); a board larger than the view keeps its top edge inside.
+  // How far a board spanning [lo, hi] at or just past an edge must move to lie inside the
+  // view less `margin` (ImGui units, y down): sideways either way, down from the top, never
+  // up from the bottom; a board larger than the view keeps its top-left edge inside.
   static ImVec2 BoardShift(ImVec2 lo, ImVec2 hi, ImVec2 view, float margin);
   // Before ImGui's first frame: bakes the game font (falls back to ImGui's own font).
   void LoadFonts();
