@@ -15,6 +15,7 @@
 #include "app/UiDrawer.h"
 #include "app/PlayOptions.h"
 #include "app/SceneDrawer.h"
+#include "app/ServedBursts.h"
 #include "app/Screenshot.h"
 #include "app/ShotSet.h"
 #include "app/ShapeRenderer.h"
@@ -158,6 +159,7 @@ int RunPlay(const PlayOptions& o) {
     SimGame game(ctx, so, trace, stats);
     if (!game.Load()) return 1;
     SceneDrawer scene(ctx, shapes);
+    ServedBursts bursts(ctx);
     InputFeeder input(ctx);
     Rumble rumble;
     FrameClock clock;
@@ -226,6 +228,7 @@ int RunPlay(const PlayOptions& o) {
       ImGui::NewFrame();
       float pointScale = winW > 0 ? float(fbw) / float(winW) : 1.f;
       ui.Draw(ImGui::GetBackgroundDrawList(), pixels, pointScale, scene.camera());
+      bursts.Draw(ImGui::GetBackgroundDrawList(), pixels, pointScale, scene.camera());
       if (paused) DrawPause(ui, window);
       ImGui::Render();
       ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

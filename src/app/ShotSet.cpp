@@ -17,6 +17,7 @@
 #include "app/InputFeeder.h"
 #include "app/SceneDrawer.h"
 #include "app/Screenshot.h"
+#include "app/ServedBursts.h"
 #include "app/ShapeRenderer.h"
 #include "app/UiDrawer.h"
 #include "building/BuildableArea.h"
@@ -80,11 +81,15 @@ class Session {
     _scene = std::make_unique<SceneDrawer>(_ctx, _shapes);
     _input = std::make_unique<InputFeeder>(_ctx);
   }
+  bool Load() {
+    _loaded = SimGame::StoresUsable(_ctx) && _game->Load();
+    if (_loaded) _bursts = std::make_unique<ServedBursts>(_ctx);
+    return _loaded;
+  }
   ~Session() {
     if (_loaded) _game->Finish();
     _ctx.Quit();
   }
-  bool Load() { return _loaded = SimGame::StoresUsable(_ctx) && _game->Load(); }
   Context& ctx() { return _ctx; }
 
   // Game frames without drawing until `done` holds or `maxSeconds` of game time pass.
@@ -165,7 +170,9 @@ class Session {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    _ui.Draw(ImGui::GetBackgroundDrawList(), px, winW > 0 ? px.x / float(winW) : 1.f, _scene->camera());
+    float ps = winW > 0 ? px.x / float(winW) : 1.f;
+    _ui.Draw(ImGui::GetBackgroundDrawList(), px, ps, _scene->camera());
+    if (_bursts) _bursts->Draw(ImGui::GetBackgroundDrawList(), px, ps, _scene->camera());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   }
@@ -180,6 +187,7 @@ class Session {
   std::unique_ptr<SimGame> _game;
   std::unique_ptr<SceneDrawer> _scene;
   std::unique_ptr<InputFeeder> _input;
+  std::unique_ptr<ServedBursts> _bursts;
   bool _loaded = false;
 };
 
