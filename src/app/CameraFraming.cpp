@@ -13,7 +13,7 @@
 #include "platform/view/Camera.h"
 
 namespace {
-constexpr float kMargin = 0.82f;        // of the half-view the two points may use
+constexpr float kMargin = 0.75f;        // of the half-view the two points may use
 constexpr float kMaxPullShare = 0.7f;   // the most the view backs off, as a share of its distance
 constexpr float kGoalRange = 18.f;      // goals farther than this from the player are not framed
 constexpr float kBoardHeight = 2.6f;    // the pad's price board floats this high

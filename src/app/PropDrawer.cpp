@@ -279,7 +279,7 @@ void PropDrawer::DrawComponent(const Component& c, const glm::mat4& object) {
 
 void PropDrawer::Ghost(const GameObject& root) {
   // What the pad will build, as a faint see-through outline of its shapes.
-  const Color ghost{0.55f, 0.85f, 1.f, 0.16f};
+  const Color ghost{0.6f, 0.9f, 1.f, 0.24f};
   struct Open {
     const GameObject* o;
     glm::mat4 m;
