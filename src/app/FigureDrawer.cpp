@@ -77,7 +77,7 @@ void FigureDrawer::End() {
   std::erase_if(_states, [&](const auto& kv) { return kv.second.frame != _frame; });
 }
 
-void FigureDrawer::Draw(ShapeRenderer& out, uint64_t key, const Animator* animator, const glm::mat4& feet, float h,
+const FigureDrawer::Pose& FigureDrawer::Draw(ShapeRenderer& out, uint64_t key, const Animator* animator, const glm::mat4& feet, float h,
                         float w, const Outfit& o) {
   ++_drawn;
   auto [it, fresh] = _states.try_emplace(key);
@@ -218,4 +218,5 @@ void FigureDrawer::Draw(ShapeRenderer& out, uint64_t key, const Animator* animat
     Vec3 hand = Vec3(arm * glm::vec4(0, -0.5f, 0, 1));
     out.Add(S::Sphere, glm::scale(glm::translate(glm::mat4(1), hand), Vec3(armThick * 1.25f)), o.skin);
   }
+  return p;
 }

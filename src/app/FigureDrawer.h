@@ -34,7 +34,8 @@ class FigureDrawer {
   // `dt`: scaled seconds since the last drawn frame (0 while paused).
   void Begin(float dt);
   // `feet`: world matrix of the figure's feet point (the capsule's bottom centre).
-  void Draw(ShapeRenderer& out, uint64_t key, const Animator* animator, const glm::mat4& feet, float height,
+  // Returns the pose drawn (blended).
+  const Pose& Draw(ShapeRenderer& out, uint64_t key, const Animator* animator, const glm::mat4& feet, float height,
             float width, const Outfit& outfit);
   void End();  // forgets figures that were not drawn this frame
   size_t figureCount() const { return _drawn; }

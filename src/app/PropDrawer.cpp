@@ -119,6 +119,8 @@ void Item(ShapeRenderer& out, CollectableType type, const glm::mat4& m, const Ve
 
 }  // namespace
 
+ShapeRenderer& PropDrawer::out() { return *_out; }
+
 void PropDrawer::Begin(ShapeRenderer& out, float time) {
   _out = &out;
   _time = time;
@@ -130,6 +132,17 @@ void PropDrawer::DrawPlayerRing(const Vec3& feet, float width) {
   float pulse = 0.75f + 0.25f * std::sin(_time * 5.f);
   _out->AddDecal(Decal::Ring, Vec3(feet.x, feet.y + 0.02f, feet.z), width * 1.25f, Hex(0xffd23f, 0.9f * pulse), 0.72f);
   _out->AddDecal(Decal::Light, feet, width * 2.2f, Hex(0xffd23f, 0.18f));
+}
+
+void PropDrawer::DrawStool(const glm::mat4& feet, float seatHeight) {
+  // Built from the floor up in the figure's own frame (feet lifted by the seat's raise).
+  Vec3 at(feet[3]);
+  glm::mat4 m = glm::translate(glm::mat4(1), Vec3(at.x, 0.f, at.z));  // the floor
+  m = m * glm::mat4_cast(glm::quat_cast(glm::mat3(feet)));
+  const Color seat = Hex(0xb0204a), frame = Hex(0xc8ccd6);
+  out().Add(S::Cylinder, Box(m, Vec3(0, seatHeight - 0.05f, -0.04f), Vec3(0.46f, 0.1f, 0.46f)), seat);
+  out().Add(S::Cylinder, Box(m, Vec3(0, (seatHeight - 0.1f) * 0.5f, -0.04f), Vec3(0.07f, seatHeight - 0.1f, 0.07f)), frame);
+  out().Add(S::Cylinder, Box(m, Vec3(0, 0.02f, -0.04f), Vec3(0.38f, 0.03f, 0.38f)), frame);
 }
 
 void PropDrawer::Floor(const Renderer& r, const glm::mat4& object, const GameObject& o) {
@@ -187,6 +200,7 @@ bool PropDrawer::DrawRenderer(const GameObject& o, const Renderer& r, const glm:
     out.Add(S::Cylinder, Box(object, Vec3(0, 0.02f, 0), Vec3(size.x * 0.5f, 0.04f, size.z * 0.5f)), Hex(0x2a2a33));
     return true;
   }
+  if (RoomProp(o, r, object)) return true;
   if (r.shape != Renderer::Shape::Box) return false;
   Bounds b = r.bounds();
   Vec3 ext = b.extents;
@@ -242,6 +256,84 @@ bool PropDrawer::DrawRenderer(const GameObject& o, const Renderer& r, const glm:
     out.Add(S::Cylinder, Box(at, Vec3(0), Vec3(size.x, std::max(size.y, 0.08f), size.z)), Hex(0x123a2a));
     out.AddDecal(Decal::Ring, Vec3(c.x, c.y + 0.5f * size.y + 0.02f, c.z), radius, Hex(0x3ddc84, 0.95f), 0.8f);
     out.AddDecal(Decal::Light, Vec3(c.x, c.y, c.z), radius * 2.f, Hex(0x3ddc84, 0.25f + 0.1f * std::sin(_time * 3.f)));
+    return true;
+  }
+  return false;
+}
+
+bool PropDrawer::RoomProp(const GameObject& o, const Renderer& r, const glm::mat4& object) {
+  // Rooms are known by the kind of their controller, so any room of a kind reads alike.
+  ShapeRenderer& out = *_out;
+  glm::mat4 at = glm::translate(object, r.center);
+  Vec3 size = r.size;
+  bool box = r.shape == Renderer::Shape::Box, flat = size.y < 0.1f;
+  if (o.name.find("Screen") != std::string::npos) {
+    out.Add(box ? S::Box : S::Cylinder, glm::scale(at, size), r.color, Surface::Glow);
+    return true;
+  }
+  if (flat && box && NamedOrClassed(o, "DanceFloor", 2)) {
+    out.Add(S::Box, glm::scale(at, size), r.color, Surface::DanceFloor);
+    Vec3 c(object * glm::vec4(r.center, 1));
+    float pulse = 0.22f + 0.1f * std::sin(_time * 3.f);
+    out.AddDecal(Decal::Light, c, 0.75f * std::max(size.x, size.z) * glm::length(Vec3(object[0])), WithAlpha(Shade(r.color, 1.4f), pulse));
+    return true;
+  }
+  const Transform* parent = o.transform().parent();
+  const GameObject* owner = parent ? &parent->gameObject() : nullptr;
+  if (!owner) return false;
+  if (box && size.y > 1.5f && std::max(size.x, size.z) < 1.6f && NamedOrClassed(*owner, "GameRoom", 0)) {
+    // An arcade cabinet facing its queue (-z): body, a lit screen, a marquee, a control deck.
+    out.Add(S::Box, glm::scale(at, size), Shade(r.color, 0.55f));
+    float front = -0.5f * size.z - 0.01f;
+    out.Add(S::Box, Box(at, Vec3(0, 0.18f * size.y, front), Vec3(size.x * 0.75f, size.y * 0.3f, 0.02f)), Shade(r.color, 1.3f), Surface::Glow);
+    out.Add(S::Box, Box(at, Vec3(0, 0.44f * size.y, front), Vec3(size.x * 0.9f, size.y * 0.1f, 0.02f)), r.color, Surface::Glow);
+    out.Add(S::Box, Box(at, Vec3(0, -0.08f * size.y, front - 0.12f), Vec3(size.x * 0.85f, 0.06f, 0.26f)), Hex(0x222233));
+    for (float x : {-0.2f, 0.1f, 0.25f})
+      out.Add(S::Sphere, Box(at, Vec3(x * size.x, -0.08f * size.y + 0.05f, front - 0.12f), Vec3(0.08f)), x < 0 ? Hex(0xff3b3b) : Hex(0xffd23f));
+    return true;
+  }
+  if (box && NamedOrClassed(*owner, "Foosball", 0) && size.y > 0.5f) {
+    // The box, a green pitch with white lines, and rods across with little players.
+    out.Add(S::Box, glm::scale(at, size), Hex(0x5a3a22));
+    out.Add(S::Box, Box(at, Vec3(0, 0.5f * size.y + 0.01f, 0), Vec3(size.x * 0.9f, 0.02f, size.z * 0.85f)), r.color);
+    out.Add(S::Box, Box(at, Vec3(0, 0.5f * size.y + 0.025f, 0), Vec3(0.03f, 0.01f, size.z * 0.8f)), Hex(0xffffff));
+    for (int i = 0; i < 6; ++i) {
+      float x = -0.4f * size.x + 0.16f * size.x * float(i);
+      Color team = i % 2 ? Hex(0x2f6bff) : Hex(0xff3b3b);
+      out.Add(S::Cylinder, Box(at, Vec3(x, 0.5f * size.y + 0.12f, 0), Vec3(0.04f, 0.04f, size.z * 1.3f)) *
+                               glm::rotate(glm::mat4(1), glm::radians(90.f), Vec3(1, 0, 0)),
+              Hex(0xc8ccd6));
+      for (float z : {-0.25f, 0.f, 0.25f})
+        out.Add(S::Box, Box(at, Vec3(x, 0.5f * size.y + 0.1f, z * size.z), Vec3(0.06f, 0.14f, 0.06f)), team);
+    }
+    return true;
+  }
+  if (o.name == "Rods" && NamedOrClassed(*owner, "Foosball", 0)) return true;  // drawn with the table
+  if (r.shape == Renderer::Shape::Cylinder && NamedOrClassed(*owner, "BlackJack", 0)) {
+    // Green felt in a dark rim, cards dealt and a stack of chips.
+    float h = size.y;
+    float topY = std::max(0.8f, r.center.y + 0.5f * h);
+    out.Add(S::Cylinder, Box(object, Vec3(0, topY - 0.05f, 0), Vec3(size.x * 1.06f, 0.1f, size.z * 1.06f)), Hex(0x3a2418));
+    out.Add(S::Cylinder, Box(object, Vec3(0, topY + 0.005f, 0), Vec3(size.x * 0.94f, 0.02f, size.z * 0.94f)), r.color);
+    out.Add(S::Cylinder, Box(object, Vec3(0, topY * 0.5f, 0), Vec3(size.x * 0.3f, topY, size.z * 0.3f)), Hex(0x2a2a33));
+    for (int i = 0; i < 3; ++i)
+      out.Add(S::Box, Box(object, Vec3(-0.5f + 0.5f * float(i), topY + 0.02f, -0.25f), Vec3(0.16f, 0.01f, 0.22f)), Hex(0xf5f5f5));
+    for (int i = 0; i < 4; ++i)
+      out.Add(S::Cylinder, Box(object, Vec3(0.55f, topY + 0.02f + 0.03f * float(i), 0.3f), Vec3(0.14f, 0.03f, 0.14f)),
+              i % 2 ? Hex(0x2d7ff9) : Hex(0xf5f5f5));
+    return true;
+  }
+  if (r.shape == Renderer::Shape::Cylinder && NamedOrClassed(*owner, "PoleDance", 1)) {
+    if (size.y > 2.f) {  // the pole: chrome that catches the light
+      out.Add(S::Cylinder, glm::scale(at, size), Hex(0xf0f0ff), Surface::Glow);
+      return true;
+    }
+    out.Add(S::Cylinder, glm::scale(at, size), r.color);
+    Vec3 c(object * glm::vec4(r.center, 1));
+    float radius = 0.5f * std::max(size.x, size.z) * glm::length(Vec3(object[0]));
+    out.Add(S::Cylinder, Box(at, Vec3(0, 0.5f * size.y + 0.01f, 0), Vec3(size.x * 1.02f, 0.03f, size.z * 1.02f)), Hex(0xff4fd8), Surface::Glow);
+    out.AddDecal(Decal::Light, Vec3(c.x, 0, c.z), radius * 2.2f, Hex(0xff4fd8, 0.3f + 0.08f * std::sin(_time * 2.f)));
+    out.Add(S::Cylinder, Box(at, Vec3(0, 0.5f * size.y + 0.02f, 0), Vec3(size.x * 0.9f, 0.02f, size.z * 0.9f)), Shade(r.color, 1.3f));
     return true;
   }
   return false;

@@ -10,6 +10,9 @@
 //   upgrade stations           a round plate with a green ring (any component whose class
 //                              name says Upgrade and that has a Renderer on its object)
 //   dance floors               lit tiles that change in turns and a glow above them
+//   rooms (by their controller) arcade cabinets with lit screens, a foosball pitch with
+//                              rods, a blackjack table's felt, cards and chips, a pole
+//                              stage with a neon rim; screens glow; a raised seat gets a stool
 //   walls                      a neon strip along their top
 //   the player                 a bright ring under its feet
 // Pools of coloured light lie over the floor between the furniture: the mood of a club at
@@ -36,10 +39,14 @@ class PropDrawer {
   void DrawComponent(const Component& c, const glm::mat4& object);
   // A figure's feet: the player gets its ring.
   void DrawPlayerRing(const Vec3& feet, float width);
+  // A stool whose seat is `seatHeight` above the floor, under the figure at `feet`.
+  void DrawStool(const glm::mat4& feet, float seatHeight);
   void End();
 
  private:
   void Floor(const Renderer& r, const glm::mat4& object, const GameObject& o);
+  bool RoomProp(const GameObject& o, const Renderer& r, const glm::mat4& object);
+  ShapeRenderer& out();
   void Ghost(const GameObject& root);
   ShapeRenderer* _out = nullptr;
   float _time = 0;

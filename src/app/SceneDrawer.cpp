@@ -142,8 +142,11 @@ void SceneDrawer::Walk(GameObject& o, const glm::mat4& parent) {
         feet = glm::scale(feet, Vec3(1) / glm::max(scale, Vec3(1e-4f)));
         float h = r->size.y * scale.y, w = std::max(r->size.x * scale.x, r->size.z * scale.z);
         Outfit outfit = OutfitOf(o, r->color);
-        _figures.Draw(_shapes, KeyOf(o), anim, feet, h, w, outfit);
+        const FigureDrawer::Pose& pose = _figures.Draw(_shapes, KeyOf(o), anim, feet, h, w, outfit);
         Vec3 at(feet[3]);
+        // Seated with the body raised off the floor (a stage's or a game table's seat): a
+        // stool under the hips, so nobody sits on air.
+        if (pose.sit > 0.5f && at.y > kFloorY + 0.12f) _props.DrawStool(feet, at.y - kFloorY + 0.27f * h);
         if (_shadows++ < kMaxShadows) _shapes.AddShadow(Vec3(at.x, kFloorY, at.z), w * 0.85f);
         if (outfit.role == Outfit::Role::Player) _props.DrawPlayerRing(Vec3(at.x, kFloorY, at.z), w);
         continue;
