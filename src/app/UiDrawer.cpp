@@ -294,6 +294,20 @@ void UiDrawer::Draw(ImDrawList* dl, Vec2 screen, float ps, const Camera* camera)
     return a.world && a.distance > b.distance;
   });
   ImFont* iconFont = Font(40, true);
+  // The band the screen's top panels (the money counter) take: boards slide in below it,
+  // never under it.
+  float topBand = 0;
+  for (const Block& blk : blocks) {
+    if (blk.world) continue;
+    for (size_t i = blk.begin; i < blk.end; ++i) {
+      const Ui::DrawItem& item = items[i];
+      if (!item.onScreen || !item.rect || item.group.alpha <= 0.004f || (!item.image && !item.text)) continue;
+      if (item.image && item.image->color.a <= 0.004f && !item.text) continue;
+      Quad q;
+      if (!MakeQuad(item, screen, ps, nullptr, q)) continue;
+      if (q.min.y <= 4.f / ps && q.max.y - q.min.y < 0.2f * screen.y / ps) topBand = std::max(topBand, q.max.y);
+    }
+  }
   struct Placed {
     size_t item;
     Quad quad;
@@ -317,7 +331,7 @@ void UiDrawer::Draw(ImDrawList* dl, Vec2 screen, float ps, const Camera* camera)
     if (blk.world) {
       // A board over something near the screen's edge slides in whole rather than being
       // cut: a bubble over a customer at the top stays readable.
-      ImVec2 view(screen.x / ps, screen.y / ps), shift = BoardShift(lo, hi, view, kBoardMargin / ps);
+      ImVec2 view(screen.x / ps, screen.y / ps), shift = BoardShift(lo, hi, view, kBoardMargin / ps, topBand);
       if (shift.x != 0 || shift.y != 0)
         for (Placed& p : placed) OffsetQuad(p.quad, shift);
     }
@@ -334,17 +348,17 @@ void UiDrawer::Draw(ImDrawList* dl, Vec2 screen, float ps, const Camera* camera)
   }
 }
 
-ImVec2 UiDrawer::BoardShift(ImVec2 lo, ImVec2 hi, ImVec2 view, float margin) {
+ImVec2 UiDrawer::BoardShift(ImVec2 lo, ImVec2 hi, ImVec2 view, float margin, float top) {
   // Only boards at or just past an edge move: one far off the screen belongs to something
   // out of view and stays there.
-  auto axis = [margin](float a, float b, float size, bool far) {
+  auto axis = [margin](float a, float b, float from, float size, bool far) {
     float extent = b - a;
-    if (b < -extent * 1.5f || a > size + extent * 1.5f) return 0.f;
-    if (a < margin) return margin - a;
-    if (far && b > size - margin) return std::max(margin - a, size - margin - b);
+    if (b < from - extent * 1.5f || a > size + extent * 1.5f) return 0.f;
+    if (a < from + margin) return from + margin - a;
+    if (far && b > size - margin) return std::max(from + margin - a, size - margin - b);
     return 0.f;
   };
   // Sideways both ways; vertically only down from the top: a board is drawn above what it
   // belongs to, so at the bottom edge its owner is already off the screen.
-  return ImVec2(axis(lo.x, hi.x, view.x, true), axis(lo.y, hi.y, view.y, false));
+  return ImVec2(axis(lo.x, hi.x, 0, view.x, true), axis(lo.y, hi.y, top, view.y, false));
 }

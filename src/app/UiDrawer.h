@@ -21,7 +21,8 @@ class UiDrawer {
   // How far a board spanning [lo, hi] at or just past an edge must move to lie inside the
   // view less `margin` (ImGui units, y down): sideways either way, down from the top, never
   // up from the bottom; a board larger than the view keeps its top-left edge inside.
-  static ImVec2 BoardShift(ImVec2 lo, ImVec2 hi, ImVec2 view, float margin);
+  // `top`: where the screen's top panels end; boards stay below it.
+  static ImVec2 BoardShift(ImVec2 lo, ImVec2 hi, ImVec2 view, float margin, float top = 0);
   // Before ImGui's first frame: bakes the game font (falls back to ImGui's own font).
   void LoadFonts();
   // `screen`: framebuffer pixels; `pointScale`: framebuffer pixels per ImGui unit.

@@ -82,6 +82,9 @@ TEST(BoardShift, BoardsAtTheEdgeSlideInAndOthersStay) {
     EXPECT_FLOAT_EQ(s.x, c.shift.x) << c.what;
     EXPECT_FLOAT_EQ(s.y, c.shift.y) << c.what;
   }
+  // Under the money counter's band (120 high) a board slides below it, not under it.
+  EXPECT_FLOAT_EQ(UiDrawer::BoardShift({100, 60}, {200, 120}, view, margin, 120).y, 68.f);
+  EXPECT_FLOAT_EQ(UiDrawer::BoardShift({100, 200}, {200, 260}, view, margin, 120).y, 0.f);
 }
 
 TEST(CameraFraming, PullBackBringsEveryPointInsideTheView) {
