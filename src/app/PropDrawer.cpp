@@ -78,6 +78,16 @@ bool NamedOrClassed(const GameObject& o, const char* word, int levels) {
   return false;
 }
 
+// Exactly this class on the object or the few above it (the producer family's upgraders
+// share the word but are machines, not stations).
+bool HasClassNamed(const GameObject& o, const char* name, int levels) {
+  const Transform* t = &o.transform();
+  for (int i = 0; t && i <= levels; ++i, t = t->parent())
+    for (const auto& c : t->gameObject().components())
+      if (c->GetClass().name == name) return true;
+  return false;
+}
+
 glm::mat4 WorldOf(const Transform& t) {
   return glm::scale(glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation()), t.lossyScale());
 }
@@ -249,7 +259,7 @@ bool PropDrawer::DrawRenderer(const GameObject& o, const Renderer& r, const glm:
     out.Add(S::Box, Box(at, Vec3(0, 0.5f * size.y - 0.5f, 0), Vec3(size.x + 0.04f, 0.05f, size.z + 0.04f)), Shade(neon, 0.8f), Surface::Glow);
     return true;
   }
-  if (NamedOrClassed(o, "Upgrade", 1) && std::max(size.x, size.z) > 0.8f && size.y < 0.4f) {
+  if (HasClassNamed(o, "UpgradeArea", 1) && std::max(size.x, size.z) > 0.8f && size.y < 0.4f) {
     // An upgrade station: round, green, with an upward chevron ring; never mistaken for a pad.
     Vec3 c(object * glm::vec4(r.center, 1));
     float radius = 0.5f * std::max(size.x, size.z) * glm::length(Vec3(object[0]));

@@ -7,8 +7,8 @@
 //                              drink's colour, and a pool of that colour on the floor
 //   pay pads (BuildableArea)   a dark plate with a ring that fills as the price is paid, and
 //                              a faint ghost of what the pad will build
-//   upgrade stations           a round plate with a green ring (any component whose class
-//                              name says Upgrade and that has a Renderer on its object)
+//   upgrade stations           a round plate with a green ring (a flat Renderer on or just
+//                              under an UpgradeArea)
 //   dance floors               lit tiles that change in turns and a glow above them
 //   rooms (by their controller) arcade cabinets with lit screens, a foosball pitch with
 //                              rods, a blackjack table's felt, cards and chips, a pole
