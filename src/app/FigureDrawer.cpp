@@ -178,8 +178,9 @@ const FigureDrawer::Pose& FigureDrawer::Draw(ShapeRenderer& out, uint64_t key, c
   }
   if (o.role == Outfit::Role::Player) {
     // A cap with its peak to the front: the player is the one in the hat.
-    out.Add(S::Sphere, glm::scale(glm::translate(head, Vec3(0, 0.045f * h, 0)), Vec3(headD * 1.04f, headD * 0.62f, headD * 1.04f)), o.accent);
-    out.Add(S::Box, glm::scale(glm::translate(head, Vec3(0, 0.045f * h, 0.1f * h)), Vec3(headD * 0.8f, 0.012f * h, headD * 0.5f)), o.accent);
+    // It sits above the brows, so the face stays in view.
+    out.Add(S::Sphere, glm::scale(glm::translate(head, Vec3(0, 0.07f * h, -0.005f * h)), Vec3(headD * 1.05f, headD * 0.5f, headD * 1.05f)), o.accent);
+    out.Add(S::Box, glm::scale(glm::translate(head, Vec3(0, 0.062f * h, 0.095f * h)), Vec3(headD * 0.8f, 0.012f * h, headD * 0.45f)), o.accent);
   }
   // Eyes white with dark pupils, brows and a mouth: readable as a face at phone size.
   const float faceZ = headD * 0.47f;
