@@ -227,6 +227,8 @@ int RunPlay(const PlayOptions& o) {
       ImGui_ImplSDL2_NewFrame();
       ImGui::NewFrame();
       float pointScale = winW > 0 ? float(fbw) / float(winW) : 1.f;
+      Vec3 player;
+      ui.SetKeepClear(scene.playerAt(player), player);
       ui.Draw(ImGui::GetBackgroundDrawList(), pixels, pointScale, scene.camera());
       bursts.Draw(ImGui::GetBackgroundDrawList(), pixels, pointScale, scene.camera());
       if (paused) DrawPause(ui, window);

@@ -119,6 +119,7 @@ void SceneDrawer::Draw(int width, int height) {
   _props.Begin(_shapes, float(time.unscaledTime));
   _figures.Begin(dt);
   _renderers = _shadows = 0;
+  _havePlayer = false;
   for (GameObject* root : _ctx.scene().roots()) Walk(*root, glm::mat4(1));
   _figures.End();
   _props.End();
@@ -148,7 +149,11 @@ void SceneDrawer::Walk(GameObject& o, const glm::mat4& parent) {
         // stool under the hips, so nobody sits on air.
         if (pose.sit > 0.5f && at.y > kFloorY + 0.12f) _props.DrawStool(feet, at.y - kFloorY + 0.27f * h);
         if (_shadows++ < kMaxShadows) _shapes.AddShadow(Vec3(at.x, kFloorY, at.z), w * 0.85f);
-        if (outfit.role == Outfit::Role::Player) _props.DrawPlayerRing(Vec3(at.x, kFloorY, at.z), w);
+        if (outfit.role == Outfit::Role::Player) {
+          _props.DrawPlayerRing(Vec3(at.x, kFloorY, at.z), w);
+          _player = at + Vec3(0, 0.6f * h, 0);
+          _havePlayer = true;
+        }
         continue;
       }
       Bounds b = r->bounds();

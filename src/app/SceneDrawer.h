@@ -27,6 +27,11 @@ class SceneDrawer {
   const Camera* camera() const { return _camera; }
   size_t renderersDrawn() const { return _renderers; }
   size_t figuresDrawn() const { return _figures.figureCount(); }
+  // The player's chest in the last Draw; false when no player was drawn.
+  bool playerAt(Vec3& out) const {
+    out = _player;
+    return _havePlayer;
+  }
 
  private:
   void Walk(GameObject& o, const glm::mat4& parent);
@@ -42,4 +47,6 @@ class SceneDrawer {
   const Camera* _camera = nullptr;
   double _lastTime = -1;
   size_t _renderers = 0, _shadows = 0;
+  Vec3 _player{0, 0, 0};
+  bool _havePlayer = false;
 };

@@ -171,6 +171,8 @@ class Session {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     float ps = winW > 0 ? px.x / float(winW) : 1.f;
+    Vec3 player;
+    _ui.SetKeepClear(_scene->playerAt(player), player);
     _ui.Draw(ImGui::GetBackgroundDrawList(), px, ps, _scene->camera());
     if (_bursts) _bursts->Draw(ImGui::GetBackgroundDrawList(), px, ps, _scene->camera());
     ImGui::Render();

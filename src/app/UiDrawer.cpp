@@ -24,6 +24,7 @@ namespace {
 
 constexpr float kBaked[4] = {22, 40, 72, 120};  // font sizes baked into the atlas
 constexpr float kBoardMargin = 8;               // framebuffer pixels a board keeps from the edge
+constexpr float kSeeThrough = 0.35f;            // opacity of a board in front of the player
 
 ImU32 Col(const Color& c, float alpha) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alpha, 0.f, 1.f)));
@@ -328,17 +329,26 @@ void UiDrawer::Draw(ImDrawList* dl, Vec2 screen, float ps, const Camera* camera)
       hi = ImVec2(std::max(hi.x, q.max.x), std::max(hi.y, q.max.y));
     }
     if (placed.empty()) continue;
+    float see = 1;
     if (blk.world) {
       // A board over something near the screen's edge slides in whole rather than being
       // cut: a bubble over a customer at the top stays readable.
       ImVec2 view(screen.x / ps, screen.y / ps), shift = BoardShift(lo, hi, view, kBoardMargin / ps, topBand);
       if (shift.x != 0 || shift.y != 0)
         for (Placed& p : placed) OffsetQuad(p.quad, shift);
+      lo = ImVec2(lo.x + shift.x, lo.y + shift.y);
+      hi = ImVec2(hi.x + shift.x, hi.y + shift.y);
+      // Never hide the player: a board in front of it fades.
+      if (_keepClear && camera) {
+        Vec3 at = camera->WorldToScreenPoint(_keepClearAt, screen);
+        ImVec2 k(at.x / ps, (screen.y - at.y) / ps);
+        if (at.z > 0 && k.x > lo.x && k.x < hi.x && k.y > lo.y && k.y < hi.y) see = kSeeThrough;
+      }
     }
     for (const Placed& p : placed) {
       const Ui::DrawItem& item = items[p.item];
       const Quad& q = p.quad;
-      float alpha = std::clamp(item.group.alpha, 0.f, 1.f);
+      float alpha = std::clamp(item.group.alpha, 0.f, 1.f) * see;
       ++_items;
       bool isButton = item.object->GetComponent<Button>() != nullptr;
       if (item.image && item.image->enabled()) DrawImage(dl, item, q, alpha, iconFont, isButton);

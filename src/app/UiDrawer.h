@@ -28,10 +28,17 @@ class UiDrawer {
   // `screen`: framebuffer pixels; `pointScale`: framebuffer pixels per ImGui unit.
   void Draw(ImDrawList* list, Vec2 screen, float pointScale, const Camera* camera);
   ImFont* Font(float pixels, bool bold) const;
+  // A world point boards must not hide (the player): a board over it is drawn see-through.
+  void SetKeepClear(bool on, const Vec3& world) {
+    _keepClear = on;
+    _keepClearAt = world;
+  }
   size_t itemsDrawn() const { return _items; }
 
  private:
   ImFont* _bold[4] = {};
   ImFont* _regular[4] = {};
   size_t _items = 0;
+  bool _keepClear = false;
+  Vec3 _keepClearAt{0, 0, 0};
 };
