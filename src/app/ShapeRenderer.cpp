@@ -76,7 +76,8 @@ void main() {
   float hemi = 0.5 + 0.5 * n.y;
   vec3 ambient = mix(vec3(0.30, 0.26, 0.34), vec3(0.55, 0.55, 0.62), hemi);
   vec3 v = normalize(uCameraPos - vWorld);
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
+  float edge = 1.0 - max(dot(n, v), 0.0);
+  float rim = edge * edge * edge * 0.25;
   vec3 c = base * (ambient + 0.75 * diffuse) + rim;
   // A soft vignette keeps the eye on the middle of the club, where the player is.
 #if MODE == 1
