@@ -215,6 +215,31 @@ TEST_F(PlayScreenshot, DemandBubblesAreDrawnWhereTheirCustomersAreAndNeverCutByT
   EXPECT_GT(p.BrightPixels(fx - 40, 8, fx + 40, 50), 600u) << "the bubble at the top edge is missing or cut";
 }
 
+TEST_F(PlayScreenshot, ABubbleInFrontOfThePlayerLetsThePlayerShowThrough) {
+  Headless scene("tests/frontend/fixture", 20);
+  ASSERT_TRUE(scene.ok());
+  GameObject* player = scene.Find("Player");
+  GameObject* front = scene.Find("InFront");
+  ASSERT_TRUE(player && front);
+  // The player's chest (0.6 of its 1.8 height) and the bubble of the customer in front of
+  // it land on the same spot.
+  Vec3 chest = scene.Project(player->transform().position() + Vec3(0, 1.08f, 0));
+  Vec3 bubble = scene.Project(Headless::ChildPosition(*front, "Bubble"));
+  ASSERT_LT(std::abs(chest.x - bubble.x) + std::abs(chest.y - bubble.y), 20.f) << "the fixture's bubble is not over the player";
+
+  ASSERT_EQ(Play("front", "--content tests/frontend/fixture --frames 20"), 0);
+  Picture p = Shot("front");
+  ASSERT_EQ(p.w, 720);
+  // The player's blue shirt still shows where the white bubble lies over it.
+  size_t blue = 0;
+  for (int y = int(chest.y) - 12; y < int(chest.y) + 12; ++y)
+    for (int x = int(chest.x) - 12; x < int(chest.x) + 12; ++x) {
+      const unsigned char* c = p.At(x, y);
+      blue += c[2] > 150 && c[2] > c[0] + 60;
+    }
+  EXPECT_GT(blue, 150u) << "the bubble hides the player at " << chest.x << "," << chest.y;
+}
+
 TEST_F(PlayScreenshot, TheStartScreenShowsTheClubAndTheFirstPadsPrice) {
   // The menu's camera frames the club: the open pad's price board is on the screen.
   Headless club("content", 120);
