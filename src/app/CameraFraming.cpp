@@ -18,6 +18,8 @@ constexpr float kMaxPullShare = 0.7f;   // the most the view backs off, as a sha
 constexpr float kGoalRange = 18.f;      // goals farther than this from the player are not framed
 constexpr float kBoardHeight = 2.6f;    // the pad's price board floats this high
 constexpr float kEase = 2.5f;           // per second
+constexpr float kLean = 0.35f;          // share of the goal's sideways offset the view leans by
+constexpr float kMaxLean = 4.f;         // scene units
 }  // namespace
 
 float CameraFraming::PullBack(const Vec3& eye, const Vec3& forward, const Vec3& up, float fov, float aspect,
@@ -43,7 +45,7 @@ void CameraFraming::Apply(Context& ctx, Camera& camera, float aspect, float dt) 
   GameManager* gm = GameManager::Instance();
   const PlayerCarrier* player = nullptr;
   const BuildableArea* goal = nullptr;
-  float target = 0;
+  float target = 0, leanTarget = 0;
   if (gm && gm->CurrentGameState() == GameState::Gameplay) {
     for (GameObject* root : ctx.scene().roots()) {
       if (!player) player = root->GetComponentInChildren<PlayerCarrier>();
@@ -59,15 +61,22 @@ void CameraFraming::Apply(Context& ctx, Camera& camera, float aspect, float dt) 
             if (d < best) best = d, goal = pad;
           }
       if (goal) {
+        // Lean sideways towards the goal first, then back off as far as both still need.
+        Vec3 right = glm::normalize(glm::cross(t.up(), t.forward()));
+        leanTarget = std::clamp(glm::dot(goal->transform().position() - at, right) * kLean, -kMaxLean, kMaxLean);
+        Vec3 leaned = base + right * leanTarget;
         Vec3 pts[3] = {at + Vec3(0, 1, 0), goal->transform().position(), goal->transform().position() + Vec3(0, kBoardHeight, 0)};
         float distance = glm::length(base - at);
-        target = std::min(PullBack(base, t.forward(), t.up(), camera.fieldOfView, aspect, pts, 3, kMargin),
+        target = std::min(PullBack(leaned, t.forward(), t.up(), camera.fieldOfView, aspect, pts, 3, kMargin),
                           distance * kMaxPullShare);
       }
     }
   }
-  _pull += (target - _pull) * (1 - std::exp(-std::max(0.f, dt) * kEase));
-  Vec3 eye = base - glm::normalize(t.forward()) * _pull;
+  float k = 1 - std::exp(-std::max(0.f, dt) * kEase);
+  _pull += (target - _pull) * k;
+  _lean += (leanTarget - _lean) * k;
+  Vec3 right = glm::normalize(glm::cross(t.up(), t.forward()));
+  Vec3 eye = base + right * _lean - glm::normalize(t.forward()) * _pull;
   t.SetPosition(eye);
   _have = true;
   _lastBase = base;

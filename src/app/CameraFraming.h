@@ -1,7 +1,7 @@
 // Keeps the player and the next goal (the nearest open pay pad) on screen together: when
-// the rig's shot would leave the goal out, the view eases back along its own direction
-// just far enough to show both, up to a cap, and eases in again once it is no longer
-// needed. Only the drawn view moves (the main camera's pose after the rig has set it this
+// the rig's shot would leave the goal out, the view leans a little towards it and eases
+// back along its own direction just far enough to show both, up to a cap, and eases in
+// again once it is no longer needed. Only the drawn view moves (the main camera's pose after the rig has set it this
 // frame), so the game, the simulator and the rig's blends are untouched.
 #pragma once
 #include "platform/base/Math.h"
@@ -20,7 +20,7 @@ class CameraFraming {
   void Apply(Context& ctx, Camera& camera, float aspect, float dt);
 
  private:
-  float _pull = 0;
+  float _pull = 0, _lean = 0;
   bool _have = false;
   Vec3 _lastBase{0}, _lastSet{0};
 };

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
-constexpr int kSettleFrames = 24;          // drawn before each shot: poses and blends settle
+constexpr int kSettleFrames = 72;          // drawn before each shot: poses, blends and framing settle
 constexpr int kTimedFrames = 120;          // drawn and timed on the full club
 constexpr double kFullClubCapSeconds = 150 * 60;  // a club that never completes still gets its shot
 
