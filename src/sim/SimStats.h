@@ -40,4 +40,7 @@ struct SimStats {
   std::vector<float> frameMs;  // wall cost of each frame's game logic
   std::vector<std::string> violations;
   int exitCode = 0;
+  int padsTotal = 0;                      // pads in the unlock order
+  std::vector<int64_t> earnedByMinute;    // money collected in each full game minute
+  std::vector<std::string> overrides;     // --set, as given
 };
