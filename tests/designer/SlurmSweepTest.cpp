@@ -5,6 +5,7 @@
 // wait is bounded, and a failure prints the daemons' and jobs' logs.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -112,10 +113,12 @@ class LocalSlurm : public ::testing::Test {
     ::gethostname(host, sizeof host - 1);
     std::string node = std::string(host).substr(0, std::string(host).find('.'));
     std::string d = _dir.string();
+    const passwd* me = ::getpwuid(::geteuid());
+    std::string user = me ? me->pw_name : "root";
     std::ofstream(_dir / "slurm.conf") << "ClusterName=nightclub-test\n"
                                        << "SlurmctldHost=" << node << "(127.0.0.1)\n"
                                        << "SlurmctldPort=" << FreePort() << "\nSlurmdPort=" << FreePort() << "\n"
-                                       << "SlurmUser=root\nSlurmdUser=root\n"
+                                       << "SlurmUser=" << user << "\nSlurmdUser=" << user << "\n"
                                        << "AuthType=auth/munge\nCredType=cred/munge\nAuthInfo=socket=" << d << "/munge.socket\n"
                                        << "StateSaveLocation=" << d << "/state\nSlurmdSpoolDir=" << d << "/spool\n"
                                        << "SlurmctldPidFile=" << d << "/slurmctld.pid\nSlurmdPidFile=" << d << "/slurmd.pid\n"
