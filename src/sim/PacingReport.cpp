@@ -3,6 +3,7 @@
 // (median line in a p10-p90 band), variants side by side in one colour each; and the same
 // numbers as Markdown tables.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -22,6 +23,14 @@ std::string N(double v, int decimals = 1) {
   char b[32];
   std::snprintf(b, sizeof b, "%.*f", decimals, v);
   return b;
+}
+
+// 1, 2 or 5 times a power of ten, at least v: axis ends that read well in fifths.
+double NiceCeiling(double v) {
+  double p = std::pow(10.0, std::floor(std::log10(std::max(v, 1e-9))));
+  for (double m : {1.0, 2.0, 5.0, 10.0})
+    if (m * p >= v) return m * p;
+  return 10 * p;
 }
 
 std::string Cell(const json& v, int decimals) { return v.is_number() ? N(v.get<double>(), decimals) : "-"; }
@@ -137,7 +146,7 @@ std::string Svg(const json& s) {
       yMax = std::max(yMax, Cell(m["p90"], 3) == "-" ? 0 : m["p90"].get<double>());
       minutes = std::max(minutes, size_t(m["minute"].get<int>()));
     }
-  yMax *= 1.1;
+  yMax = NiceCeiling(yMax * 1.05);
   auto CX = [&](double minute) { return L + (W - L - R) * minute / double(minutes); };
   auto CY = [&](double v) { return chartTop + chartH - chartH * v / yMax; };
   svg += "<text x=\"20\" y=\"" + N(chartTop - 14) + "\" font-weight=\"bold\">Money earned per game minute (median, band p10 to p90)</text>\n";
