@@ -89,9 +89,14 @@ std::string BatchLine(const json& s) {
 
 std::string Svg(const json& s) {
   std::vector<const json*> vs = Ranked(s);
+  // One colour per variant stays readable up to the palette's size: a bigger sweep draws
+  // its best, the Markdown tables hold them all.
+  const size_t total = vs.size();
+  const size_t kMaxDrawn = sizeof kColours / sizeof *kColours;
+  if (vs.size() > kMaxDrawn) vs.resize(kMaxDrawn);
   std::map<int, std::string> rows = Unlocks(vs);
   const double W = 1000, L = 190, R = 30;
-  const double legendH = 22.0 * double(vs.size()) + 10;
+  const double legendH = 22.0 * double(vs.size() + (total > vs.size() ? 1 : 0)) + 10;
   const double laneH = 9, rowH = std::max(20.0, laneH * double(vs.size()) + 8);
   const double top = 50 + legendH, timelineH = std::max(1.0, double(rows.size())) * rowH;
   const double chartTop = top + timelineH + 70, chartH = 260, H = chartTop + chartH + 50;
@@ -102,7 +107,10 @@ std::string Svg(const json& s) {
 
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + N(W, 0) + "\" height=\"" + N(H, 0) +
                     "\" font-family=\"sans-serif\" font-size=\"12\">\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  svg += "<text x=\"20\" y=\"24\" font-size=\"16\" font-weight=\"bold\">Pacing: " + Escape(BatchLine(s)) + "</text>\n";
+  svg += "<text x=\"20\" y=\"24\" font-size=\"15\" font-weight=\"bold\">Pacing: " + Escape(BatchLine(s)) + "</text>\n";
+  if (total > vs.size())
+    svg += "<text x=\"20\" y=\"" + N(44 + 22.0 * double(vs.size()) + 4) + "\">... the best " + std::to_string(vs.size()) + " of " +
+           std::to_string(total) + " variants (the Markdown report lists every one)</text>\n";
   for (size_t i = 0; i < vs.size(); ++i) {
     double y = 44 + 22.0 * double(i);
     svg += "<rect x=\"20\" y=\"" + N(y) + "\" width=\"14\" height=\"14\" fill=\"" + Colour(i) + "\"/>\n";

@@ -145,6 +145,16 @@ TEST(Summary, PacingReportDrawsAndTablesEveryUnlockOfEveryVariant) {
   EXPECT_NE(svg.find("x&lt;y|z"), std::string::npos);
   EXPECT_EQ(svg.find("x<y"), std::string::npos);
 
+  json many = Batch("all-pads-minutes", {});
+  for (int i = 0; i < 11; ++i)
+    many["variants"].push_back({{"name", "v" + std::to_string(i)}, {"content", "content"}, {"overrides", json::array()}, {"runs", fewer}});
+  summary::Compute(many);
+  std::string big = summary::Svg(many);
+  EXPECT_NE(big.find("the best 8 of 11 variants"), std::string::npos) << big.substr(0, 600);
+  EXPECT_NE(big.find(">V8 (#8)"), std::string::npos);
+  EXPECT_EQ(big.find(">V9 (#9)"), std::string::npos) << "one colour a variant: eight at most";
+  EXPECT_NE(summary::Markdown(many).find("| V11 | v10 |"), std::string::npos) << "the tables keep every variant";
+
   std::string md = summary::Markdown(s);
   EXPECT_NE(md.find("| V1 | x<y\\|z |"), std::string::npos) << md;
   EXPECT_NE(md.find("| 0 | Pad0 | 10.0 / 30.0 / 40.0 (4) | 10.0 / 14.0 / 16.0 (4) |"), std::string::npos) << md;
