@@ -111,9 +111,10 @@ void Overrides::ApplyOne(ContentEditor& editor, const std::string& text) const {
     size_t seen = 0;
     for (auto& c : object->components())
       if (c->GetClass().name == component && seen++ == componentIndex) comp = c.get();
+    if (!comp && seen == 0) return fail(Quote(objectPath) + " has no " + component + " component");
     if (!comp)
-      return fail(Quote(objectPath) + " has no " + (componentIndex ? std::to_string(componentIndex + 1) + "th " : "") + component +
-                  " component");
+      return fail(Quote(objectPath) + " has " + std::to_string(seen) + " " + component + " component" + (seen == 1 ? "" : "s") +
+                  ": there is no [" + std::to_string(componentIndex) + "]");
   }
 
   const ClassInfo& cls = comp->GetClass();

@@ -12,6 +12,7 @@
 #include "platform/content/ContentReport.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/BoxCollider.h"
 #include "sim/Overrides.h"
 #include "sim/Sweep.h"
 
@@ -25,6 +26,7 @@ struct Seen {
   bool ok = false;
   Items pad1, pad2, padTemplate;
   std::vector<std::pair<CollectableType, int32_t>> golds;
+  std::vector<bool> triggers;  // the bar's two colliders
 };
 
 // Checks the fixture with the overrides and reads the values back as the edit left them.
@@ -44,6 +46,8 @@ Seen Apply(const std::vector<std::string>& sets) {
     seen.pad1 = items("Pads/Pad1");
     seen.pad2 = items("Pads/Pad2");
     seen.padTemplate = items("template:Pad");
+    if (GameObject* o = e.FindObject("Bar", error))
+      for (BoxCollider* c : o->GetComponents<BoxCollider>()) seen.triggers.push_back(c->isTrigger);
     if (GameObject* o = e.FindObject("asset:GameData", error))
       for (auto& [k, v] : o->GetComponent<GameData>()->collectableGolds) seen.golds.push_back({k, v});
   });
@@ -64,6 +68,7 @@ TEST(Overrides, ValuesLandWhereTheTargetSays) {
                   "Pads/Pad1:BuildableAreaSave.requestedItems[0].collectableType=Cocktail",  // plain text
                   "asset:GameData.collectableGolds[Beer]=6",                                  // existing key
                   "asset:GameData:GameData.collectableGolds[DanceTicket]=9",                   // new key, class named
+                  "Bar:BoxCollider[0].isTrigger=true", "Bar:BoxCollider[1].isTrigger=false",   // several of one class
                   "template:Pad:BuildableAreaSave.requestedItems=[{\"needed\": 7}, {\"collectableType\": \"Beer\", \"needed\": 2}]"});
   ASSERT_TRUE(s.ok) << s.report.problems()[0].Text();
   EXPECT_EQ(s.pad1, (Items{{CollectableType::Cocktail, 90}}));
@@ -73,6 +78,8 @@ TEST(Overrides, ValuesLandWhereTheTargetSays) {
   EXPECT_EQ(Gold(s, CollectableType::Cocktail), 5) << "other entries of the map are kept";
   EXPECT_EQ(Gold(s, CollectableType::DanceTicket), 9);
   EXPECT_EQ(s.golds.size(), 3u);
+  EXPECT_EQ(base.triggers, (std::vector<bool>{false, true}));
+  EXPECT_EQ(s.triggers, (std::vector<bool>{true, false}));
 
   Seen later = Apply({"Pads/Pad1:BuildableAreaSave.requestedItems[0].needed=1", "Pads/Pad1:BuildableAreaSave.requestedItems[0].needed=2"});
   EXPECT_EQ(later.pad1[0].needed, 2) << "the last --set of a field wins";
@@ -86,6 +93,7 @@ TEST(Overrides, EveryMistakeIsOneProblemInCheckWords) {
       {"No/Such:BuildableAreaSave.requestedItems=[]", "no object \"No/Such\""},
       {"Pads/Pad1:Nope.x=1", "unknown component class \"Nope\""},
       {"Pads/Pad1:GameData.poleDanceMoney=1", "\"Pads/Pad1\" has no GameData component"},
+      {"Bar:BoxCollider[2].isTrigger=true", "\"Bar\" has 2 BoxCollider components: there is no [2]"},
       {"Pads/Pad1:BuildableAreaSave.nope=1", "unknown field \"nope\" of BuildableAreaSave"},
       {"Pads/Pad1:BuildableAreaSave.requestedItems[0].needed=abc", "expected an integer, found a string"},
       {"Pads/Pad1:BuildableAreaSave.requestedItems[0].nope=1", "unknown field \"nope\" of RequestedItem"},
