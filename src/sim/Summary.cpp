@@ -132,7 +132,7 @@ const Goal* FindGoal(const std::string& name) {
 }
 
 bool IsWallClockKey(const std::string& key) {
-  static const std::set<std::string> keys = {"wall", "wall_seconds", "speed", "frame_ms", "startup_ms"};
+  static const std::set<std::string> keys = {"wall", "wall_seconds", "speed", "frame_ms", "frame_cpu_ms", "startup_ms"};
   return keys.count(key) > 0;
 }
 

@@ -123,6 +123,7 @@ int RunBatch(const Batch& b) {
       std::fflush(nullptr);  // nothing buffered twice
       pid_t pid = ::fork();
       if (pid == 0) {
+        auto forked = std::chrono::steady_clock::now();
         SimOptions one = o;
         one.content = b.variants[it.variant].content;
         one.overrides = AllOverrides(b, b.variants[it.variant]);
@@ -135,7 +136,7 @@ int RunBatch(const Batch& b) {
         one.shard.clear();
         one.quiet = true;
         SimStats s;
-        int code = RunOne(one, s, false);
+        int code = RunOne(one, s, false, forked);
         std::ofstream(it.report) << ReportJson(s).dump();
         std::fflush(nullptr);
         ::_exit(code);
