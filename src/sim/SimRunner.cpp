@@ -19,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/base/Time.h"
 #include "sim/AllocationCount.h"
+#include "sim/RoomStats.h"
 #include "sim/SimGame.h"
 #include "sim/Replay.h"
 #include "sim/SimOptions.h"
@@ -83,7 +84,7 @@ json ReportJson(const SimStats& s) {
   for (auto& u : s.unlocks)
     unlocks.push_back({{"index", u.index}, {"area", u.area}, {"game_seconds", u.gameSeconds}, {"restored", u.restored}});
   auto snap = [](const SimSnapshot& x) { return json{{"money", x.money}, {"playtime", x.playtime}, {"pads_built", x.padsBuilt}}; };
-  return {{"seed", s.seed},
+  json report = {{"seed", s.seed},
           {"content", s.content},
           {"bot", s.bot},
           {"game_seconds", s.gameSeconds},
@@ -117,6 +118,8 @@ json ReportJson(const SimStats& s) {
           {"pads_total", s.padsTotal},
           {"earned_by_minute", s.earnedByMinute},
           {"overrides", s.overrides}};
+  RoomStats::AddToReport(s, report);
+  return report;
 }
 
 namespace {
