@@ -45,7 +45,7 @@ bool SimGame::StoresUsable(Context& ctx) {
 }
 
 bool SimGame::Load() {
-  if (!BootGame(_ctx, _options.content)) return false;
+  if (!BootGame(_ctx, _options.content, _options.overrides)) return false;
   Preferences& prefs = _ctx.stores().preferences();
   _stats.start.money = prefs.GetInt(UI::CurrencyController::kMoneyKey, 0);
   _stats.start.playtime = prefs.GetFloat("Playtime", 0);
@@ -150,6 +150,11 @@ void SimGame::AfterFrame() {
     _nextSample = t.time + 5.0;
     _stats.series.push_back({t.time, Balance(), _stats.moneyEarned});
   }
+  if (t.time >= _nextMinute - 1e-6) {
+    _nextMinute += 60;
+    _stats.earnedByMinute.push_back(_stats.moneyEarned - _earnedAtMinute);
+    _earnedAtMinute = _stats.moneyEarned;
+  }
   if (_bot) {
     std::string a = _bot->activity();
     if (a != _lastActivity) {
@@ -166,6 +171,7 @@ void SimGame::Finish() {
   _stats.end.money = Balance();
   _stats.end.playtime = prefs.GetFloat("Playtime", 0);
   _stats.end.padsBuilt = PadsBuilt();
+  if (UnlockSystem* unlocks = UnlockSystem::Current()) _stats.padsTotal = int(unlocks->unlockOrder.size());
   _stats.series.push_back({_ctx.time().time, Balance(), _stats.moneyEarned});
   CheckInvariants();
 }

@@ -59,4 +59,7 @@ struct SimStats {
   double startupMs = -1;       // process start to the end of the first frame in Menu
   std::vector<std::string> violations;
   int exitCode = 0;
+  int padsTotal = 0;                      // pads in the unlock order
+  std::vector<int64_t> earnedByMinute;    // money collected in each full game minute
+  std::vector<std::string> overrides;     // --set, as given
 };
