@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/Handle.h"
+#include "sim/RoomStats.h"
 
 class Bot;
 class BuildableArea;
@@ -55,6 +56,7 @@ class SimGame {
   bool _builtThisFrame = false;
   bool _menuShown = false;
   uint64_t _navRebuilds = 0;
+  RoomStats _rooms;
 };
 
 // The player's profile database when no --save is given.

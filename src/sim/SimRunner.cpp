@@ -19,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/base/Time.h"
 #include "sim/AllocationCount.h"
+#include "sim/RoomStats.h"
 #include "sim/SimGame.h"
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
@@ -78,7 +79,7 @@ json ReportJson(const SimStats& s) {
   for (auto& u : s.unlocks)
     unlocks.push_back({{"index", u.index}, {"area", u.area}, {"game_seconds", u.gameSeconds}, {"restored", u.restored}});
   auto snap = [](const SimSnapshot& x) { return json{{"money", x.money}, {"playtime", x.playtime}, {"pads_built", x.padsBuilt}}; };
-  return {{"seed", s.seed},
+  json report = {{"seed", s.seed},
           {"content", s.content},
           {"bot", s.bot},
           {"game_seconds", s.gameSeconds},
@@ -109,6 +110,8 @@ json ReportJson(const SimStats& s) {
           {"startup_ms", s.startupMs >= 0 ? json(s.startupMs) : json(nullptr)},
           {"invariants", {{"ok", s.violations.empty()}, {"violations", s.violations}}},
           {"exit_code", s.exitCode}};
+  RoomStats::AddToReport(s, report);
+  return report;
 }
 
 bool WriteFile(const std::string& path, const std::string& text) {
@@ -286,6 +289,7 @@ int RunMany(const SimOptions& o) {
               Percentile(earned, 0.9));
   std::printf("customers served: median %.0f (p10 %.0f, p90 %.0f)\n", Percentile(served, 0.5), Percentile(served, 0.1),
               Percentile(served, 0.9));
+  RoomStats::PrintSummary(all);
   float broken = 0;
   for (float v : violations) broken += v;
   std::printf("invariant failures: %.0f\n", broken);
