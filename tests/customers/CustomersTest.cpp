@@ -137,6 +137,27 @@ TEST(MissionDraw, DrinksByWeightAmongBuiltBarsCountingRepeats) {
     EXPECT_NE(customer->missions[size_t(i)]->requestedItems[0].collectableType, CollectableType::Vine);
   }
   EXPECT_EQ(copy.missionName, "EmptyMission");
+
+  // The next visit (a shorter bundle, then a longer one again) reuses the copies, but a
+  // mission somebody still holds keeps its values and is not handed out again.
+  std::shared_ptr<CustomerMission> held = customer->missions[1];
+  c.bundle->availableMissionBundles = {Bundle({Mission(MissionType::Exit, 3)})};
+  c.bundle->GetRandomMissionBundle(*customer, c.spawner->missionMaxCount, c.spawner->customerMissionCount);
+  ASSERT_EQ(customer->missions.size(), 1u);
+  EXPECT_EQ(customer->missions[0]->missionType, MissionType::Exit);
+  EXPECT_TRUE(customer->missions[0]->requestedItems.empty());
+  c.bundle->availableMissionBundles = {Bundle({authored, Mission(MissionType::GoToTable, 2), authored})};
+  c.bundle->GetRandomMissionBundle(*customer, c.spawner->missionMaxCount, c.spawner->customerMissionCount);
+  ASSERT_EQ(customer->missions.size(), 3u);
+  EXPECT_EQ(customer->missions[1]->missionType, MissionType::GoToTable);
+  EXPECT_EQ(customer->missions[1]->delay, 2.f);
+  EXPECT_TRUE(customer->missions[1]->requestedItems.empty());
+  for (int i : {0, 2}) {
+    EXPECT_NE(customer->missions[size_t(i)], held);
+    EXPECT_EQ(customer->missions[size_t(i)]->requestedItems.size(), 1u);
+  }
+  EXPECT_EQ(held->missionType, MissionType::Demand);
+  EXPECT_EQ(held->requestedItems.size(), 1u);
 }
 
 TEST(MissionBundleUnlock, BundlesBecomeAvailableOnceEveryTypeIsBuilt) {
