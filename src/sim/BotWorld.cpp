@@ -22,6 +22,8 @@
 #include "player/PlayerController.h"
 #include "production/CollectableProducer.h"
 #include "production/StarterPackage.h"
+#include "production/Upgrader.h"
+#include "game/DataManager.h"
 
 namespace {
 float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -63,6 +65,7 @@ void BotWorld::Scan() {
   std::vector<Ref<TrashCan>> trash;
   Collect(roots, trash);
   _trash = trash.empty() ? Ref<TrashCan>() : trash.front();
+  Collect(roots, _upgraders);
 }
 
 bool BotWorld::TrashCanSpot(Vec3& at) const {
@@ -70,6 +73,19 @@ bool BotWorld::TrashCanSpot(Vec3& at) const {
   if (!t || !t->gameObject().activeInHierarchy()) return false;
   at = t->transform().position();
   return true;
+}
+
+bool BotWorld::UpgraderToVisit(Vec3& at, int& sold) const {
+  DataManager* data = DataManager::Instance();
+  if (!data) return false;
+  for (const auto& ref : _upgraders) {
+    Upgrader* u = ref.Get();
+    if (!u || data->upgradeIndex >= int(u->upgrades.size())) continue;
+    at = u->transform().position();
+    sold = data->upgradeIndex;
+    return true;
+  }
+  return false;
 }
 
 PlayerController* BotWorld::player() const { return _player.Get(); }

@@ -16,6 +16,7 @@ class PlayerCarrier;
 class PlayerController;
 class StarterPackage;
 class TrashCan;
+class Upgrader;
 class WorldDemandController;
 
 class BotWorld {
@@ -44,6 +45,8 @@ class BotWorld {
   bool WaitingSpot(Vec3& at) const;
   // Where to throw away items nobody waits for; false when the club has no trash can.
   bool TrashCanSpot(Vec3& at) const;
+  // An upgrader that still has something to sell, and how many it has sold so far.
+  bool UpgraderToVisit(Vec3& at, int& sold) const;
 
   float ValueOf(CollectableType kind) const;
   static float PerSecond(float money, float distance);
@@ -59,4 +62,5 @@ class BotWorld {
   std::vector<Ref<CollectPoint>> _counters;
   Ref<WorldDemandController> _demands;
   Ref<TrashCan> _trash;
+  std::vector<Ref<Upgrader>> _upgraders;
 };
