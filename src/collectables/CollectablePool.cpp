@@ -8,6 +8,7 @@
 #include "platform/base/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/schedule/Scheduler.h"
+#include "production/Producer.h"
 
 NC_ENUM_DEFINE(PoolType, {"Dynamic", 0}, {"Static", 1})
 
@@ -132,6 +133,11 @@ void CollectablePool::SendToPool(Collectable& item, bool resetTransform) {
   _pool.push_back(&item);
   Insert(_idle, Key(item));
   item.transform().SetParent(Parent(), true);
+  // A producer's product that joins the pool leaves its producer's count for good: items
+  // taken from a pool belong to no producer, and a producer that still counted it would
+  // stop producing once its consumed products filled its limit.
+  if (Producer* p = item.producer.Get()) p->OnCollectableDestroyed(item.placedOn);
+  item.producer.Reset();
   item.placedOn = CollectableHolder::None;
   if (resetTransform) {
     item.transform().localScale = scale;

@@ -21,6 +21,8 @@
 #include "player/PlayerController.h"
 #include "production/CollectableProducer.h"
 #include "production/StarterPackage.h"
+#include "production/Upgrader.h"
+#include "game/DataManager.h"
 
 namespace {
 float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -59,6 +61,20 @@ void BotWorld::Scan() {
   std::vector<Ref<WorldDemandController>> demands;
   Collect(roots, demands);
   _demands = demands.empty() ? Ref<WorldDemandController>() : demands.front();
+  Collect(roots, _upgraders);
+}
+
+bool BotWorld::UpgraderToVisit(Vec3& at, int& sold) const {
+  DataManager* data = DataManager::Instance();
+  if (!data) return false;
+  for (const auto& ref : _upgraders) {
+    Upgrader* u = ref.Get();
+    if (!u || data->upgradeIndex >= int(u->upgrades.size())) continue;
+    at = u->transform().position();
+    sold = data->upgradeIndex;
+    return true;
+  }
+  return false;
 }
 
 PlayerController* BotWorld::player() const { return _player.Get(); }

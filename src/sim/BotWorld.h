@@ -15,6 +15,7 @@ class FixedJoystick;
 class PlayerCarrier;
 class PlayerController;
 class StarterPackage;
+class Upgrader;
 class WorldDemandController;
 
 class BotWorld {
@@ -41,6 +42,8 @@ class BotWorld {
   // Only stacks filled to at least `fill` of their size count.
   bool RichestMoneyStack(const Vec3& from, Vec3& at, int& notes, float fill = 0) const;
   bool WaitingSpot(Vec3& at) const;
+  // An upgrader that still has something to sell, and how many it has sold so far.
+  bool UpgraderToVisit(Vec3& at, int& sold) const;
 
   float ValueOf(CollectableType kind) const;
   static float PerSecond(float money, float distance);
@@ -55,4 +58,5 @@ class BotWorld {
   std::vector<Ref<CollectableProducer>> _moneyStacks;
   std::vector<Ref<CollectPoint>> _counters;
   Ref<WorldDemandController> _demands;
+  std::vector<Ref<Upgrader>> _upgraders;
 };

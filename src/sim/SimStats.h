@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/TutorialLog.h"
+
 struct SimUnlock {
   int index = 0;
   std::string area;
@@ -41,6 +43,7 @@ struct SimStats {
   std::array<int64_t, 6> moneyBySource{};
   std::array<int64_t, 6> servedBySource{};
   std::vector<SimUnlock> unlocks;
+  std::vector<SimTutorialStep> tutorial;  // steps finished in this run
   std::vector<SimSample> series;   // sampled every few game seconds, for the plot
   std::vector<float> frameMs;  // wall cost of each frame's game logic
   // The same frames in this thread's processor time: on a busy machine the wall figure
@@ -56,4 +59,7 @@ struct SimStats {
   double startupMs = -1;       // process start to the end of the first frame in Menu
   std::vector<std::string> violations;
   int exitCode = 0;
+  int padsTotal = 0;                      // pads in the unlock order
+  std::vector<int64_t> earnedByMinute;    // money collected in each full game minute
+  std::vector<std::string> overrides;     // --set, as given
 };
