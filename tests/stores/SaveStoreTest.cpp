@@ -5,7 +5,9 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/core/FieldCodec.h"
 #include "platform/core/FieldRegistry.h"
+#include "platform/core/SerializedDictionary.h"
 #include "platform/base/Log.h"
 #include "platform/stores/Preferences.h"
 #include "platform/stores/SaveStore.h"
@@ -235,4 +237,50 @@ TEST(SaveStore, AValueJsonCannotCarryIsRefusedAndTheStoredOneStays) {
   EXPECT_EQ(s.Get("pos", pos), LoadResult::Loaded);
   EXPECT_EQ(speed, 2.f);
   EXPECT_EQ(pos, Vec3(1, 2, 3));
+}
+
+// JSON values are written straight as text: it must be the codec's own text, for every
+// shape and for the awkward numbers and characters, or a restart would load something else.
+TEST(SaveStore, JsonTextIsTheCodecsTextForEveryShape) {
+  TempDir dir;
+  std::string path = dir / "profile.db";
+  Log log(false, "");
+  SerializedDictionary<Drink, int32_t> stock;
+  stock.keyData = {Drink::Beer, Drink::Money};
+  stock.valueData = {4, -7};
+  stock.OnAfterDeserialize();
+  const std::vector<float> numbers{0.f, -0.f, 1.f, -3.f, 0.1f, 1.25f, 1e-4f, 1e-5f, 123456.7f, 1e15f, 1e16f,
+                                   1e20f, 3.4e38f, 1.5e-30f, 16777216.f, -2.5e-7f};
+  const std::vector<std::string> texts{"", "plain", "tab\there", "line\nbreak", "q\"uote", "back\\slash",
+                                       std::string("\x01\x1f\x7f", 3), "\b\f\r"};
+  const std::vector<std::string> wide{"ünïcode", "tab\t"};
+  const std::vector<Vec2> v2{Vec2(0.5f, -1)};
+  const Quat q(0.7071f, 0, 0.7071f, 0);
+  struct Case {
+    const char* key;
+    const TypeDesc* type;
+    const void* value;
+  };
+  const Case cases[] = {
+      {"numbers", TypeOf<std::vector<float>>(), &numbers},
+      {"texts", TypeOf<std::vector<std::string>>(), &texts},
+      {"wide", TypeOf<std::vector<std::string>>(), &wide},
+      {"records", TypeOf<std::vector<PriceLine>>(), &kSample.price},
+      {"enums", TypeOf<std::vector<Drink>>(), &kSample.carried},
+      {"vec2s", TypeOf<std::vector<Vec2>>(), &v2},
+      {"vec3", TypeOf<Vec3>(), &kSample.position},
+      {"quat", TypeOf<Quat>(), &q},
+      {"map", TypeOf<SerializedDictionary<Drink, int32_t>>(), &stock},
+  };
+  {
+    Stores stores(path, log);
+    for (const Case& c : cases) ASSERT_TRUE(stores.save().Set(c.key, *c.type, c.value)) << c.key;
+    stores.Commit();
+  }
+  RawDb raw(path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(raw.Query(std::string("SELECT value FROM save WHERE key = '") + c.key + "'"),
+              fields::EncodeText(*c.type, c.value));
+  }
 }

@@ -1,7 +1,12 @@
 #include "platform/stores/SaveStore.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "platform/stores/internal/DatabaseTable.h"
@@ -19,6 +24,167 @@ bool WouldNotLoadBack(const json& j) {
   if (j.is_array() || j.is_object())
     for (const json& e : j)
       if (WouldNotLoadBack(e)) return true;
+  return false;
+}
+// JSON text of a value straight into `out`, byte for byte what the field codec's encoding
+// dumps, without building the document: a changed save value then costs no allocation once
+// `out` has grown. False (out unusable) for what only the codec path handles: a reference,
+// a non-finite number, a string with non-ASCII bytes, a record of many fields.
+void AppendNumber(std::string& out, double x) {
+  char buf[40];
+  auto r = std::to_chars(buf, buf + sizeof buf - 1, x, std::chars_format::scientific);
+  *r.ptr = '\0';  // the exponent is read with atoi
+  // buf: [-]d[.ddd]e(+|-)XX; split into sign, digits and a decimal exponent.
+  const char* p = buf;
+  if (*p == '-') {
+    out += '-';
+    ++p;
+  }
+  char digits[24];
+  int k = 0;
+  const char* e = std::find(p, static_cast<const char*>(r.ptr), 'e');
+  for (const char* q = p; q < e; ++q)
+    if (*q != '.') digits[k++] = *q;
+  int exp10 = std::atoi(e + 1);
+  int n = exp10 + 1;  // position of the decimal point after the first n digits
+  if (k <= n && n <= 15) {
+    out.append(digits, size_t(k));
+    out.append(size_t(n - k), '0');
+    out += ".0";
+  } else if (0 < n && n <= 15) {
+    out.append(digits, size_t(n));
+    out += '.';
+    out.append(digits + n, size_t(k - n));
+  } else if (-4 < n && n <= 0) {
+    out += "0.";
+    out.append(size_t(-n), '0');
+    out.append(digits, size_t(k));
+  } else {
+    out += digits[0];
+    if (k > 1) {
+      out += '.';
+      out.append(digits + 1, size_t(k - 1));
+    }
+    char eb[8];
+    int m = n - 1;
+    int len = std::snprintf(eb, sizeof eb, "e%c%02d", m < 0 ? '-' : '+', m < 0 ? -m : m);
+    out.append(eb, size_t(len));
+  }
+}
+
+bool AppendFloat(std::string& out, float f) {
+  if (!std::isfinite(f)) return false;
+  AppendNumber(out, double(f));
+  return true;
+}
+
+bool AppendString(std::string& out, const std::string& v) {
+  out += '"';
+  for (char ch : v) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) return false;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char u[8];
+          std::snprintf(u, sizeof u, "\\u%04x", unsigned(c));
+          out += u;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+  return true;
+}
+
+bool AppendJson(std::string& out, const TypeDesc& t, const void* v) {
+  auto floats = [&](const float* f, int n) {
+    out += '[';
+    for (int i = 0; i < n; ++i) {
+      if (i) out += ',';
+      if (!AppendFloat(out, f[i])) return false;
+    }
+    out += ']';
+    return true;
+  };
+  switch (t.kind) {
+    case FieldKind::Bool: out += *static_cast<const bool*>(v) ? "true" : "false"; return true;
+    case FieldKind::Int:
+    case FieldKind::Enum: {
+      char buf[16];
+      auto r = std::to_chars(buf, buf + sizeof buf, *static_cast<const int32_t*>(v));
+      out.append(buf, r.ptr);
+      return true;
+    }
+    case FieldKind::Float: return AppendFloat(out, *static_cast<const float*>(v));
+    case FieldKind::String: return AppendString(out, *static_cast<const std::string*>(v));
+    case FieldKind::Vec2: {
+      auto& x = *static_cast<const Vec2*>(v);
+      const float f[] = {x.x, x.y};
+      return floats(f, 2);
+    }
+    case FieldKind::Vec3: {
+      auto& x = *static_cast<const Vec3*>(v);
+      const float f[] = {x.x, x.y, x.z};
+      return floats(f, 3);
+    }
+    case FieldKind::Quat: {
+      auto& q = *static_cast<const Quat*>(v);
+      const float f[] = {q.x, q.y, q.z, q.w};
+      return floats(f, 4);
+    }
+    case FieldKind::Color: {
+      auto& c = *static_cast<const Color*>(v);
+      const float f[] = {c.r, c.g, c.b, c.a};
+      return floats(f, 4);
+    }
+    case FieldKind::List: {
+      void* p = const_cast<void*>(v);
+      out += '[';
+      for (size_t i = 0, n = t.size(v); i < n; ++i) {
+        if (i) out += ',';
+        if (!AppendJson(out, *t.element, t.at(p, i))) return false;
+      }
+      out += ']';
+      return true;
+    }
+    case FieldKind::Map: {
+      void* p = const_cast<void*>(v);
+      t.beforeSave(p);
+      out += "{\"keyData\":";
+      if (!AppendJson(out, *t.keysList, t.keyList(p))) return false;
+      out += ",\"valueData\":";
+      if (!AppendJson(out, *t.valuesList, t.valueList(p))) return false;
+      out += '}';
+      return true;
+    }
+    case FieldKind::Record: {
+      // The codec's objects list their keys in name order.
+      const FieldInfo* order[32];
+      size_t n = t.record->fields.size();
+      if (n > std::size(order)) return false;
+      for (size_t i = 0; i < n; ++i) order[i] = &t.record->fields[i];
+      std::sort(order, order + n, [](const FieldInfo* a, const FieldInfo* b) { return a->name < b->name; });
+      out += '{';
+      for (size_t i = 0; i < n; ++i) {
+        if (i) out += ',';
+        if (!AppendString(out, order[i]->name)) return false;
+        out += ':';
+        if (!AppendJson(out, *order[i]->type, order[i]->access(const_cast<void*>(v)))) return false;
+      }
+      out += '}';
+      return true;
+    }
+    case FieldKind::Ref: return false;
+  }
   return false;
 }
 }  // namespace
@@ -43,6 +209,11 @@ bool SaveStore::Set(const std::string& key, const TypeDesc& type, const void* va
     case FieldKind::String: _table.Set(key, DbValue::Text(*static_cast<const std::string*>(value))); return true;
     case FieldKind::Ref: return refuse("object references cannot be saved");
     default: {
+      _text.clear();
+      if (AppendJson(_text, type, value)) {
+        _table.SetText(key, _text);
+        return true;
+      }
       json j = fields::Encode(type, value);
       if (WouldNotLoadBack(j)) return refuse("it holds a NaN or infinite number or an object reference");
       _table.Set(key, DbValue::Text(j.dump()));

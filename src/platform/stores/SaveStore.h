@@ -42,4 +42,5 @@ class SaveStore {
  private:
   DatabaseTable& _table;
   Log& _log;
+  std::string _text;  // reused for each value's JSON text
 };

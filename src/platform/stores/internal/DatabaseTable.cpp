@@ -68,6 +68,18 @@ void DatabaseTable::Set(const std::string& key, DbValue value) {
   if (std::find(_dirty.begin(), _dirty.end(), &it->first) == _dirty.end()) _dirty.push_back(&it->first);
 }
 
+void DatabaseTable::SetText(const std::string& key, const std::string& text) {
+  auto it = _values.find(key);
+  if (it == _values.end()) return Set(key, DbValue::Text(text));
+  DbValue& v = it->second;
+  if (v.type == DbValue::Type::Text && v.text == text) return;
+  v.type = DbValue::Type::Text;
+  v.integer = 0;
+  v.real = 0;
+  v.text.assign(text);
+  if (std::find(_dirty.begin(), _dirty.end(), &it->first) == _dirty.end()) _dirty.push_back(&it->first);
+}
+
 void DatabaseTable::EraseAll() {
   if (_values.empty() && _dirty.empty()) return;  // the file holds no rows either: no change
   _values.clear();

@@ -28,6 +28,8 @@ class DatabaseTable {
 
   const DbValue* Find(const std::string& key) const;
   void Set(const std::string& key, DbValue value);
+  // Set(key, DbValue::Text(text)) that reuses the stored string's capacity.
+  void SetText(const std::string& key, const std::string& text);
   void EraseAll();
 
   bool dirty() const { return _cleared || !_dirty.empty(); }
