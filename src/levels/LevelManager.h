@@ -7,6 +7,8 @@
 
 #include "game/CollectableType.h"
 #include "platform/core/Component.h"
+#include "platform/core/SerializedDictionary.h"
+#include "upgrades/UpgradeType.h"
 
 class BarController;
 class CustomerSpawnController;
@@ -18,6 +20,10 @@ class UnlockSystem;
 class WorldDemandController;
 class SplinePath;
 class Transform;
+class Upgradable;
+
+// The area that prices each upgrade type (for the panel); set up in content.
+class UpgradableList : public SerializedDictionary<UpgradeType, Ref<Upgradable>> {};
 
 class LevelManager : public Component {
   NC_CLASS(LevelManager)
@@ -32,6 +38,7 @@ class LevelManager : public Component {
   Ref<MissionBundle> missionBundle;
   Ref<UnlockSystem> unlockSystem;
   Ref<CustomerSpawnController> customerSpawnController;
+  UpgradableList upgradableList;
 
   // Places join when they are built; each also unlocks its kind of customer mission.
   void AddTableController(TableController& tableController);
