@@ -26,6 +26,7 @@
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
 #include "sim/Trace.h"
+#include "sim/UpgradeLedger.h"
 
 SimGame::SimGame(Context& ctx, const SimOptions& options, Trace& trace, SimStats& stats)
     : _ctx(ctx), _options(options), _trace(trace), _stats(stats) {}
@@ -64,6 +65,11 @@ bool SimGame::Load() {
     for (auto* s : root->GetComponentsInChildren<CustomerSpawnController>(true)) _spawners.push_back(Ref<CustomerSpawnController>(s));
   }
   BuildableArea::OnCreateBuilding().Subscribe([this] { RecordBuiltPads(); });
+  _upgrades = std::make_unique<UpgradeLedger>(_ctx, _stats.upgrades, [this](const std::string& e, const std::string& f) { Event(e, f); });
+  _upgrades->Load([this](int n) {
+    _stats.moneySpent += n;
+    Event("MoneySpent", "\"amount\":" + std::to_string(n));
+  });
   // A visit may hold several drink orders; the report counts customers served, once a visit.
   CustomerController::OnCustomerSpawned().Subscribe([this](CustomerController& c) {
     ++_stats.customersSpawned;
@@ -120,7 +126,10 @@ int SimGame::PadsBuilt() const {
 
 void SimGame::AfterFrame() {
   const Time& t = _ctx.time();
-  if (t.frameCount == 1) _stats.start.padsBuilt = PadsBuilt();  // saved pads replay before play begins
+  if (t.frameCount == 1) {  // saved pads replay before play begins
+    _stats.start.padsBuilt = PadsBuilt();
+    _upgrades->FirstFrame();
+  }
 #ifndef NDEBUG
   CheckInvariants();  // every frame in debug builds; release checks at the end of the run
 #endif
@@ -144,6 +153,7 @@ void SimGame::Finish() {
   _stats.end.money = Balance();
   _stats.end.playtime = prefs.GetFloat("Playtime", 0);
   _stats.end.padsBuilt = PadsBuilt();
+  _upgrades->Finish();
   _stats.series.push_back({_ctx.time().time, Balance(), _stats.moneyEarned});
   CheckInvariants();
 }
@@ -191,6 +201,7 @@ void SimGame::CheckInvariants() {
     GameObject* building = pad->targetBuilding.Get();
     if (!building || !building->activeInHierarchy()) violation("pad " + pad->gameObject().name + " is built but its building is not shown");
   }
+  if (_upgrades) _upgrades->Check(violation);
   if (PlayerCarrier* carrier = _carrier.Get(); carrier && carrier->CarriedCount() > carrier->capacity())
     violation("carrier holds " + std::to_string(carrier->CarriedCount()) + " over its capacity " + std::to_string(carrier->capacity()));
 }

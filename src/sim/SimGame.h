@@ -15,6 +15,7 @@ class CustomerSpawnController;
 class PlayerCarrier;
 class Context;
 class Trace;
+class UpgradeLedger;
 struct SimOptions;
 struct SimStats;
 
@@ -50,6 +51,7 @@ class SimGame {
   std::vector<PadSeen> _pads;
   std::set<Handle> _servedThisVisit;
   std::vector<Ref<CustomerSpawnController>> _spawners;
+  std::unique_ptr<UpgradeLedger> _upgrades;
 };
 
 // The player's profile database when no --save is given.

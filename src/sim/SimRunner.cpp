@@ -21,6 +21,7 @@
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
 #include "sim/Trace.h"
+#include "sim/UpgradeLedger.h"
 
 using nlohmann::json;
 
@@ -67,7 +68,7 @@ json ReportJson(const SimStats& s) {
   for (auto& u : s.unlocks)
     unlocks.push_back({{"index", u.index}, {"area", u.area}, {"game_seconds", u.gameSeconds}, {"restored", u.restored}});
   auto snap = [](const SimSnapshot& x) { return json{{"money", x.money}, {"playtime", x.playtime}, {"pads_built", x.padsBuilt}}; };
-  return {{"seed", s.seed},
+  json report = {{"seed", s.seed},
           {"content", s.content},
           {"bot", s.bot},
           {"game_seconds", s.gameSeconds},
@@ -86,6 +87,8 @@ json ReportJson(const SimStats& s) {
             {"max", s.frameMs.empty() ? 0.0 : double(*std::max_element(s.frameMs.begin(), s.frameMs.end()))}}},
           {"invariants", {{"ok", s.violations.empty()}, {"violations", s.violations}}},
           {"exit_code", s.exitCode}};
+  UpgradeLedger::AddToReport(report, s.upgrades);
+  return report;
 }
 
 bool WriteFile(const std::string& path, const std::string& text) {
@@ -243,6 +246,7 @@ int RunMany(const SimOptions& o) {
               Percentile(served, 0.9));
   float broken = 0;
   for (float v : violations) broken += v;
+  UpgradeLedger::PrintSummary(all);
   std::printf("invariant failures: %.0f\n", broken);
   if (!o.report.empty()) {
     json summary = {{"runs", all}, {"jobs", jobs}, {"wall_seconds", wall}};

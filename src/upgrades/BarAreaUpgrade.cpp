@@ -36,6 +36,13 @@ std::vector<UpgradeType> BarAreaUpgrade::OfferedTypes() const {
   return {c, l};
 }
 
+bool BarAreaUpgrade::SlotType(size_t slot, UpgradeType& type) const {
+  UpgradeType c, l;
+  if (slot > 1 || !Types(c, l)) return false;
+  type = slot == 0 ? c : l;
+  return true;
+}
+
 void BarAreaUpgrade::Start() {
   LoadData();
   UpgradeType c, l;
@@ -45,11 +52,9 @@ void BarAreaUpgrade::Start() {
 }
 
 void BarAreaUpgrade::LoadData() {
-  UpgradeType c = UpgradeType::BarAreaCapacity, l = UpgradeType::BarAreaLevel;
-  Types(c, l);
   BarController* bar = barController.Get();
-  if (LoadSlot(0, stackLevel, c) && bar) bar->UpdateStackSize(stackLevel);
-  if (LoadSlot(1, productionLevel, l) && bar) bar->UpdateProductionSpeed(productionLevel);
+  if (LoadSlot(0, stackLevel) && bar) bar->UpdateStackSize(stackLevel);
+  if (LoadSlot(1, productionLevel) && bar) bar->UpdateProductionSpeed(productionLevel);
   ReplayActions(1, productionLevel);
 }
 

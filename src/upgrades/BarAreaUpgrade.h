@@ -21,6 +21,7 @@ class BarAreaUpgrade : public Upgradable {
   void LoadData() override;
   void UpgradeWithKey(UpgradeType upgradeType) override;
   std::vector<UpgradeType> OfferedTypes() const override;
+  bool SlotType(size_t slot, UpgradeType& type) const override;
 
  private:
   // The bar's two types; false for a drink that has none.

@@ -24,9 +24,9 @@ void PlayerUpgrade::Start() {
 }
 
 void PlayerUpgrade::LoadData() {
-  if (LoadSlot(0, carrySizeLevel, UpgradeType::PlayerCapacity))
+  if (LoadSlot(0, carrySizeLevel))
     if (PlayerCarrier* c = playerCarrier.Get()) c->UpdateCarrySize(carrySizeLevel);
-  if (LoadSlot(1, moveSpeedLevel, UpgradeType::PlayerSpeed))
+  if (LoadSlot(1, moveSpeedLevel))
     if (PlayerController* p = playerController.Get()) p->UpdateMoveSpeed(moveSpeedLevel);
 }
 

@@ -26,4 +26,9 @@ class PlayerUpgrade : public Upgradable {
   std::vector<UpgradeType> OfferedTypes() const override {
     return {UpgradeType::PlayerCapacity, UpgradeType::PlayerSpeed};
   }
+  bool SlotType(size_t slot, UpgradeType& type) const override {
+    if (slot > 1) return false;
+    type = slot == 0 ? UpgradeType::PlayerCapacity : UpgradeType::PlayerSpeed;
+    return true;
+  }
 };

@@ -130,11 +130,8 @@ bool Upgradable::LoadSlot(size_t slot, int32_t& level) {
     return false;
   }
   level = list[slot];
-  return true;
-}
-
-bool Upgradable::LoadSlot(size_t slot, int32_t& level, UpgradeType type) {
-  if (!LoadSlot(slot, level)) return false;
+  UpgradeType type;
+  if (!SlotType(slot, type)) return true;
   const UpgradeData* data = upgradeData.Get();
   const UpgradeInfo* info = data ? data->Find(type) : nullptr;
   int32_t max = info ? info->MaxLevel() : -1;

@@ -15,6 +15,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "game/Event.h"
@@ -64,6 +65,10 @@ class Upgradable : public Component {
   virtual std::vector<UpgradeType> OfferedTypes() const = 0;
   // How many seats a capacity type can open; -1 for types that open none.
   virtual int32_t SeatCount(UpgradeType) const { return -1; }
+  // The type whose level a save slot holds; false for a slot no type prices.
+  virtual bool SlotType(size_t slot, UpgradeType& type) const = 0;
+  // Seats shown against the capacity level (members with seats); empty when they agree.
+  virtual std::string SeatProblem() const { return {}; }
 
   // The current level of an offered type, or -1.
   int32_t LevelOf(UpgradeType type) const;
@@ -73,10 +78,9 @@ class Upgradable : public Component {
 
  protected:
   // Seeds slot `slot` with `level` when the save has no such entry yet, otherwise reads
-  // the saved entry into `level` (clamped to the type's maximum). True when it was read:
+  // the saved entry into `level` (clamped to its type's maximum). True when it was read:
   // members push only saved values into what they drive.
-  bool LoadSlot(size_t slot, int32_t& level, UpgradeType type);
-  bool LoadSlot(size_t slot, int32_t& level);  // a slot no type prices
+  bool LoadSlot(size_t slot, int32_t& level);
   // Slots 0 and 1 (a third slot is left as it is), then the save component. Members write
   // their dictionary entries just before.
   void WriteSlots(int32_t level0, int32_t level1);
