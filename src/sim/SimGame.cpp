@@ -25,6 +25,7 @@
 #include "sim/GameBoot.h"
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
+#include "sim/StaffStats.h"
 #include "sim/Trace.h"
 
 SimGame::SimGame(Context& ctx, const SimOptions& options, Trace& trace, SimStats& stats)
@@ -64,6 +65,8 @@ bool SimGame::Load() {
     for (auto* s : root->GetComponentsInChildren<CustomerSpawnController>(true)) _spawners.push_back(Ref<CustomerSpawnController>(s));
   }
   BuildableArea::OnCreateBuilding().Subscribe([this] { RecordBuiltPads(); });
+  _staff = std::make_unique<StaffStats>(_ctx, _stats);
+  _staff->Load(_carrier.Get());
   // A visit may hold several drink orders; the report counts customers served, once a visit.
   CustomerController::OnCustomerSpawned().Subscribe([this](CustomerController& c) {
     ++_stats.customersSpawned;
@@ -124,6 +127,7 @@ void SimGame::AfterFrame() {
 #ifndef NDEBUG
   CheckInvariants();  // every frame in debug builds; release checks at the end of the run
 #endif
+  if (_staff) _staff->AfterFrame();
   if (t.time >= _nextSample) {
     _nextSample = t.time + 5.0;
     _stats.series.push_back({t.time, Balance(), _stats.moneyEarned});
@@ -146,6 +150,7 @@ void SimGame::Finish() {
   _stats.end.padsBuilt = PadsBuilt();
   _stats.series.push_back({_ctx.time().time, Balance(), _stats.moneyEarned});
   CheckInvariants();
+  if (_staff) _staff->Finish(_stats.violations);
 }
 
 void SimGame::CheckInvariants() {
@@ -193,6 +198,11 @@ void SimGame::CheckInvariants() {
   }
   if (PlayerCarrier* carrier = _carrier.Get(); carrier && carrier->CarriedCount() > carrier->capacity())
     violation("carrier holds " + std::to_string(carrier->CarriedCount()) + " over its capacity " + std::to_string(carrier->capacity()));
+  if (_staff) {
+    std::vector<std::string> staffProblems;
+    _staff->CheckItems(staffProblems);
+    for (auto& p : staffProblems) violation(p);
+  }
 }
 
 std::string DefaultSavePath() { return Stores::DefaultPath(); }

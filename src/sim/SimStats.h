@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/SimStaff.h"
+
 struct SimUnlock {
   int index = 0;
   std::string area;
@@ -38,6 +40,7 @@ struct SimStats {
   std::vector<SimUnlock> unlocks;
   std::vector<SimSample> series;   // sampled every few game seconds, for the plot
   std::vector<float> frameMs;  // wall cost of each frame's game logic
+  SimStaff staff;
   std::vector<std::string> violations;
   int exitCode = 0;
 };
