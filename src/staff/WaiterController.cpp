@@ -1,5 +1,7 @@
 #include "staff/WaiterController.h"
 
+#include <algorithm>
+
 #include "collectables/Collectable.h"
 #include "collectables/CollectPoint.h"
 #include "collectables/TrashCan.h"
@@ -16,26 +18,11 @@
 #include "platform/core/Transform.h"
 #include "platform/schedule/Scheduler.h"
 #include "production/BarController.h"
+#include "production/BartenderController.h"
+#include "platform/core/Scene.h"
 #include "staff/WaiterAnimationController.h"
 #include "staff/WaiterCarry.h"
 #include "staff/WaiterMoveController.h"
-
-NC_ENUM_DEFINE(WaiterController::WaiterState, {"Waiting", 0}, {"GotoDrink", 1}, {"GoToCustomer", 2}, {"Serving", 3},
-               {"GotoTrash", 4})
-
-NC_REGISTER(WaiterController, Component) {
-  b.Field("waiterMoveController", &WaiterController::waiterMoveController);
-  b.Field("waiterCarry", &WaiterController::waiterCarry);
-  b.Field("waiterAnimationController", &WaiterController::waiterAnimationController);
-  b.Field("waiterState", &WaiterController::waiterState).NotSaved();
-  b.Field("isInMission", &WaiterController::isInMission).NotSaved();
-  b.Validate([](const Component& c, const auto& error) {
-    auto& w = static_cast<const WaiterController&>(c);
-    if (w.waiterMoveController.handle().IsNone()) error("/waiterMoveController", "is required");
-    if (w.waiterCarry.handle().IsNone()) error("/waiterCarry", "is required");
-    if (w.waiterAnimationController.handle().IsNone()) error("/waiterAnimationController", "is required");
-  });
-}
 
 namespace {
 LevelManager* ActiveLevel() {
@@ -58,6 +45,56 @@ bool Wants(const CustomerController& c, CollectableType kind) {
   return false;
 }
 }  // namespace
+
+NC_ENUM_DEFINE(WaiterController::WaiterState, {"Waiting", 0}, {"GotoDrink", 1}, {"GoToCustomer", 2}, {"Serving", 3},
+               {"GotoTrash", 4})
+
+NC_REGISTER(WaiterController, Component) {
+  b.Field("waiterMoveController", &WaiterController::waiterMoveController);
+  b.Field("waiterCarry", &WaiterController::waiterCarry);
+  b.Field("waiterAnimationController", &WaiterController::waiterAnimationController);
+  b.Field("waiterState", &WaiterController::waiterState).NotSaved();
+  b.Field("isInMission", &WaiterController::isInMission).NotSaved();
+  b.Validate([](const Component& c, const auto& error) {
+    auto& w = static_cast<const WaiterController&>(c);
+    if (w.waiterMoveController.handle().IsNone()) error("/waiterMoveController", "is required");
+    if (w.waiterCarry.handle().IsNone()) error("/waiterCarry", "is required");
+    if (w.waiterAnimationController.handle().IsNone()) error("/waiterAnimationController", "is required");
+    if (w.waiterType() != WaiterType::Drink) return;
+    for (const std::string& drink : WaiterController::DrinksWithoutBar(c.gameObject()))
+      error("", "the world demand controller's drinkBars has no bar for " + drink +
+                    ", which customers order once its bar is built; this waiter would drop those customers");
+  });
+}
+
+// Drinks that some bar of the club makes but that no drinkBars entry sends a waiter to.
+// Content checks run before anything starts, so the club is read from the hierarchy. A
+// waiter template is checked where it is placed, not in the template itself.
+std::vector<std::string> WaiterController::DrinksWithoutBar(const GameObject& waiter) {
+  std::vector<std::string> missing;
+  Scene& scene = waiter.scene();
+  if (waiter.transform().IsChildOf(scene.templatesRoot())) return missing;
+  std::vector<const WorldDemandController*> worlds;
+  std::vector<const BarController*> bars;
+  for (GameObject* root : scene.roots()) {
+    for (auto* wdc : root->GetComponentsInChildren<WorldDemandController>(true)) worlds.push_back(wdc);
+    for (auto* bar : root->GetComponentsInChildren<BarController>(true)) bars.push_back(bar);
+  }
+  for (const BarController* bar : bars) {
+    const BartenderController* bt = bar->bartenderController.Get();
+    if (!bt) continue;
+    CollectableType drink = bt->produceItem;
+    bool served = false;
+    for (const WorldDemandController* wdc : worlds) {
+      const Ref<BarController>* entry = wdc->drinkBars.Find(drink);
+      if (entry && !entry->handle().IsNone()) served = true;
+    }
+    std::string name = KindName(drink);
+    if (!served && std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
+  }
+  return missing;
+}
+
 
 // ---- lifecycle ----
 

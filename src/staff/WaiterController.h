@@ -69,6 +69,7 @@ class WaiterController : public Component, public IActivation {
   int32_t tries() const { return _try; }
   int64_t delivered() const { return _delivered; }
   int64_t thrownAway() const { return _thrownAway; }
+  static std::vector<std::string> DrinksWithoutBar(const GameObject& waiter);
   bool waitingAtSource() const { return _atSource; }  // standing at the counter for an item
 
  protected:
