@@ -19,6 +19,8 @@
 #include "player/PlayerController.h"
 #include "production/CollectableProducer.h"
 #include "production/StarterPackage.h"
+#include "collectables/Collectable.h"
+#include "staff/WaiterController.h"
 
 namespace {
 float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -57,6 +59,17 @@ void BotWorld::Scan() {
   std::vector<Ref<WorldDemandController>> demands;
   Collect(roots, demands);
   _demands = demands.empty() ? Ref<WorldDemandController>() : demands.front();
+  Collect(roots, _waiters);
+}
+
+bool BotWorld::BeingServed(const void* customer, int kind) const {
+  for (auto& ref : _waiters) {
+    WaiterController* w = ref.Get();
+    if (w && w->waiterState == WaiterController::WaiterState::GoToCustomer && w->controller.Get() == customer &&
+        int(w->currentMission()) == kind && w->carried)
+      return true;
+  }
+  return false;
 }
 
 PlayerController* BotWorld::player() const { return _player.Get(); }
@@ -108,6 +121,7 @@ bool BotWorld::NearestServable(const PlayerCarrier& carrier, const Vec3& from, V
   float best = 1e9f;
   for (const auto& d : w->OpenDemands()) {
     if (d.kind == CollectableType::Money || carried[size_t(d.kind)] == 0 || !d.customer) continue;
+    if (BeingServed(d.customer.Get(), int(d.kind))) continue;
     float dist = FlatDistance(from, d.position);
     if (dist < best) {
       best = dist;
@@ -124,7 +138,7 @@ bool BotWorld::NearestWantedCounter(const Vec3& from, Vec3& at) const {
   // What waiting customers want beyond what the stack already holds.
   std::array<int, kCollectableTypeCount> wanted{};
   for (const auto& d : w->OpenDemands())
-    if (d.customer) ++wanted[size_t(d.kind)];
+    if (d.customer && !BeingServed(d.customer.Get(), int(d.kind))) ++wanted[size_t(d.kind)];
   auto carried = CarriedKinds(*carrier);
   float best = 1e9f;
   for (auto& ref : _counters) {

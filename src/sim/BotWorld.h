@@ -14,6 +14,7 @@ class FixedJoystick;
 class PlayerCarrier;
 class PlayerController;
 class StarterPackage;
+class WaiterController;
 class WorldDemandController;
 
 class BotWorld {
@@ -40,6 +41,8 @@ class BotWorld {
 
  private:
   void Scan();
+  // A waiter is already walking this customer's item over: a player leaves it to them.
+  bool BeingServed(const void* customer, int kind) const;
   Context& _ctx;
   double _nextScan = 0;
   Ref<PlayerController> _player;
@@ -48,4 +51,5 @@ class BotWorld {
   std::vector<Ref<CollectableProducer>> _moneyStacks;
   std::vector<Ref<CollectPoint>> _counters;
   Ref<WorldDemandController> _demands;
+  std::vector<Ref<WaiterController>> _waiters;
 };

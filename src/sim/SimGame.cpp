@@ -25,6 +25,7 @@
 #include "sim/GameBoot.h"
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
+#include "sim/StaffStats.h"
 #include "sim/Trace.h"
 #include "sim/UpgradeLedger.h"
 
@@ -70,6 +71,8 @@ bool SimGame::Load() {
     _stats.moneySpent += n;
     Event("MoneySpent", "\"amount\":" + std::to_string(n));
   });
+  _staff = std::make_unique<StaffStats>(_ctx, _stats);
+  _staff->Load(_carrier.Get());
   // A visit may hold several drink orders; the report counts customers served, once a visit.
   CustomerController::OnCustomerSpawned().Subscribe([this](CustomerController& c) {
     ++_stats.customersSpawned;
@@ -133,6 +136,7 @@ void SimGame::AfterFrame() {
 #ifndef NDEBUG
   CheckInvariants();  // every frame in debug builds; release checks at the end of the run
 #endif
+  if (_staff) _staff->AfterFrame();
   if (t.time >= _nextSample) {
     _nextSample = t.time + 5.0;
     _stats.series.push_back({t.time, Balance(), _stats.moneyEarned});
@@ -156,6 +160,7 @@ void SimGame::Finish() {
   _upgrades->Finish();
   _stats.series.push_back({_ctx.time().time, Balance(), _stats.moneyEarned});
   CheckInvariants();
+  if (_staff) _staff->Finish(_stats.violations);
 }
 
 void SimGame::CheckInvariants() {
@@ -204,6 +209,11 @@ void SimGame::CheckInvariants() {
   if (_upgrades) _upgrades->Check(violation);
   if (PlayerCarrier* carrier = _carrier.Get(); carrier && carrier->CarriedCount() > carrier->capacity())
     violation("carrier holds " + std::to_string(carrier->CarriedCount()) + " over its capacity " + std::to_string(carrier->capacity()));
+  if (_staff) {
+    std::vector<std::string> staffProblems;
+    _staff->CheckItems(staffProblems);
+    for (auto& p : staffProblems) violation(p);
+  }
 }
 
 std::string DefaultSavePath() { return Stores::DefaultPath(); }

@@ -13,6 +13,7 @@ class Bot;
 class BuildableArea;
 class CustomerSpawnController;
 class PlayerCarrier;
+class StaffStats;
 class Context;
 class Trace;
 class UpgradeLedger;
@@ -40,6 +41,7 @@ class SimGame {
   Trace& _trace;
   SimStats& _stats;
   std::unique_ptr<Bot> _bot;
+  std::unique_ptr<StaffStats> _staff;
   std::string _lastActivity;
   size_t _analyticsSeen = 0;
   double _nextSample = 0;

@@ -63,6 +63,25 @@ class Progress {
   std::chrono::steady_clock::time_point _last{};
 };
 
+json StaffJson(const SimStaff& s) {
+  json list = json::array();
+  for (auto& w : s.waiters)
+    list.push_back({{"name", w.name}, {"kind", w.kind}, {"hired_at", w.hiredAt}, {"delivered", w.delivered},
+                    {"thrown_away", w.thrownAway}, {"busy_seconds", w.busySeconds}, {"idle_seconds", w.idleSeconds},
+                    {"counter_wait_seconds", w.counterWaitSeconds}, {"distance", w.distance},
+                    {"longest_idle_with_work_seconds", w.longestIdleWithWorkSeconds}});
+  return list;
+}
+
+json ItemsServedJson(const SimStaff& s) {
+  return {{"player", s.itemsByPlayer},
+          {"waiters", s.itemsByWaiters},
+          {"last_30_minutes", {{"player", s.lateItemsByPlayer}, {"waiters", s.lateItemsByWaiters}}},
+          {"first_hire", {{"game_seconds", s.firstHireAt},
+                          {"earned_per_minute_before", s.earnedPerMinuteBefore},
+                          {"earned_per_minute_after", s.earnedPerMinuteAfter}}}};
+}
+
 json ReportJson(const SimStats& s) {
   json unlocks = json::array();
   for (auto& u : s.unlocks)
@@ -86,6 +105,8 @@ json ReportJson(const SimStats& s) {
             {"p99", Percentile(s.frameMs, 0.99)},
             {"max", s.frameMs.empty() ? 0.0 : double(*std::max_element(s.frameMs.begin(), s.frameMs.end()))}}},
           {"invariants", {{"ok", s.violations.empty()}, {"violations", s.violations}}},
+          {"staff", StaffJson(s.staff)},
+          {"items_served", ItemsServedJson(s.staff)},
           {"exit_code", s.exitCode}};
   UpgradeLedger::AddToReport(report, s.upgrades);
   return report;
@@ -220,7 +241,7 @@ int RunMany(const SimOptions& o) {
   }
   std::map<int, std::vector<float>> byIndex;
   std::map<int, std::string> names;
-  std::vector<float> earned, served, violations;
+  std::vector<float> earned, served, violations, waiterShare, hireGain;
   double gameTotal = 0;
   for (auto& r : all) {
     for (auto& u : r["unlocks"]) {
@@ -231,6 +252,14 @@ int RunMany(const SimOptions& o) {
     earned.push_back(r["money"]["earned"].get<float>());
     served.push_back(r["customers"]["served"].get<float>());
     violations.push_back(float(r["invariants"]["violations"].size()));
+    if (r.contains("items_served")) {
+      const json& items = r["items_served"];
+      double all = items["player"].get<double>() + items["waiters"].get<double>();
+      if (all > 0) waiterShare.push_back(float(items["waiters"].get<double>() / all));
+      double before = items["first_hire"]["earned_per_minute_before"].get<double>();
+      double after = items["first_hire"]["earned_per_minute_after"].get<double>();
+      if (before > 0 && after >= 0) hireGain.push_back(float(after / before - 1));
+    }
     gameTotal += r["game_seconds"].get<double>();
   }
   std::printf("\n%d runs, seeds %llu..%llu, %d jobs, %.1f s wall (%.0fx real time overall)\n", o.runs,
@@ -244,6 +273,12 @@ int RunMany(const SimOptions& o) {
               Percentile(earned, 0.9));
   std::printf("customers served: median %.0f (p10 %.0f, p90 %.0f)\n", Percentile(served, 0.5), Percentile(served, 0.1),
               Percentile(served, 0.9));
+  if (!waiterShare.empty())
+    std::printf("waiters' share of items served: median %.1f%% (p10 %.1f%%, p90 %.1f%%)\n", 100 * Percentile(waiterShare, 0.5),
+                100 * Percentile(waiterShare, 0.1), 100 * Percentile(waiterShare, 0.9));
+  if (!hireGain.empty())
+    std::printf("earnings per minute after the first waiter vs the 5 minutes before: median %+.0f%% (%zu runs)\n",
+                100 * Percentile(hireGain, 0.5), hireGain.size());
   float broken = 0;
   for (float v : violations) broken += v;
   UpgradeLedger::PrintSummary(all);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/SimStaff.h"
 #include "sim/UpgradeStats.h"
 
 struct SimUnlock {
@@ -40,6 +41,7 @@ struct SimStats {
   std::vector<SimUnlock> unlocks;
   std::vector<SimSample> series;   // sampled every few game seconds, for the plot
   std::vector<float> frameMs;  // wall cost of each frame's game logic
+  SimStaff staff;
   SimUpgradeStats upgrades;
   std::vector<std::string> violations;
   int exitCode = 0;
