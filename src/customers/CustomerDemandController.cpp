@@ -95,6 +95,7 @@ void CustomerDemandController::SetRequestedItems() {
 }
 
 bool CustomerDemandController::GetDrink(Collectable& item) {
+  if (!isDemandStarted) return false;  // served, or given up: the waiter keeps the item
   auto& items = *requestedItems;
   for (int i = int(items.size()) - 1; i >= 0; --i) {
     if (items[size_t(i)].collectableType == item.collectableType && items[size_t(i)].needed > 0) {

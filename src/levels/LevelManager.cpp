@@ -18,6 +18,11 @@
 #include "platform/base/Log.h"
 #include "platform/view/SplinePath.h"
 #include "platform/core/Transform.h"
+#include "rooms/BlackJackController.h"
+#include "rooms/DanceFloorController.h"
+#include "rooms/FoosballController.h"
+#include "rooms/GameRoomController.h"
+#include "rooms/PoleDanceController.h"
 #include "upgrades/Upgradable.h"
 
 NC_REGISTER(LevelManager, Component) {
@@ -26,6 +31,11 @@ NC_REGISTER(LevelManager, Component) {
   b.Field("exitPoints", &LevelManager::exitPoints);
   b.Field("barController", &LevelManager::barController);
   b.Field("tableControllers", &LevelManager::tableControllers);
+  b.Field("poleDanceControllers", &LevelManager::poleDanceControllers);
+  b.Field("danceFloorControllers", &LevelManager::danceFloorControllers);
+  b.Field("gameRoomControllers", &LevelManager::gameRoomControllers);
+  b.Field("blackJackControllers", &LevelManager::blackJackControllers);
+  b.Field("foosballControllers", &LevelManager::foosballControllers);
   b.Field("trashCan", &LevelManager::trashCan);
   b.Field("worldDemandController", &LevelManager::worldDemandController);
   b.Field("missionBundle", &LevelManager::missionBundle);
@@ -54,6 +64,22 @@ void LevelManager::AddTableController(TableController& tableController) {
   tableControllers.push_back(Ref<TableController>(tableController));
   if (MissionBundle* bundle = missionBundle.Get()) bundle->ActivateMission(MissionType::GoToTable);
 }
+
+namespace {
+// The place joins its list before its mission unlocks: the bundle may hand out a visit to
+// it at once.
+template <class T>
+void Register(std::vector<Ref<T>>& list, T& place, MissionBundle* bundle, MissionType type) {
+  list.push_back(Ref<T>(place));
+  if (bundle) bundle->ActivateMission(type);
+}
+}  // namespace
+
+void LevelManager::AddPoleDance(PoleDanceController& p) { Register(poleDanceControllers, p, missionBundle.Get(), MissionType::GoToPoleDance); }
+void LevelManager::AddDanceFloor(DanceFloorController& d) { Register(danceFloorControllers, d, missionBundle.Get(), MissionType::GoToDance); }
+void LevelManager::AddGameRoom(GameRoomController& g) { Register(gameRoomControllers, g, missionBundle.Get(), MissionType::GoToGameRoom); }
+void LevelManager::AddBlackJack(BlackJackController& b) { Register(blackJackControllers, b, missionBundle.Get(), MissionType::BlackJack); }
+void LevelManager::AddFoosball(FoosballController& f) { Register(foosballControllers, f, missionBundle.Get(), MissionType::Foosball); }
 
 void LevelManager::AddDrink(CollectableType drink) {
   MissionBundle* bundle = missionBundle.Get();
