@@ -105,7 +105,7 @@ void GreedyBot::Plan() {
     int remaining = 0;
     if (!_world->OpenPad(padPos, remaining)) remaining = -1;
     UpgradeShopper::Pick pick;
-    if (_shopper.Best(balance, pick) && UpgradeShopper::WorthIt(pick, remaining)) {
+    if (_shopper.Best(UpgradeShopper::PriceLimit(remaining), pick) && pick.price <= balance) {
       next = {"buy upgrade", pick.station, 0.35f, 95};
       _pick = pick;
     }

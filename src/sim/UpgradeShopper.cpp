@@ -32,24 +32,36 @@ void UpgradeShopper::Scan() {
   }
 }
 
+// Rough earnings gain of one level, relative to the others: a room level adds a note to
+// every visit, a seat adds a customer at a time, a production level shaves 0.1 s off a
+// cycle of a few seconds, stock only helps while the counter runs full.
 float UpgradeShopper::Weight(UpgradeType type) {
   switch (type) {
-    case UpgradeType::BarAreaCapacity:
-    case UpgradeType::VineAreaCapacity:
-    case UpgradeType::CocktailAreaCapacity:
-    case UpgradeType::GameTicketCapacity:
-    case UpgradeType::DanceTicketCapacity: return 0.5f;
-    case UpgradeType::PlayerCapacity: return 0.3f;
+    case UpgradeType::ArcadeLevel:
+    case UpgradeType::BlackjackLevel:
+    case UpgradeType::FoosballLevel:
+    case UpgradeType::DanceAreaLevel:
+    case UpgradeType::PoleDancerLevel: return 3.f;
     case UpgradeType::ArcadeCapacity:
     case UpgradeType::BlackjackCapacity:
     case UpgradeType::FoosballCapacity:
     case UpgradeType::DanceAreaCapacity:
-    case UpgradeType::PoleDanceCapacity: return 1.2f;
-    default: return 1.f;  // production, room and dancer levels, walking speeds
+    case UpgradeType::PoleDanceCapacity: return 2.f;
+    case UpgradeType::PlayerSpeed: return 1.f;
+    case UpgradeType::DrinkWaiterSpeed:
+    case UpgradeType::ChipWaiterSpeed:
+    case UpgradeType::TicketWaiterSpeed:
+    case UpgradeType::GameTicketLevel:  // every room visit waits on a token
+    case UpgradeType::DanceTicketLevel: return 0.8f;
+    case UpgradeType::BarAreaLevel:
+    case UpgradeType::VineAreaLevel:
+    case UpgradeType::CocktailAreaLevel: return 0.6f;
+    case UpgradeType::PlayerCapacity: return 0.2f;
+    default: return 0.3f;  // counter and machine stock
   }
 }
 
-bool UpgradeShopper::Best(int balance, Pick& pick) {
+bool UpgradeShopper::Best(int maxPrice, Pick& pick) {
   Scan();
   UpgradePanel* panel = _panel.Get();
   UpgradePanelCreator* creator = panel ? panel->upgradePanelCreator.Get() : nullptr;
@@ -63,7 +75,7 @@ bool UpgradeShopper::Best(int balance, Pick& pick) {
       Upgradable* u = Upgradable::ForType(type);
       if (!u || !u->gameObject().activeInHierarchy()) continue;
       int price = data->PriceAt(type, u->LevelOf(type));
-      if (price <= 0 || price > balance) continue;
+      if (price <= 0 || (maxPrice >= 0 && price > maxPrice)) continue;
       float score = Weight(type) / float(price);
       if (found && score <= pick.score) continue;
       pick = {type, price, station->id, station->transform().position(), score};
@@ -73,9 +85,7 @@ bool UpgradeShopper::Best(int balance, Pick& pick) {
   return found;
 }
 
-bool UpgradeShopper::WorthIt(const Pick& pick, int padRemaining) {
-  return padRemaining < 0 || pick.price * 2 <= padRemaining;
-}
+int UpgradeShopper::PriceLimit(int padRemaining) { return padRemaining < 0 ? -1 : padRemaining / 2; }
 
 UpgradeShopper::Step UpgradeShopper::Press(const Pick& pick) {
   if (_fingerDown) {  // lift the finger the frame after it went down: a tap

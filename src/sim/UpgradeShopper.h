@@ -1,10 +1,10 @@
 // How the greedy bot buys upgrades. Every built station's rows are priced from the
 // price list and the area's current level; the best row is the one with the most
-// expected earnings per unit of price (a kind's weight over its price: production and
-// room levels and seats earn most, stock and carry size least). It is worth a walk when
-// the bot can pay for it and it costs at most half of what the open pad still asks (so it
-// pays back before the pad would), or when no pad is left. At the station the bot waits
-// for the page to open and presses the row's button like a finger: down, then up.
+// expected earnings per unit of price (a kind's weight over its price: room levels and
+// seats earn most, stock and carry size least), among those costing at most half of what
+// the open pad still asks (they pay back before the pad would), or among all once no pad
+// is left. The bot saves for that row and walks to its station when it can pay. There it
+// waits for the page to open and presses the row's button like a finger: down, then up.
 #pragma once
 #include <string>
 #include <vector>
@@ -28,10 +28,10 @@ class UpgradeShopper {
   };
 
   explicit UpgradeShopper(Context& ctx);
-  // The best row the bot can pay for now, among the stations that are built.
-  bool Best(int balance, Pick& pick);
-  // Whether `pick` is worth the walk while the open pad still asks `padRemaining` (-1: no pad).
-  static bool WorthIt(const Pick& pick, int padRemaining);
+  // The best row priced at most `maxPrice` (-1: any), among the stations that are built.
+  bool Best(int maxPrice, Pick& pick);
+  // The dearest upgrade worth buying while the open pad still asks `padRemaining` (-1: no pad).
+  static int PriceLimit(int padRemaining);
   enum class Step { Busy, Pressed, GaveUp };
   // At the station, each frame: presses the pick's buy button once the page is open.
   // GaveUp when there is nothing to press for a while (the row greyed or gone).
