@@ -16,22 +16,31 @@
 
 namespace {
 
+// Every object tree content can hold: the scene's roots and, while content is being
+// checked (the scene is built under the hidden root then), the trees under it.
+std::vector<GameObject*> ContentRoots(Scene& scene) {
+  std::vector<GameObject*> out = scene.roots();
+  for (Transform* t : scene.templatesRoot().children()) out.push_back(&t->gameObject());
+  return out;
+}
+
+GameObject& TopOf(const Component& c) {
+  Scene& s = c.gameObject().scene();
+  const Transform* t = &c.transform();
+  while (t->parent() && t->parent() != &s.templatesRoot() && t->parent() != &s.assetsRoot()) t = t->parent();
+  return t->gameObject();
+}
+
 // The club-wide content rules of a station: every type has a price entry and an area in
-// the level's list that offers it, and no two stations share a page id (the second one's
-// page could never be opened).
+// a level's list that offers it, and no two stations of one club share a page id (the
+// second one's page could never be opened).
 void CheckAgainstClub(const UpgradeArea& station, const std::function<void(const std::string&, const std::string&)>& error) {
+  if (station.upgradeTypes.empty()) return;  // a template waiting for its types
   Scene& scene = station.gameObject().scene();
   std::vector<LevelManager*> levels;
-  std::vector<UpgradeArea*> stations;
-  for (GameObject* root : scene.roots()) {
+  for (GameObject* root : ContentRoots(scene))
     for (LevelManager* l : root->GetComponentsInChildren<LevelManager>(true)) levels.push_back(l);
-    for (UpgradeArea* a : root->GetComponentsInChildren<UpgradeArea>(true)) stations.push_back(a);
-  }
-  bool inScene = false;
-  for (UpgradeArea* a : stations) inScene = inScene || a == &station;
-  if (!inScene) return;  // a template: its placed copies are checked where they stand
-  if (station.upgradeTypes.empty()) error("upgradeTypes", "a station that offers nothing opens an empty page");
-  for (UpgradeArea* a : stations) {
+  for (UpgradeArea* a : TopOf(station).GetComponentsInChildren<UpgradeArea>(true)) {
     if (a == &station) break;
     if (a->id == station.id)
       error("id", "the station " + a->gameObject().Path() + " already uses page id " + std::to_string(station.id) +
