@@ -1,5 +1,8 @@
 // Levels, saves, purchases, the camera tour and designer actions of the upgradable areas.
 #include <cstdio>
+#include <optional>
+
+#include "support/ExpectError.h"
 
 #include "platform/stores/SaveStore.h"
 #include "upgrades/UpgradeClub.h"
@@ -128,12 +131,14 @@ TEST(Upgradable, SavedLevelAboveItsMaximumIsClamped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.saved));
+    std::optional<ExpectError> expected;
+    if (c.errors) expected.emplace("is clamped to");
     Club club(WithSaved("BeerBarsaveData", c.saved));
     EXPECT_EQ(club.barSave->saveData, c.loaded);
     EXPECT_EQ(club.barUpgrade->stackLevel, c.loaded[0]);
     EXPECT_EQ(club.ctx.log().errorCount(), c.errors);
-    if (c.errors) {
-      EXPECT_TRUE(club.ctx.log().Contains("is clamped to"));
+    if (expected) {
+      EXPECT_EQ(expected->seen(), int(c.errors));
     }
   }
 }
