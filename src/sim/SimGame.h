@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/Handle.h"
+#include "sim/RoomStats.h"
 
 class Bot;
 class BuildableArea;
@@ -52,6 +53,7 @@ class SimGame {
   std::vector<PadSeen> _pads;
   std::set<Handle> _servedThisVisit;
   std::vector<Ref<CustomerSpawnController>> _spawners;
+  RoomStats _rooms;
 };
 
 // The player's profile database when no --save is given.

@@ -17,6 +17,7 @@
 #include "platform/base/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/base/Time.h"
+#include "sim/RoomStats.h"
 #include "sim/SimGame.h"
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
@@ -86,7 +87,7 @@ json ReportJson(const SimStats& s) {
   for (auto& u : s.unlocks)
     unlocks.push_back({{"index", u.index}, {"area", u.area}, {"game_seconds", u.gameSeconds}, {"restored", u.restored}});
   auto snap = [](const SimSnapshot& x) { return json{{"money", x.money}, {"playtime", x.playtime}, {"pads_built", x.padsBuilt}}; };
-  return {{"seed", s.seed},
+  json report = {{"seed", s.seed},
           {"content", s.content},
           {"bot", s.bot},
           {"game_seconds", s.gameSeconds},
@@ -107,6 +108,8 @@ json ReportJson(const SimStats& s) {
           {"staff", StaffJson(s.staff)},
           {"items_served", ItemsServedJson(s.staff)},
           {"exit_code", s.exitCode}};
+  RoomStats::AddToReport(s, report);
+  return report;
 }
 
 bool WriteFile(const std::string& path, const std::string& text) {
@@ -276,6 +279,7 @@ int RunMany(const SimOptions& o) {
   if (!hireGain.empty())
     std::printf("earnings per minute after the first waiter vs the 5 minutes before: median %+.0f%% (%zu runs)\n",
                 100 * Percentile(hireGain, 0.5), hireGain.size());
+  RoomStats::PrintSummary(all);
   float broken = 0;
   for (float v : violations) broken += v;
   std::printf("invariant failures: %.0f\n", broken);

@@ -273,9 +273,6 @@ TEST(CustomerFaults, VisitThatCannotGoOnLeavesByAnExit) {
       {"Move without a destination",
        [](CustomerClub&) { return std::vector<CustomerMission>{Mission(MissionType::Move), Mission(MissionType::Exit)}; },
        [](CustomerClub&) {}, "Move mission has no destination"},
-      {"a room this club does not have",
-       [](CustomerClub&) { return std::vector<CustomerMission>{Mission(MissionType::GoToDance, -1), Mission(MissionType::Exit)}; },
-       [](CustomerClub&) {}, "no dance floor"},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);

@@ -8,9 +8,18 @@
 #include "collectables/CollectPoint.h"
 #include "customers/CustomerFixture.h"
 #include "platform/base/Time.h"
+#include "platform/view/Animator.h"
 #include "production/BartenderController.h"
+#include "rooms/BlackJackController.h"
+#include "rooms/DanceFloorController.h"
 #include "rooms/DanceTicketBase.h"
+#include "rooms/FoosballController.h"
+#include "rooms/GameRoomController.h"
 #include "rooms/GameTicketBase.h"
+#include "rooms/PoleDanceController.h"
+#include "rooms/PoleDancer.h"
+#include "rooms/RoomPayment.h"
+#include "rooms/WaitingLine.h"
 
 namespace rooms {
 
@@ -89,6 +98,68 @@ struct RoomClub : club::CustomerClub {
     return *machine;
   }
 
+  GameRoomController& GameRoom(int places, Vec3 at = Vec3(-8, 0, 8)) {
+    GameRoomController* room = nullptr;
+    Build([&](Scene& s) {
+      GameObject& root = s.CreateObject("GameRoom");
+      root.transform().localPosition = at;
+      room = &root.AddComponent<GameRoomController>();
+      for (Transform* p : Points(s, root.transform(), "Wait", places, Vec3(0, 0, 0), Vec3(0, 0, -1.2f)))
+        room->waitPoints.emplace_back(*p);
+      room->producer = &MoneyStack(s, root.transform());
+    });
+    return *room;
+  }
+
+  template <class T>
+  T& GameTable(int places, Vec3 at) {
+    T* table = nullptr;
+    Build([&](Scene& s) {
+      GameObject& root = s.CreateObject(std::is_same_v<T, BlackJackController> ? "BlackJack" : "Foosball");
+      root.transform().localPosition = at;
+      table = &root.AddComponent<T>();
+      for (Transform* p : Points(s, root.transform(), "Place", places, Vec3(-1, 0, 1), Vec3(1, 0, 0)))
+        table->waitPoints.emplace_back(*p);
+      table->producer = &MoneyStack(s, root.transform());
+      if constexpr (std::is_same_v<T, BlackJackController>) {
+        GameObject& dealer = s.CreateObject("Dealer", &root.transform());
+        Animator& a = dealer.AddComponent<Animator>();
+        a.SetEnabled(false);
+        table->tableAnimator = &a;
+      }
+    });
+    return *table;
+  }
+
+  DanceFloorController& DanceFloor(int spots, int line, Vec3 at = Vec3(6, 0, 10)) {
+    DanceFloorController* floor = nullptr;
+    Build([&](Scene& s) {
+      GameObject& root = s.CreateObject("DanceFloor");
+      root.transform().localPosition = at;
+      floor = &root.AddComponent<DanceFloorController>();
+      for (Transform* p : Points(s, root.transform(), "Spot", spots, Vec3(-1.5f, 0, 0), Vec3(1, 0, 0)))
+        floor->dancePoints.emplace_back(*p);
+      for (Transform* p : Points(s, root.transform(), "Wait", line, Vec3(-4, 0, 0), Vec3(0, 0, -1.2f)))
+        floor->waitPoints.emplace_back(*p);
+      floor->producer = &MoneyStack(s, root.transform());
+    });
+    return *floor;
+  }
+
+  PoleDanceController& PoleDance(int seats, Vec3 at = Vec3(0, 0, 12)) {
+    PoleDanceController* stage = nullptr;
+    Build([&](Scene& s) {
+      GameObject& root = s.CreateObject("PoleDance");
+      root.transform().localPosition = at;
+      stage = &root.AddComponent<PoleDanceController>();
+      for (Transform* p : Points(s, root.transform(), "Seat", seats, Vec3(-1.5f, 0, -1.5f), Vec3(1, 0, 0)))
+        stage->customerSits.emplace_back(*p);
+      stage->producer = &MoneyStack(s, root.transform());
+      stage->poleDancer = &s.CreateObject("Dancer", &root.transform()).AddComponent<PoleDancer>();
+    });
+    return *stage;
+  }
+
   // Spawns one customer with `missions` right away, as the spawner would.
   CustomerController& Visit(std::vector<CustomerMission> missions, Vec3 at = Vec3(0, 0, -4)) {
     CustomerController* c = pool->GetObjectFromPool();
@@ -116,6 +187,25 @@ struct RoomClub : club::CustomerClub {
   }
 
   int Money(CollectableProducer* p) const { return p ? p->Count() : 0; }
+
+  // Every note produced, with the game time and the point it appeared at.
+  struct Note {
+    RoomPayment::Source source;
+    double time;
+    Vec3 at;
+  };
+  std::vector<Note> notes;
+  void RecordNotes() {
+    RoomPayment::OnNoteProduced().Subscribe(
+        [this](RoomPayment::Source s, Vec3 at) { notes.push_back({s, ctx.time().unscaledTime, at}); });
+  }
+
+  static MissionType CurrentType(const CustomerController& c) {
+    return c.currentMission() ? c.currentMission()->missionType : MissionType::Move;
+  }
+  static std::vector<CustomerMission> RoomVisit(MissionType room) {
+    return {Mission(room, -1), Mission(MissionType::Exit)};
+  }
 };
 
 }  // namespace rooms
