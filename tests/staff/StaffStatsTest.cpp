@@ -16,7 +16,7 @@ TEST(StaffStats, CountsItemsServedByPlayerAndWaitersAndTheWaitersWork) {
   StaffStats watch(club.ctx, stats);
   watch.Load(club.carrier);
   CollectPoint& counter = club.Bar(Beer, Vec3(-6, 0, 6));
-  WaiterController& w = club.Waiter("Waiter", Vec3(-4, 0, 4));
+  club.Waiter("Waiter", Vec3(-4, 0, 4));
   BuildableArea::OnCreateBuilding().Raise();  // hired as its pad is built
   club.Stock(counter);
   CustomerController& byWaiter = club.Wanting(Beer, Vec3(6, 0, 6));
