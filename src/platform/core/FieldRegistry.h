@@ -66,9 +66,14 @@ struct FieldInfo {
   std::string name;
   const TypeDesc* type = nullptr;
   bool saved = true;
+  bool required = false;  // a reference the component cannot work without: `check` refuses it unset
   std::function<void*(void*)> access;  // owner pointer (Component* or record*) -> field
   FieldInfo& NotSaved() {
     saved = false;
+    return *this;
+  }
+  FieldInfo& Required() {
+    required = true;
     return *this;
   }
 };
