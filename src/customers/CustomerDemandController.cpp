@@ -217,7 +217,10 @@ void CustomerDemandController::FinishTicketDemand() {
     _ticketGained = nullptr;
     callback();
   }
-  if (CustomerController* c = Customer()) OnDemandCompleted().Raise(*c);
+  if (CustomerController* c = Customer()) {
+    OnDemandCompleted().Raise(*c);
+    CustomerController::NotifyServed(*c);  // a token handed over serves the visit, as a drink does
+  }
   if (GenericInGameResourceUI* ui = inGameResourceUI.Get()) ui->TurnOff();
 }
 

@@ -73,6 +73,7 @@ bool SimGame::Load() {
   });
   _staff = std::make_unique<StaffStats>(_ctx, _stats);
   _staff->Load(_carrier.Get());
+  _rooms.Attach(_stats);
   // A visit may hold several drink orders; the report counts customers served, once a visit.
   CustomerController::OnCustomerSpawned().Subscribe([this](CustomerController& c) {
     ++_stats.customersSpawned;
@@ -137,6 +138,9 @@ void SimGame::AfterFrame() {
   CheckInvariants();  // every frame in debug builds; release checks at the end of the run
 #endif
   if (_staff) _staff->AfterFrame();
+  _rooms.AfterFrame([this](const std::string& v) {
+    if (_stats.violations.size() < 50) _stats.violations.push_back("frame " + std::to_string(_ctx.time().frameCount) + ": " + v);
+  });
   if (t.time >= _nextSample) {
     _nextSample = t.time + 5.0;
     _stats.series.push_back({t.time, Balance(), _stats.moneyEarned});
@@ -199,6 +203,7 @@ void SimGame::CheckInvariants() {
   for (auto& ref : _spawners)
     if (CustomerSpawnController* s = ref.Get()) s->CheckInvariants(customerProblems);
   for (auto& p : customerProblems) violation(p);
+  _rooms.Check(violation);
   // Every built pad's building stands in the club.
   for (auto& p : _pads) {
     BuildableArea* pad = p.pad.Get();

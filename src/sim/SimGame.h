@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/Handle.h"
+#include "sim/RoomStats.h"
 
 class Bot;
 class BuildableArea;
@@ -53,6 +54,7 @@ class SimGame {
   std::vector<PadSeen> _pads;
   std::set<Handle> _servedThisVisit;
   std::vector<Ref<CustomerSpawnController>> _spawners;
+  RoomStats _rooms;
   std::unique_ptr<UpgradeLedger> _upgrades;
 };
 

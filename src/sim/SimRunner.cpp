@@ -17,6 +17,7 @@
 #include "platform/base/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/base/Time.h"
+#include "sim/RoomStats.h"
 #include "sim/SimGame.h"
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
@@ -108,6 +109,7 @@ json ReportJson(const SimStats& s) {
           {"staff", StaffJson(s.staff)},
           {"items_served", ItemsServedJson(s.staff)},
           {"exit_code", s.exitCode}};
+  RoomStats::AddToReport(s, report);
   UpgradeLedger::AddToReport(report, s.upgrades);
   return report;
 }
@@ -279,6 +281,7 @@ int RunMany(const SimOptions& o) {
   if (!hireGain.empty())
     std::printf("earnings per minute after the first waiter vs the 5 minutes before: median %+.0f%% (%zu runs)\n",
                 100 * Percentile(hireGain, 0.5), hireGain.size());
+  RoomStats::PrintSummary(all);
   float broken = 0;
   for (float v : violations) broken += v;
   UpgradeLedger::PrintSummary(all);

@@ -1,5 +1,6 @@
 // What a simulator run observed, for its report and the multi-run summary.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ struct SimStats {
   int64_t moneySpent = 0;
   int64_t customersSpawned = 0;
   int64_t customersServed = 0;
+  // Per paying source (tables, game room, foosball, blackjack, dance floor, pole dance):
+  // notes that landed on its stacks, and services it was paid for.
+  std::array<int64_t, 6> moneyBySource{};
+  std::array<int64_t, 6> servedBySource{};
   std::vector<SimUnlock> unlocks;
   std::vector<SimSample> series;   // sampled every few game seconds, for the plot
   std::vector<float> frameMs;  // wall cost of each frame's game logic

@@ -19,10 +19,9 @@ NC_REGISTER(ChipWaiter, WaiterController) {
   b.Field("customerType", &ChipWaiter::customerType);
   b.Validate([](const Component& c, const auto& error) {
     auto& w = static_cast<const ChipWaiter&>(c);
-    Scene& scene = c.gameObject().scene();
-    if (c.gameObject().transform().IsChildOf(scene.templatesRoot())) return;
+    if (WaiterController::IsTemplateRoot(c.gameObject())) return;
     bool found = false;
-    for (GameObject* root : scene.roots())
+    for (GameObject* root : WaiterController::ClubRoots(c.gameObject().scene()))
       for (auto* m : root->GetComponentsInChildren<GameTicketBase>(true))
         if ((dynamic_cast<DanceTicketBase*>(m) != nullptr) == (w.customerType == ChipWaiter::CustomerType::Ticket)) found = true;
     if (!found)

@@ -67,16 +67,27 @@ NC_REGISTER(WaiterController, Component) {
   });
 }
 
+// While content is checked the whole club is still built under the hidden template root,
+// beside the templates; once loaded it stands at the scene's top level.
+std::vector<GameObject*> WaiterController::ClubRoots(Scene& scene) {
+  std::vector<GameObject*> roots = scene.roots();
+  for (Transform* t : scene.templatesRoot().children()) roots.push_back(&t->gameObject());
+  return roots;
+}
+
+// A waiter template (the waiter is the root of its file) is checked where it is placed.
+bool WaiterController::IsTemplateRoot(const GameObject& waiter) {
+  return waiter.transform().parent() == &waiter.scene().templatesRoot();
+}
+
 // Drinks that some bar of the club makes but that no drinkBars entry sends a waiter to.
-// Content checks run before anything starts, so the club is read from the hierarchy. A
-// waiter template is checked where it is placed, not in the template itself.
+// Content checks run before anything starts, so the club is read from the hierarchy.
 std::vector<std::string> WaiterController::DrinksWithoutBar(const GameObject& waiter) {
   std::vector<std::string> missing;
-  Scene& scene = waiter.scene();
-  if (waiter.transform().IsChildOf(scene.templatesRoot())) return missing;
+  if (IsTemplateRoot(waiter)) return missing;
   std::vector<const WorldDemandController*> worlds;
   std::vector<const BarController*> bars;
-  for (GameObject* root : scene.roots()) {
+  for (GameObject* root : ClubRoots(waiter.scene())) {
     for (auto* wdc : root->GetComponentsInChildren<WorldDemandController>(true)) worlds.push_back(wdc);
     for (auto* bar : root->GetComponentsInChildren<BarController>(true)) bars.push_back(bar);
   }

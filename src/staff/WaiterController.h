@@ -21,6 +21,7 @@
 class BarController;
 class Collectable;
 class CustomerController;
+class Scene;
 class WaiterAnimationController;
 class WaiterCarry;
 class WaiterMoveController;
@@ -70,6 +71,8 @@ class WaiterController : public Component, public IActivation {
   int64_t delivered() const { return _delivered; }
   int64_t thrownAway() const { return _thrownAway; }
   static std::vector<std::string> DrinksWithoutBar(const GameObject& waiter);
+  static std::vector<GameObject*> ClubRoots(Scene& scene);
+  static bool IsTemplateRoot(const GameObject& waiter);
   bool waitingAtSource() const { return _atSource; }  // standing at the counter for an item
 
  protected:

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/base/Log.h"
+#include "platform/base/Time.h"
 #include "platform/navigation/NavMeshAgent.h"
 
 NC_REGISTER(WaiterMoveController, Component) {
@@ -25,6 +26,8 @@ void WaiterMoveController::StartMove(Transform& newTarget, std::function<void()>
   _fixedPoint = false;
   _isMoving = true;
   _isMoveState = true;
+  _progressAt = transform().position();
+  _stillFor = 0;
   OnMoveFinishedCallBack = std::move(callback);
   UpdateTarget();
 }
@@ -36,6 +39,8 @@ void WaiterMoveController::StartMove(const Vec3& point, std::function<void()> ca
   _point = point;
   _isMoving = true;
   _isMoveState = true;
+  _progressAt = transform().position();
+  _stillFor = 0;
   OnMoveFinishedCallBack = std::move(callback);
   UpdateTarget();
 }
@@ -62,14 +67,29 @@ void WaiterMoveController::Update() {
   if (!_isMoveState) return;
   NavMeshAgent* agent = navMeshAgent.Get();
   if (!agent) return;
-  float d = glm::length(transform().position() - agent->destination());
+  Vec3 at = transform().position();
+  float d = glm::length(at - agent->destination());
   if (d > 0.1f && !_isMoving) {
     _isMoving = true;
   } else if (d < kArrivalDistance && _isMoving) {
-    _isMoving = false;
-    _isMoveState = false;
-    FinishMove();
+    Arrive();
+  } else if (_isMoving) {
+    // The spot beside a seat or counter may be taken (a customer in the next seat, another
+    // waiter): a waiter that has stopped close by is there; one that cannot move at all
+    // stops trying rather than stand in the crowd for good.
+    if (glm::length(at - _progressAt) > kProgress) {
+      _progressAt = at;
+      _stillFor = 0;
+    } else if ((_stillFor += Ctx().time().deltaTime) >= (d < kBlockedArrival ? kBlockedWait : kStuckWait)) {
+      Arrive();
+    }
   }
+}
+
+void WaiterMoveController::Arrive() {
+  _isMoving = false;
+  _isMoveState = false;
+  FinishMove();
 }
 
 void WaiterMoveController::FinishMove() {

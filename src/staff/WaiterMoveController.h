@@ -1,6 +1,7 @@
 // Walks a waiter with its navigation agent to a point one unit to the left of a target
 // (or to a fixed point), and runs the move's callback on arrival: within 0.5 units of
 // the destination, without turning. Arrival detection is armed as soon as the move starts.
+// A waiter blocked short of its spot, or unable to move, is never left walking for good.
 #pragma once
 #include <functional>
 
@@ -21,6 +22,12 @@ class WaiterMoveController : public Component {
 
   static constexpr float kArrivalDistance = 0.5f;
   static constexpr float kLeftOffset = 1.0f;  // waiters stand beside what they walk to
+  // A waiter held up this close to its destination, still for kBlockedWait, has arrived;
+  // one that has not moved at all for kStuckWait gives up the walk where it is.
+  static constexpr float kBlockedArrival = 1.5f;
+  static constexpr float kBlockedWait = 0.5f;
+  static constexpr float kStuckWait = 3.0f;
+  static constexpr float kProgress = 0.05f;  // less than this counts as standing still
 
   void Awake() override;
   void Update() override;
@@ -41,8 +48,11 @@ class WaiterMoveController : public Component {
 
  private:
   void Walk(const Vec3& destination);
+  void Arrive();
   bool _isMoving = false;
   bool _isMoveState = false;
   bool _fixedPoint = false;
   Vec3 _point{0, 0, 0};
+  Vec3 _progressAt{0, 0, 0};
+  float _stillFor = 0;
 };
