@@ -98,6 +98,9 @@ TEST(SeatUpgrades, SavedArcadeOpensItsSeatsInOrderAndThenTheNext) {
   UpgradeItem::OnUpgradeClicked().Raise(UT::ArcadeLevel);
   EXPECT_EQ(a.room->level, 3);
   EXPECT_EQ(a.save->saveData, (std::vector<int32_t>{4, 3}));
+  // A place the upgrade did not open is a seat the report's invariant names.
+  a.room->AddSitPoint(*a.points[4]);
+  EXPECT_EQ(a.member->SeatProblem(), "the room has 6 places, not its 1 plus the 4 opened");
 }
 
 // Past the last seat a purchase raises the level in memory only: nothing opens, nothing
