@@ -255,7 +255,6 @@ TEST(CustomerFaults, VisitThatCannotGoOnLeavesByAnExit) {
   ExpectError announced0("a Demand mission has no drink");
   ExpectError announced1("a Move mission has no destination");
   ExpectError announced2("which no built bar serves");
-  ExpectError announced3("can be built in this club");
   struct Case {
     const char* name;
     std::function<std::vector<CustomerMission>(CustomerClub&)> missions;

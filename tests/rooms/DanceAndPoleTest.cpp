@@ -21,10 +21,12 @@ TEST(DanceFloor, AdmitsTheHeadsInTurnOneSecondAfterEachBecomesHead) {
   c.Until([&] { return floor.currentCustomerCount() == 2; }, 15);
   ASSERT_EQ(floor.currentCustomerCount(), 2);
   ASSERT_TRUE(c.Hand(b, CollectableType::DanceTicket));
+  c.Seconds(2);
+  EXPECT_FALSE(floor.isPlaying()) << "a head without a ticket blocks the line";
+  EXPECT_FALSE(OnSpot(floor, b));
   ASSERT_TRUE(c.Hand(a, CollectableType::DanceTicket));
   c.Frame();
   ASSERT_TRUE(floor.isPlaying());
-  double t0 = c.ctx.time().time;
   double sentA = c.Until([&] { return OnSpot(floor, a); }, 5);
   EXPECT_NEAR(sentA, 1, kSlack);
   double headB = c.Until([&] { return floor.waitPoints[0].customerController.Get() == &b; }, 5) + sentA;
@@ -32,7 +34,6 @@ TEST(DanceFloor, AdmitsTheHeadsInTurnOneSecondAfterEachBecomesHead) {
   EXPECT_EQ(floor.currentCustomerCount(), 1) << "admission frees the line place without pay";
   double sentB = c.Until([&] { return OnSpot(floor, b); }, 5) + headB;
   EXPECT_NEAR(sentB, 2.5 + 1 / 60.0, kSlack);
-  (void)t0;
   EXPECT_TRUE(c.notes.empty());
 }
 

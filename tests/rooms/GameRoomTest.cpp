@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RoomFixture.h"
+#include "support/ExpectError.h"
 
 using namespace rooms;
 
@@ -106,8 +107,8 @@ TEST(GameRoom, PlacesComeBackWhenAVisitIsCutShort) {
     if (toPool) {
       b->ReturnToPool();
     } else {
-      l.c.ctx.log().StartCapture();
-      b->LeaveByExit("test");
+      ExpectError e("visit cut short; leaving by an exit");
+      b->LeaveByExit("visit cut short");
     }
     EXPECT_TRUE(l.room.waitPoints[1].isEmpty);
     EXPECT_EQ(l.room.currentCustomerCount(), 1);
@@ -129,4 +130,25 @@ TEST(GameRoom, NoRoomBuiltYetMeansRetryingInPlaceNotLeaving) {
   c.Seconds(1.1f);
   EXPECT_EQ(room.waitPoints[0].customerController.Get(), &a);
   EXPECT_EQ(c.ctx.log().errorCount(), 0u);
+}
+
+// A capacity upgrade's new place joins the back of the line at its own point and keeps it
+// through every move up.
+TEST(GameRoom, AddedPlaceJoinsTheBackOfTheLine) {
+  Line l(1, 1);
+  Transform& extra = l.c.ctx.scene().CreateObject("Extra", &l.room.transform()).transform();
+  extra.localPosition = Vec3(0, 0, -1.2f);
+  l.room.AddSitPoint(extra);
+  ASSERT_EQ(l.room.waitPoints.size(), 2u);
+  EXPECT_EQ(l.room.currentPositions.back().Get(), &extra);
+  CustomerController& b = l.c.Visit(Line::RoomsVisit());
+  l.c.Until([&] { return l.room.currentCustomerCount() == 2; }, 15);
+  EXPECT_EQ(l.room.waitPoints[1].customerController.Get(), &b);
+  ASSERT_TRUE(l.c.Hand(*l.who[0], CollectableType::GameRoomTicket));
+  l.c.Until([&] { return l.Head() == &b; }, 10);
+  EXPECT_EQ(l.room.waitPoints[0].sitPoint.Get(), l.room.currentPositions[0].Get());
+  EXPECT_EQ(l.room.waitPoints[1].sitPoint.Get(), &extra);
+  l.c.Until([&] { return glm::length(b.transform().position() - l.room.currentPositions[0]->position()) < 0.3f; }, 5);
+  EXPECT_LT(glm::length(b.transform().position() - l.room.currentPositions[0]->position()), 0.3f)
+      << "the queue shuffle walks it to the head place";
 }

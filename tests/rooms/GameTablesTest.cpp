@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RoomFixture.h"
+#include "support/ExpectError.h"
 
 using namespace rooms;
 
@@ -74,11 +75,29 @@ TEST(GameTables, LeavingEarlyFreesThePlaceAndALateChipStartsNoGame) {
   table.Activate();
   CustomerController& a = c.Visit(RoomClub::RoomVisit(MissionType::Foosball));
   c.Until([&] { return table.currentCustomerCount() == 1; }, 15);
-  a.LeaveByExit("test");
+  {
+    ExpectError e("visit cut short; leaving by an exit");
+    a.LeaveByExit("visit cut short");
+  }
   EXPECT_TRUE(table.waitPoints[0].isEmpty);
   EXPECT_EQ(table.currentCustomerCount(), 0);
   EXPECT_FALSE(c.Hand(a, CollectableType::GameRoomTicket)) << "the demand was dropped";
   c.Seconds(6);
   EXPECT_EQ(c.Money(table.producer.Get()), 0);
   EXPECT_EQ(a.customerMissionController->heldRoom(), nullptr);
+}
+
+// A full money stack swallows the rest of a payment, quietly.
+TEST(GameTables, FullMoneyStackSwallowsTheRestOfAPayment) {
+  RoomClub c;
+  auto& table = c.GameTable<FoosballController>(1, Vec3(6, 0, 6));
+  table.producer->maxSize = 3;
+  table.Activate();
+  CustomerController& a = c.Visit(RoomClub::RoomVisit(MissionType::Foosball));
+  c.Until([&] { return table.currentCustomerCount() == 1; }, 15);
+  ASSERT_TRUE(c.Hand(a, CollectableType::GameRoomTicket));
+  c.Seconds(6.5f);
+  EXPECT_EQ(c.Money(table.producer.Get()), 3);
+  EXPECT_EQ(RoomClub::CurrentType(a), MissionType::Exit);
+  EXPECT_EQ(c.ctx.log().errorCount(), 0u);
 }
