@@ -188,6 +188,7 @@ int RunPlay(const PlayOptions& o) {
             ctx.time().timeScale = 0;
             input.ReleaseAll();
             ctx.stores().Commit();
+            ctx.stores().Checkpoint();
           } else {
             ctx.time().timeScale = savedTimeScale;
           }

@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,9 @@ class SimGame {
   void BeforeFrame();   // the bot feeds input
   void AfterFrame();    // observation and invariant checks
   void Finish();        // end-of-run snapshot
+  // This frame built a pad or rebuilt the navigation mesh (not a steady frame).
+  bool BuiltThisFrame() const { return _builtThisFrame; }
+  bool menuShown() const { return _menuShown; }
 
  private:
   void Event(const std::string& name, const std::string& fields = "");
@@ -51,9 +53,12 @@ class SimGame {
     bool recorded = false;
   };
   std::vector<PadSeen> _pads;
-  std::set<Handle> _servedThisVisit;
+  std::vector<Handle> _servedThisVisit;  // a list kept between frames: observing allocates nothing
   std::vector<Ref<CustomerSpawnController>> _spawners;
   RoomStats _rooms;
+  bool _builtThisFrame = false;
+  bool _menuShown = false;
+  uint64_t _navRebuilds = 0;
 };
 
 // The player's profile database when no --save is given.

@@ -1,5 +1,6 @@
 // nightclub sim: headless, deterministic runs of the club, one or many.
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/base/Time.h"
 #include "sim/RoomStats.h"
+#include "sim/AllocationCount.h"
 #include "sim/SimGame.h"
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
@@ -27,9 +29,18 @@ using nlohmann::json;
 
 namespace {
 
+// Taken during static initialisation, as close to the process start as the program gets.
+const auto gProcessStart = std::chrono::steady_clock::now();
+
 std::string TempPath(const std::string& stem, uint64_t seed, const char* ext) {
   auto dir = std::filesystem::temp_directory_path();
   return (dir / ("nightclub-" + stem + "-" + std::to_string(seed) + "-" + std::to_string(::getpid()) + ext)).string();
+}
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
 double Percentile(std::vector<float> v, double p) {
@@ -103,7 +114,19 @@ json ReportJson(const SimStats& s) {
            {{"p50", Percentile(s.frameMs, 0.5)},
             {"p95", Percentile(s.frameMs, 0.95)},
             {"p99", Percentile(s.frameMs, 0.99)},
-            {"max", s.frameMs.empty() ? 0.0 : double(*std::max_element(s.frameMs.begin(), s.frameMs.end()))}}},
+            {"max", s.frameMs.empty() ? 0.0 : double(*std::max_element(s.frameMs.begin(), s.frameMs.end()))},
+            {"max_at_frame", s.slowestFrame}}},
+          {"frame_cpu_ms",
+           {{"p50", Percentile(s.frameCpuMs, 0.5)},
+            {"p99", Percentile(s.frameCpuMs, 0.99)},
+            {"max", s.frameCpuMs.empty() ? 0.0 : double(*std::max_element(s.frameCpuMs.begin(), s.frameCpuMs.end()))}}},
+          // null when the binary cannot count (a sanitizer build) or no frame was steady
+          {"allocs_per_frame", s.allocationsCounted && s.steadyFrames > 0
+                                   ? json(double(s.steadyAllocations) / double(s.steadyFrames))
+                                   : json(nullptr)},
+          {"allocations", {{"steady_frames", s.steadyFrames}, {"allocating_frames", s.allocatingFrames},
+                           {"total", s.steadyAllocations}}},
+          {"startup_ms", s.startupMs >= 0 ? json(s.startupMs) : json(nullptr)},
           {"invariants", {{"ok", s.violations.empty()}, {"violations", s.violations}}},
           {"staff", StaffJson(s.staff)},
           {"items_served", ItemsServedJson(s.staff)},
@@ -119,7 +142,9 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }
 
 // One run in this process. Returns the exit code (0 ok, 1 could not start, 3 invariant broken).
-int RunOne(const SimOptions& o, SimStats& stats, bool progress) {
+// `started`: when this run's process began (a forked run: when it was forked).
+int RunOne(const SimOptions& o, SimStats& stats, bool progress,
+           std::chrono::steady_clock::time_point started = gProcessStart) {
   stats.seed = o.seed;
   stats.content = o.content;
   stats.bot = o.bot;
@@ -142,15 +167,35 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress) {
     if (!game.Load()) return 1;
     const uint64_t frames = uint64_t(o.minutes * 60.0 * 60.0 + 0.5);
     stats.frameMs.reserve(frames);
+    stats.frameCpuMs.reserve(frames);
     Progress bar(progress);
     auto wallStart = std::chrono::steady_clock::now();
+    stats.allocationsCounted = allocations::Counted();
+    const uint64_t warmUpFrames = 60 * 60;  // the first game minute fills pools and lists
+    float slowest = -1;
     for (uint64_t i = 0; i < frames && !ctx.quitRequested; ++i) {
       auto t0 = std::chrono::steady_clock::now();
+      const double c0 = ThreadCpuMs();
       game.BeforeFrame();
+      uint64_t a0 = allocations::ThisThread();
       ctx.RunFrame(1.f / 60.f);
+      uint64_t made = allocations::ThisThread() - a0;
       game.AfterFrame();
+      const double c1 = ThreadCpuMs();
       auto t1 = std::chrono::steady_clock::now();
       stats.frameMs.push_back(std::chrono::duration<float, std::milli>(t1 - t0).count());
+      stats.frameCpuMs.push_back(float(c1 - c0));
+      if (stats.frameMs.back() > slowest) {
+        slowest = stats.frameMs.back();
+        stats.slowestFrame = ctx.time().frameCount;
+      }
+      if (stats.startupMs < 0 && game.menuShown())
+        stats.startupMs = std::chrono::duration<double, std::milli>(t1 - started).count();
+      if (ctx.time().frameCount > warmUpFrames && !game.BuiltThisFrame()) {
+        ++stats.steadyFrames;
+        stats.steadyAllocations += made;
+        if (made) ++stats.allocatingFrames;
+      }
       if ((i & 255) == 0) bar.Show(ctx.time().time / 60.0, o.minutes, std::chrono::duration<double>(t1 - wallStart).count());
     }
     bar.Done();
@@ -197,7 +242,7 @@ int RunMany(const SimOptions& o) {
     pid_t pid = ::fork();
     if (pid == 0) {
       SimStats s;
-      int code = RunOne(one, s, false);
+      int code = RunOne(one, s, false, std::chrono::steady_clock::now());
       WriteFile(reports[size_t(i)], ReportJson(s).dump());
       std::fflush(nullptr);
       ::_exit(code);

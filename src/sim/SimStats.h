@@ -45,6 +45,17 @@ struct SimStats {
   std::vector<SimUnlock> unlocks;
   std::vector<SimSample> series;   // sampled every few game seconds, for the plot
   std::vector<float> frameMs;  // wall cost of each frame's game logic
+  // The same frames in this thread's processor time: on a busy machine the wall figure
+  // also holds the time the thread waited for a core, this one does not (nor disk waits).
+  std::vector<float> frameCpuMs;
+  uint64_t slowestFrame = 0;   // frame number of the wall maximum
+  // Heap allocations inside the game's frame, over the steady frames: after the first
+  // game minute, leaving out frames that build a pad or rebuild the navigation mesh.
+  bool allocationsCounted = false;
+  uint64_t steadyFrames = 0;
+  uint64_t steadyAllocations = 0;
+  uint64_t allocatingFrames = 0;
+  double startupMs = -1;       // process start to the end of the first frame in Menu
   SimStaff staff;
   std::vector<std::string> violations;
   int exitCode = 0;

@@ -5,6 +5,8 @@
 // Write-ahead log with synchronous=NORMAL: a commit is safe once written, even if the
 // process is killed right after. Every change of a frame goes into one transaction at
 // Commit() (end of frame, pause, quit); a frame without changes runs no SQL at all.
+// No commit ever checkpoints (that would wait on the disk inside a frame): a worker thread
+// folds the log into the file once it grows long, and Checkpoint() does it at pause and quit.
 //
 // Opening never crashes and never loses a file:
 // - a file that is not a database, or fails SQLite's quick check, is moved aside to
@@ -18,7 +20,9 @@
 #include <memory>
 #include <string>
 
+struct sqlite3;
 class Log;
+class Checkpointer;
 class Database;
 class DatabaseTable;
 class Preferences;
@@ -44,6 +48,9 @@ class Stores {
   static std::string DefaultPath();
 
   void Commit();  // end of frame, pause and quit: one transaction for the frame's changes
+  // Folds the whole write-ahead log into the file and empties it (pause and quit). Waits
+  // on the disk: never call it from a frame.
+  void Checkpoint();
 
   Preferences& preferences() { return *_preferences; }
   SaveStore& save() { return *_save; }
@@ -55,6 +62,7 @@ class Stores {
 
   // Counters for tests and benchmarks.
   uint64_t commits() const { return _commits; }   // transactions written
+  unsigned backgroundCheckpoints() const;         // passive checkpoints the worker finished
   uint64_t sqlStatements() const;                 // statements run since the file opened
   int64_t rowsWritten() const;                    // SQLite's total changes since open
 
@@ -68,6 +76,8 @@ class Stores {
   void ResetTables();
   bool AcquireLock(std::string& error);
   std::string MoveAside(std::string& error);
+  static int OnWalCommit(void* self, sqlite3*, const char*, int pages);
+  void StartCheckpointer();
 
   Log& _log;
   std::string _path;
@@ -78,6 +88,7 @@ class Stores {
   int _lockFd = -1;
   uint64_t _commits = 0;
   std::unique_ptr<Database> _db;
+  std::unique_ptr<Checkpointer> _checkpointer;  // persistent files only; stopped before _db closes
   std::unique_ptr<DatabaseTable> _preferencesTable;
   std::unique_ptr<DatabaseTable> _saveTable;
   std::unique_ptr<Preferences> _preferences;
