@@ -46,7 +46,6 @@ struct SimStats {
   std::vector<SimUnlock> unlocks;
   std::vector<SimSample> series;   // sampled every few game seconds, for the plot
   std::vector<float> frameMs;  // wall cost of each frame's game logic
-  SimStaff staff;
   SimUpgradeStats upgrades;
   // The same frames in this thread's processor time: on a busy machine the wall figure
   // also holds the time the thread waited for a core, this one does not (nor disk waits).
@@ -59,6 +58,7 @@ struct SimStats {
   uint64_t steadyAllocations = 0;
   uint64_t allocatingFrames = 0;
   double startupMs = -1;       // process start to the end of the first frame in Menu
+  SimStaff staff;
   std::vector<std::string> violations;
   int exitCode = 0;
 };

@@ -269,8 +269,16 @@ void WaiterController::TakeItem(Collectable* item, std::function<void()> retry) 
   if (item) {
     _atSource = false;
     item->SetColliderEnabled(false);
+    WaiterCarry* carry = waiterCarry.Get();
+    if (carry) carry->AddCollectable(*item);
+    if (!carry || !carry->Holds(*item)) {
+      // A full carry (content with too small a tray): the item must not be left lying
+      // off every stack, so it goes back to its pool and the visit ends.
+      item->DestroyItself();
+      DropCustomer("its carry has no room for the item, which goes back to its pool");
+      return;
+    }
     carried = item;
-    if (WaiterCarry* carry = waiterCarry.Get()) carry->AddCollectable(*item);
     waiterState = WaiterState::GoToCustomer;
     Ctx().scheduler().DelayedCall(*this, kStepDelay, [self, mission] {
       WaiterController* w = self.Get();

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "StaffFixture.h"
+#include "support/ExpectError.h"
 #include "staff/RandomAnim.h"
 
 using staff::StaffClub;
@@ -251,8 +253,13 @@ TEST(WaiterFaults, ACustomerItCannotServeIsDroppedWithOneErrorLine) {
     club.Stock(counter);
     WaiterController* w = c.chip ? &club.Waiter<ChipWaiter>("W", Vec3(0, 0, 0))
                                  : &club.Waiter("W", Vec3(0, 0, 0));
-    CustomerController& stranded = club.Wanting(c.chip ? Chip : Cocktail, Vec3(6, 0, 6));
-    club.Frame(2);
+    CustomerController* strandedPtr = nullptr;
+    {
+      ExpectError dropped("drops customer");
+      strandedPtr = &club.Wanting(c.chip ? Chip : Cocktail, Vec3(6, 0, 6));
+      club.Frame(2);
+    }
+    CustomerController& stranded = *strandedPtr;
     EXPECT_TRUE(club.Logged(c.logged));
     int errors = 0;
     for (const auto& l : club.ctx.log().captured()) errors += l.text.find("drops customer") != std::string::npos;
@@ -278,9 +285,13 @@ TEST(WaiterFaults, ACustomerWhoLeavesWhileItsDrinkIsCarriedCountsAsServed) {
     CustomerController& leaving = club.Wanting(Beer, Vec3(8, 0, 8));
     ASSERT_GE(club.Until([&] { return w.waiterCarry->CarriedCount() == 1; }), 0);
     CustomerController& other = club.Wanting(Beer, Vec3(8, 0, -6));
-    if (c.earlyExit) leaving.LeaveByExit("closing time");
-    else leaving.ReturnToPool();
-    club.Frame();
+    {
+      std::optional<ExpectError> told;
+      if (c.earlyExit) told.emplace("closing time; leaving by an exit");
+      if (c.earlyExit) leaving.LeaveByExit("closing time");
+      else leaving.ReturnToPool();
+      club.Frame();
+    }
     EXPECT_EQ(w.controller.Get(), &other);
     ASSERT_GE(club.Until([&] { return !club.Wants(other); }), 0);
     EXPECT_EQ(w.delivered(), 1);
