@@ -23,6 +23,8 @@
 #include "production/StarterPackage.h"
 #include "collectables/Collectable.h"
 #include "staff/WaiterController.h"
+#include "production/Upgrader.h"
+#include "game/DataManager.h"
 
 namespace {
 float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -62,6 +64,7 @@ void BotWorld::Scan() {
   Collect(roots, demands);
   _demands = demands.empty() ? Ref<WorldDemandController>() : demands.front();
   Collect(roots, _waiters);
+  Collect(roots, _upgraders);
 }
 
 bool BotWorld::BeingServed(const void* customer, int kind) const {
@@ -70,6 +73,19 @@ bool BotWorld::BeingServed(const void* customer, int kind) const {
     if (w && w->waiterState == WaiterController::WaiterState::GoToCustomer && w->controller.Get() == customer &&
         int(w->currentMission()) == kind && w->carried)
       return true;
+  }
+  return false;
+}
+
+bool BotWorld::UpgraderToVisit(Vec3& at, int& sold) const {
+  DataManager* data = DataManager::Instance();
+  if (!data) return false;
+  for (const auto& ref : _upgraders) {
+    Upgrader* u = ref.Get();
+    if (!u || data->upgradeIndex >= int(u->upgrades.size())) continue;
+    at = u->transform().position();
+    sold = data->upgradeIndex;
+    return true;
   }
   return false;
 }
@@ -171,12 +187,13 @@ bool BotWorld::NearestWantedCounter(const Vec3& from, Vec3& at) const {
   return best > 0;
 }
 
-bool BotWorld::RichestMoneyStack(const Vec3& from, Vec3& at, int& notes) const {
+bool BotWorld::RichestMoneyStack(const Vec3& from, Vec3& at, int& notes, float fill) const {
   float best = 0;
   bool found = false;
   for (auto& ref : _moneyStacks) {
     CollectableProducer* s = ref.Get();
     if (!s || !s->gameObject().activeInHierarchy() || s->Count() == 0) continue;
+    if (float(s->Count()) < fill * float(s->maxSize)) continue;
     float score = float(s->Count()) / (2.f + FlatDistance(from, s->transform().position()));
     if (score > best) {
       best = score;

@@ -16,6 +16,7 @@ class PlayerCarrier;
 class PlayerController;
 class StarterPackage;
 class WaiterController;
+class Upgrader;
 class WorldDemandController;
 
 class BotWorld {
@@ -39,8 +40,11 @@ class BotWorld {
   // customers want beyond what the carrier holds.
   bool NearestWantedCounter(const Vec3& from, Vec3& at) const;
   // The money stack most worth walking to (notes per metre).
-  bool RichestMoneyStack(const Vec3& from, Vec3& at, int& notes) const;
+  // Only stacks filled to at least `fill` of their size count.
+  bool RichestMoneyStack(const Vec3& from, Vec3& at, int& notes, float fill = 0) const;
   bool WaitingSpot(Vec3& at) const;
+  // An upgrader that still has something to sell, and how many it has sold so far.
+  bool UpgraderToVisit(Vec3& at, int& sold) const;
 
   float ValueOf(CollectableType kind) const;
   static float PerSecond(float money, float distance);
@@ -58,4 +62,5 @@ class BotWorld {
   std::vector<Ref<CollectPoint>> _counters;
   Ref<WorldDemandController> _demands;
   std::vector<Ref<WaiterController>> _waiters;
+  std::vector<Ref<Upgrader>> _upgraders;
 };

@@ -125,10 +125,29 @@ void GreedyBot::Plan() {
     if (_world->NearestServable(*carrier, _pos, at)) next = {"serve customer", at, 0.9f, 80};
   }
 
+  // 3b. A money stack about to overflow: every note past its top is lost for good.
+  if (next.priority < 75) {
+    Vec3 at;
+    int notes = 0;
+    if (_world->RichestMoneyStack(_pos, at, notes, 0.8f)) next = {"collect money", at, 0.6f, 75};
+  }
+
   // 4. Fetch drinks that waiting customers want from a counter that has them.
   if (next.priority < 70 && !full) {
     Vec3 at;
     if (_world->NearestWantedCounter(_pos, at)) next = {"fetch drinks", at, 0.6f, 70};
+  }
+
+  // 4b. The upgrader sells for free: one purchase per visit, so step off between two.
+  _upgradeCooldown -= 0.25f;
+  if (next.priority < 65 && carried == 0) {
+    Vec3 at;
+    int sold = 0;
+    if (_world->UpgraderToVisit(at, sold)) {
+      if (_upgradesSeen >= 0 && sold != _upgradesSeen) _upgradeCooldown = 8;
+      _upgradesSeen = sold;
+      if (_upgradeCooldown <= 0) next = {"buy upgrade", at, 0.5f, 65};
+    }
   }
 
   // 5. Money stacks with notes on them.
