@@ -11,6 +11,7 @@
 #include "platform/schedule/Tween.h"
 #include "player/CameraController.h"
 #include "player/InputHandler.h"
+#include "upgrades/UpgradeArea.h"
 
 namespace {
 
@@ -87,15 +88,15 @@ void UnlockSystem::Unlock() {
 // Three independent delayed calls on game time; a tour that overlaps another simply
 // wins the last focus. Nothing here is cancelled: each step re-reads what still exists.
 void UnlockSystem::CameraTour(Ref<BuildableArea> pad) {
-  Ref<Component> station = drinkUpgrade;
+  Ref<UpgradeArea> station = drinkUpgrade;
   tween::DelayedCall(2.f, [pad, station] {
     SetInput(false);
     CameraController* cam = Rig();
     if (BuildableArea* a = pad.Get(); a && cam) cam->ActivateFocusCamera(a->transform());
     tween::DelayedCall(2.f, [station] {
-      Component* s = station.Get();
+      UpgradeArea* s = station.Get();
       if (unlockIndex() == 5 && s) {
-        // The station's effect joins here once stations can play it.
+        s->PlayParticle();
         if (CameraController* c = Rig()) c->ActivateFocusCamera2(s->transform());
         tween::DelayedCall(2.f, [] { BackToGame(); });
       } else {

@@ -12,6 +12,7 @@
 #include "platform/base/Math.h"
 
 class BuildableArea;
+class UpgradeArea;
 
 class UnlockSystem : public Component {
   NC_CLASS(UnlockSystem)
@@ -29,10 +30,9 @@ class UnlockSystem : public Component {
   static UnlockSystem* Current();
 
   std::vector<Ref<BuildableArea>> unlockOrder;
-  // The drink upgrade station, visited by the tour when the sixth pad opens. Until
-  // stations exist this may be empty (or any component on the station's object): the tour
-  // then skips the station's effect and look.
-  Ref<Component> drinkUpgrade;
+  // The drink upgrade station, visited by the tour when the sixth pad opens (its effect
+  // plays and the second focus camera looks at it). Empty: the tour skips the station.
+  Ref<UpgradeArea> drinkUpgrade;
 
   void Awake() override;
   void Unlock();

@@ -1,5 +1,7 @@
 #include "levels/LevelManager.h"
 
+#include <algorithm>
+
 #include "collectables/TrashCan.h"
 #include "building/UnlockSystem.h"
 #include "customers/CustomerSpawnController.h"
@@ -21,6 +23,7 @@
 #include "rooms/FoosballController.h"
 #include "rooms/GameRoomController.h"
 #include "rooms/PoleDanceController.h"
+#include "upgrades/Upgradable.h"
 
 NC_REGISTER(LevelManager, Component) {
   b.Field("splineList", &LevelManager::splineList);
@@ -38,6 +41,22 @@ NC_REGISTER(LevelManager, Component) {
   b.Field("missionBundle", &LevelManager::missionBundle);
   b.Field("unlockSystem", &LevelManager::unlockSystem);
   b.Field("customerSpawnController", &LevelManager::customerSpawnController);
+  b.Field("upgradableList", &LevelManager::upgradableList);
+  b.Validate([](const Component& c, const auto& error) {
+    auto& level = static_cast<const LevelManager&>(c);
+    for (const auto& [type, ref] : level.upgradableList) {
+      std::string at = std::string("upgradableList/") + UpgradeTypeName(type);
+      const Upgradable* u = ref.Get();
+      if (!u) {
+        error(at, "no upgradable area for this type");
+        continue;
+      }
+      std::vector<UpgradeType> offered = u->OfferedTypes();
+      if (std::find(offered.begin(), offered.end(), type) == offered.end())
+        error(at, "the area " + u->gameObject().Path() + " does not offer " + UpgradeTypeName(type) +
+                      ", so the panel would price a level nobody raises");
+    }
+  });
 }
 
 // Appends without checking for a repeat, as registrations only ever happen on activation.

@@ -7,6 +7,8 @@
 
 #include "game/CollectableType.h"
 #include "platform/core/Component.h"
+#include "platform/core/SerializedDictionary.h"
+#include "upgrades/UpgradeType.h"
 
 class BarController;
 class BlackJackController;
@@ -23,6 +25,10 @@ class UnlockSystem;
 class WorldDemandController;
 class SplinePath;
 class Transform;
+class Upgradable;
+
+// The area that prices each upgrade type (for the panel); set up in content.
+class UpgradableList : public SerializedDictionary<UpgradeType, Ref<Upgradable>> {};
 
 class LevelManager : public Component {
   NC_CLASS(LevelManager)
@@ -42,6 +48,7 @@ class LevelManager : public Component {
   Ref<MissionBundle> missionBundle;
   Ref<UnlockSystem> unlockSystem;
   Ref<CustomerSpawnController> customerSpawnController;
+  UpgradableList upgradableList;
 
   // Places join when they are built; each also unlocks its kind of customer mission.
   void AddTableController(TableController& tableController);

@@ -22,6 +22,8 @@
 #include "player/PlayerController.h"
 #include "production/CollectableProducer.h"
 #include "production/StarterPackage.h"
+#include "collectables/Collectable.h"
+#include "staff/WaiterController.h"
 #include "production/Upgrader.h"
 #include "game/DataManager.h"
 
@@ -65,6 +67,7 @@ void BotWorld::Scan() {
   std::vector<Ref<TrashCan>> trash;
   Collect(roots, trash);
   _trash = trash.empty() ? Ref<TrashCan>() : trash.front();
+  Collect(roots, _waiters);
   Collect(roots, _upgraders);
 }
 
@@ -73,6 +76,16 @@ bool BotWorld::TrashCanSpot(Vec3& at) const {
   if (!t || !t->gameObject().activeInHierarchy()) return false;
   at = t->transform().position();
   return true;
+}
+
+bool BotWorld::BeingServed(const void* customer, int kind) const {
+  for (auto& ref : _waiters) {
+    WaiterController* w = ref.Get();
+    if (w && w->waiterState == WaiterController::WaiterState::GoToCustomer && w->controller.Get() == customer &&
+        int(w->currentMission()) == kind && w->carried)
+      return true;
+  }
+  return false;
 }
 
 bool BotWorld::UpgraderToVisit(Vec3& at, int& sold) const {
@@ -149,6 +162,7 @@ bool BotWorld::NearestServable(const PlayerCarrier& carrier, const Vec3& from, V
   float best = 0;
   for (const auto& d : w->OpenDemands()) {
     if (d.kind == CollectableType::Money || carried[size_t(d.kind)] == 0 || !d.customer) continue;
+    if (BeingServed(d.customer.Get(), int(d.kind))) continue;
     float score = PerSecond(ValueOf(d.kind), FlatDistance(from, d.position));
     if (score > best) {
       best = score;
@@ -165,7 +179,7 @@ bool BotWorld::NearestWantedCounter(const Vec3& from, Vec3& at) const {
   // What waiting customers want beyond what the stack already holds.
   std::array<int, kCollectableTypeCount> wanted{};
   for (const auto& d : w->OpenDemands())
-    if (d.customer) ++wanted[size_t(d.kind)];
+    if (d.customer && !BeingServed(d.customer.Get(), int(d.kind))) ++wanted[size_t(d.kind)];
   auto carried = CarriedKinds(*carrier);
   int room = carrier->capacity() - carrier->CarriedCount();
   float best = 0;

@@ -16,6 +16,7 @@ class PlayerCarrier;
 class PlayerController;
 class StarterPackage;
 class TrashCan;
+class WaiterController;
 class Upgrader;
 class WorldDemandController;
 
@@ -53,6 +54,8 @@ class BotWorld {
 
  private:
   void Scan();
+  // A waiter is already walking this customer's item over: a player leaves it to them.
+  bool BeingServed(const void* customer, int kind) const;
   Context& _ctx;
   double _nextScan = 0;
   Ref<PlayerController> _player;
@@ -62,5 +65,6 @@ class BotWorld {
   std::vector<Ref<CollectPoint>> _counters;
   Ref<WorldDemandController> _demands;
   Ref<TrashCan> _trash;
+  std::vector<Ref<WaiterController>> _waiters;
   std::vector<Ref<Upgrader>> _upgraders;
 };

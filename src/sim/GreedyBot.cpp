@@ -23,7 +23,7 @@ namespace {
 float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 }  // namespace
 
-GreedyBot::GreedyBot(Context& ctx) : _ctx(ctx), _tap(ctx), _world(std::make_unique<BotWorld>(ctx)) {}
+GreedyBot::GreedyBot(Context& ctx) : _ctx(ctx), _tap(ctx), _world(std::make_unique<BotWorld>(ctx)), _shopper(ctx) {}
 
 GreedyBot::~GreedyBot() = default;
 
@@ -59,6 +59,12 @@ void GreedyBot::BeforeFrame() {
   // Inside the goal's zone: stand still and let the zone work.
   if (FlatDistance(_pos, _goal.where) <= _goal.radius) {
     Stand();
+    if (_goal.what == "buy upgrade") {
+      UpgradeShopper::Step step = _shopper.Press(_pick);
+      if (step != UpgradeShopper::Step::Busy) _thinkIn = 0;
+      if (step == UpgradeShopper::Step::GaveUp) _shopPause = 10;
+      return;
+    }
     int carried = _world->carrier() ? _world->carrier()->CarriedCount() : 0;
     if (_goal.what == "serve customer") {
       if (carried != _carriedWhenArrived) {
@@ -91,6 +97,19 @@ void GreedyBot::Plan() {
 
   // 1. The starter pile: free money.
   if (Vec3 note; _world->NearestPileNote(_pos, note)) next = {"collect starter pile", note, 0.15f, 100};
+
+  // 1b. An upgrade that pays back before the pad would (see UpgradeShopper).
+  _shopPause -= 0.25f;
+  if (next.priority < 95 && _shopPause <= 0) {
+    Vec3 padPos;
+    int remaining = 0;
+    if (!_world->OpenPad(padPos, remaining)) remaining = -1;
+    UpgradeShopper::Pick pick;
+    if (_shopper.Best(UpgradeShopper::PriceLimit(remaining), pick) && pick.price <= balance) {
+      next = {"buy upgrade", pick.station, 0.35f, 95};
+      _pick = pick;
+    }
+  }
 
   // 2. The open pad, whenever there is money to put in.
   if (next.priority < 90) {

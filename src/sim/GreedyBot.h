@@ -6,6 +6,7 @@
 
 #include "platform/base/Math.h"
 #include "sim/Bot.h"
+#include "sim/UpgradeShopper.h"
 
 class BotWorld;
 class Context;
@@ -47,6 +48,9 @@ class GreedyBot : public Bot {
   Context& _ctx;
   TapToStart _tap;
   std::unique_ptr<BotWorld> _world;
+  UpgradeShopper _shopper;
+  UpgradeShopper::Pick _pick;
+  float _shopPause = 0;  // after a station showed nothing to press
   Goal _goal;
   Vec3 _pos{0, 0, 0};
   float _thinkIn = 0;

@@ -27,7 +27,9 @@
 #include "sim/GameBoot.h"
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
+#include "sim/StaffStats.h"
 #include "sim/Trace.h"
+#include "sim/UpgradeLedger.h"
 #include "sim/TutorialLog.h"
 
 SimGame::SimGame(Context& ctx, const SimOptions& options, Trace& trace, SimStats& stats)
@@ -72,6 +74,13 @@ bool SimGame::Load() {
     RecordBuiltPads();
   });
   _navRebuilds = _ctx.navigation().rebuilds();
+  _upgrades = std::make_unique<UpgradeLedger>(_ctx, _stats.upgrades, [this](const std::string& e, const std::string& f) { Event(e, f); });
+  _upgrades->Load([this](int n) {
+    _stats.moneySpent += n;
+    Event("MoneySpent", "\"amount\":" + std::to_string(n));
+  });
+  _staff = std::make_unique<StaffStats>(_ctx, _stats);
+  _staff->Load(_carrier.Get());
   WatchTutorialSteps(_stats.tutorial, [this](const SimTutorialStep& s) { Event("TutorialStep", "\"step\":\"" + s.step + "\""); });
   _rooms.Attach(_stats);
   // A visit may hold several drink orders; the report counts customers served, once a visit.
@@ -135,7 +144,10 @@ int SimGame::PadsBuilt() const {
 
 void SimGame::AfterFrame() {
   const Time& t = _ctx.time();
-  if (t.frameCount == 1) _stats.start.padsBuilt = PadsBuilt();  // saved pads replay before play begins
+  if (t.frameCount == 1) {  // saved pads replay before play begins
+    _stats.start.padsBuilt = PadsBuilt();
+    _upgrades->FirstFrame();
+  }
   if (uint64_t n = _ctx.navigation().rebuilds(); n != _navRebuilds) {
     _navRebuilds = n;
     _builtThisFrame = true;
@@ -143,6 +155,7 @@ void SimGame::AfterFrame() {
 #ifndef NDEBUG
   CheckInvariants();  // every frame in debug builds; release checks at the end of the run
 #endif
+  if (_staff) _staff->AfterFrame();
   _rooms.AfterFrame([this](const std::string& v) {
     if (_stats.violations.size() < 50) _stats.violations.push_back("frame " + std::to_string(_ctx.time().frameCount) + ": " + v);
   });
@@ -171,9 +184,11 @@ void SimGame::Finish() {
   _stats.end.money = Balance();
   _stats.end.playtime = prefs.GetFloat("Playtime", 0);
   _stats.end.padsBuilt = PadsBuilt();
+  _upgrades->Finish();
   if (UnlockSystem* unlocks = UnlockSystem::Current()) _stats.padsTotal = int(unlocks->unlockOrder.size());
   _stats.series.push_back({_ctx.time().time, Balance(), _stats.moneyEarned});
   CheckInvariants();
+  if (_staff) _staff->Finish(_stats.violations);
 }
 
 void SimGame::CheckInvariants() {
@@ -220,8 +235,14 @@ void SimGame::CheckInvariants() {
     GameObject* building = pad->targetBuilding.Get();
     if (!building || !building->activeInHierarchy()) violation("pad " + pad->gameObject().name + " is built but its building is not shown");
   }
+  if (_upgrades) _upgrades->Check(violation);
   if (PlayerCarrier* carrier = _carrier.Get(); carrier && carrier->CarriedCount() > carrier->capacity())
     violation("carrier holds " + std::to_string(carrier->CarriedCount()) + " over its capacity " + std::to_string(carrier->capacity()));
+  if (_staff) {
+    std::vector<std::string> staffProblems;
+    _staff->CheckItems(staffProblems);
+    for (auto& p : staffProblems) violation(p);
+  }
 }
 
 std::string DefaultSavePath() { return Stores::DefaultPath(); }

@@ -13,8 +13,10 @@ class Bot;
 class BuildableArea;
 class CustomerSpawnController;
 class PlayerCarrier;
+class StaffStats;
 class Context;
 class Trace;
+class UpgradeLedger;
 struct SimOptions;
 struct SimStats;
 
@@ -42,6 +44,7 @@ class SimGame {
   Trace& _trace;
   SimStats& _stats;
   std::unique_ptr<Bot> _bot;
+  std::unique_ptr<StaffStats> _staff;
   std::string _lastActivity;
   size_t _analyticsSeen = 0;
   double _nextSample = 0;
@@ -55,10 +58,11 @@ class SimGame {
   std::vector<PadSeen> _pads;
   std::vector<Handle> _servedThisVisit;  // a list kept between frames: observing allocates nothing
   std::vector<Ref<CustomerSpawnController>> _spawners;
+  RoomStats _rooms;
+  std::unique_ptr<UpgradeLedger> _upgrades;
   bool _builtThisFrame = false;
   bool _menuShown = false;
   uint64_t _navRebuilds = 0;
-  RoomStats _rooms;
 };
 
 // The player's profile database when no --save is given.

@@ -27,6 +27,7 @@
 #include "sim/SimStats.h"
 #include "sim/Sweep.h"
 #include "sim/Trace.h"
+#include "sim/UpgradeLedger.h"
 #include "sim/TutorialLog.h"
 
 using nlohmann::json;
@@ -78,6 +79,24 @@ class Progress {
   std::chrono::steady_clock::time_point _last{};
 };
 
+json StaffJson(const SimStaff& s) {
+  json list = json::array();
+  for (auto& w : s.waiters)
+    list.push_back({{"name", w.name}, {"kind", w.kind}, {"hired_at", w.hiredAt}, {"delivered", w.delivered},
+                    {"thrown_away", w.thrownAway}, {"busy_seconds", w.busySeconds}, {"idle_seconds", w.idleSeconds},
+                    {"counter_wait_seconds", w.counterWaitSeconds}, {"distance", w.distance},
+                    {"longest_idle_with_work_seconds", w.longestIdleWithWorkSeconds}});
+  return list;
+}
+
+json ItemsServedJson(const SimStaff& s) {
+  return {{"player", s.itemsByPlayer},
+          {"waiters", s.itemsByWaiters},
+          {"last_30_minutes", {{"player", s.lateItemsByPlayer}, {"waiters", s.lateItemsByWaiters}}},
+          {"first_hire", {{"game_seconds", s.firstHireAt},
+                          {"earned_per_minute_before", s.earnedPerMinuteBefore},
+                          {"earned_per_minute_after", s.earnedPerMinuteAfter}}}};
+}
 }  // namespace
 
 json ReportJson(const SimStats& s) {
@@ -116,11 +135,14 @@ json ReportJson(const SimStats& s) {
                            {"total", s.steadyAllocations}}},
           {"startup_ms", s.startupMs >= 0 ? json(s.startupMs) : json(nullptr)},
           {"invariants", {{"ok", s.violations.empty()}, {"violations", s.violations}}},
+          {"staff", StaffJson(s.staff)},
+          {"items_served", ItemsServedJson(s.staff)},
           {"exit_code", s.exitCode},
           {"pads_total", s.padsTotal},
           {"earned_by_minute", s.earnedByMinute},
           {"overrides", s.overrides}};
   RoomStats::AddToReport(s, report);
+  UpgradeLedger::AddToReport(report, s.upgrades);
   return report;
 }
 

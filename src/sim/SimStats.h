@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/SimStaff.h"
+#include "sim/UpgradeStats.h"
 #include "sim/TutorialLog.h"
 
 struct SimUnlock {
@@ -46,6 +48,7 @@ struct SimStats {
   std::vector<SimTutorialStep> tutorial;  // steps finished in this run
   std::vector<SimSample> series;   // sampled every few game seconds, for the plot
   std::vector<float> frameMs;  // wall cost of each frame's game logic
+  SimUpgradeStats upgrades;
   // The same frames in this thread's processor time: on a busy machine the wall figure
   // also holds the time the thread waited for a core, this one does not (nor disk waits).
   std::vector<float> frameCpuMs;
@@ -57,6 +60,7 @@ struct SimStats {
   uint64_t steadyAllocations = 0;
   uint64_t allocatingFrames = 0;
   double startupMs = -1;       // process start to the end of the first frame in Menu
+  SimStaff staff;
   std::vector<std::string> violations;
   int exitCode = 0;
   int padsTotal = 0;                      // pads in the unlock order

@@ -24,6 +24,7 @@
 #include "player/CameraController.h"
 #include "player/PlayerCollisionHandler.h"
 #include "ui/MoneyCounterIcon.h"
+#include "upgrades/UpgradeItem.h"
 
 namespace UI {
 
@@ -74,8 +75,9 @@ void CurrencyController::Start() {
   Player::Collision_Handler::CollectableTriggerEnter::OnMoneyCollected().Subscribe([self] {
     if (auto* c = self.Get()) c->AddMoneyNoAnim();
   });
-  // The upgrade panel's OnMoneySpend is subscribed by the panel's owner once it exists;
-  // SpendMoney is public for it.
+  UpgradeItem::OnMoneySpend().Subscribe([self](int32_t a) {
+    if (auto* c = self.Get()) c->SpendMoney(a);
+  });
 }
 
 void CurrencyController::Update() {

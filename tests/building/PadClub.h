@@ -39,6 +39,8 @@
 #include "ui/CurrencyController.h"
 #include "ui/GenericInGameResourceUI.h"
 #include "ui/InGameResourceItem.h"
+#include "upgrades/UpgradeArea.h"
+#include "platform/view/ParticleEffect.h"
 
 namespace padclub {
 
@@ -115,8 +117,13 @@ struct Club {
     // A floor under the pads, so building an area rebuilds a real navigation mesh.
     s.CreateObject("Floor").AddComponent<NavMeshSurface>().size = Vec3(60, 0, 60);
     baker = &s.CreateObject("NavigationBaker").AddComponent<NavigationBaker>();
-    if (o.station) station = &s.CreateObject("DrinkStation").transform();
-    if (station) station->localPosition = Vec3(-5, 0, -5);
+    if (o.station) {
+      GameObject& st = s.CreateObject("DrinkStation");
+      station = &st.transform();
+      station->localPosition = Vec3(-5, 0, -5);
+      stationArea = &st.AddComponent<UpgradeArea>();
+      stationArea->particleSystem = &s.CreateObject("Sparkle", station).AddComponent<ParticleEffect>();
+    }
 
     // The indicator's row template.
     GameObject& row = s.CreateObject("Row", &s.templatesRoot());
@@ -154,7 +161,7 @@ struct Club {
     GameObject& us = s.CreateObject("UnlockSystem");
     unlock = &us.AddComponent<UnlockSystem>();
     for (auto* a : this->pads) unlock->unlockOrder.push_back(a);
-    if (station) unlock->drinkUpgrade = station;
+    if (stationArea) unlock->drinkUpgrade = stationArea;
     UnlockSystem::OnUnlock().Subscribe([this] { unlocks.push_back(UnlockSystem::unlockIndex()); });
     s.EndBatch();
     Frame();
@@ -202,6 +209,7 @@ struct Club {
   InputHandler* input = nullptr;
   NavigationBaker* baker = nullptr;
   Transform* station = nullptr;
+  UpgradeArea* stationArea = nullptr;
   UnlockSystem* unlock = nullptr;
   std::vector<GameObject*> padObjects;
   std::vector<BuildableArea*> pads;

@@ -1,0 +1,127 @@
+#include "sim/UpgradeShopper.h"
+
+#include "platform/base/Time.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Ui.h"
+#include "upgrades/LayoutItem.h"
+#include "upgrades/Upgradable.h"
+#include "upgrades/UpgradeArea.h"
+#include "upgrades/UpgradeData.h"
+#include "upgrades/UpgradeItem.h"
+#include "upgrades/UpgradePanel.h"
+#include "upgrades/UpgradePanelCreator.h"
+
+UpgradeShopper::UpgradeShopper(Context& ctx) : _ctx(ctx) {}
+
+void UpgradeShopper::Scan() {
+  if (_ctx.time().time < _nextScan) return;
+  _nextScan = _ctx.time().time + 2.0;
+  _stations.clear();
+  _panel = nullptr;
+  for (GameObject* root : _ctx.scene().roots()) {
+    for (UpgradeArea* a : root->GetComponentsInChildren<UpgradeArea>()) _stations.push_back(Ref<UpgradeArea>(a));
+    if (!_panel)
+      if (UpgradePanel* p = root->GetComponentInChildren<UpgradePanel>(true)) _panel = p;
+  }
+}
+
+// Rough earnings gain of one level, relative to the others: a room level adds a note to
+// every visit, a seat adds a customer at a time, a production level shaves 0.1 s off a
+// cycle of a few seconds, stock only helps while the counter runs full.
+float UpgradeShopper::Weight(UpgradeType type) {
+  switch (type) {
+    case UpgradeType::ArcadeLevel:
+    case UpgradeType::BlackjackLevel:
+    case UpgradeType::FoosballLevel:
+    case UpgradeType::DanceAreaLevel:
+    case UpgradeType::PoleDancerLevel: return 3.f;
+    case UpgradeType::ArcadeCapacity:
+    case UpgradeType::BlackjackCapacity:
+    case UpgradeType::FoosballCapacity:
+    case UpgradeType::DanceAreaCapacity:
+    case UpgradeType::PoleDanceCapacity: return 2.f;
+    case UpgradeType::PlayerSpeed: return 1.f;
+    case UpgradeType::DrinkWaiterSpeed:
+    case UpgradeType::ChipWaiterSpeed:
+    case UpgradeType::TicketWaiterSpeed:
+    case UpgradeType::GameTicketLevel:  // every room visit waits on a token
+    case UpgradeType::DanceTicketLevel: return 0.8f;
+    case UpgradeType::BarAreaLevel:
+    case UpgradeType::VineAreaLevel:
+    case UpgradeType::CocktailAreaLevel: return 0.6f;
+    case UpgradeType::PlayerCapacity: return 0.2f;
+    default: return 0.3f;  // counter and machine stock
+  }
+}
+
+bool UpgradeShopper::Best(int maxPrice, Pick& pick) {
+  Scan();
+  UpgradePanel* panel = _panel.Get();
+  UpgradePanelCreator* creator = panel ? panel->upgradePanelCreator.Get() : nullptr;
+  const UpgradeData* data = creator ? creator->upgradeData.Get() : nullptr;
+  if (!data) return false;
+  bool found = false;
+  for (const Ref<UpgradeArea>& r : _stations) {
+    UpgradeArea* station = r.Get();
+    if (!station || !station->gameObject().activeInHierarchy()) continue;
+    for (UpgradeType type : station->upgradeTypes) {
+      Upgradable* u = Upgradable::ForType(type);
+      if (!u || !u->gameObject().activeInHierarchy()) continue;
+      int price = data->PriceAt(type, u->LevelOf(type));
+      if (price <= 0 || (maxPrice >= 0 && price > maxPrice)) continue;
+      float score = Weight(type) / float(price);
+      if (found && score <= pick.score) continue;
+      pick = {type, price, station->id, station->transform().position(), score};
+      found = true;
+    }
+  }
+  return found;
+}
+
+int UpgradeShopper::PriceLimit(int padRemaining) { return padRemaining < 0 ? -1 : padRemaining / 2; }
+
+UpgradeShopper::Step UpgradeShopper::Press(const Pick& pick) {
+  if (_fingerDown) {  // lift the finger the frame after it went down: a tap
+    _ctx.input().FeedTouch(0, Input::TouchPhase::Ended, _at);
+    _fingerDown = false;
+    _waited = 0;
+    return Step::Pressed;
+  }
+  Scan();
+  UpgradePanel* panel = _panel.Get();
+  UpgradePanelCreator* creator = panel ? panel->upgradePanelCreator.Get() : nullptr;
+  LayoutItem* page = creator ? creator->PageOf(pick.stationId) : nullptr;
+  // The page opens 0.3 s after stepping on, and the panel fades in: wait a little.
+  auto wait = [&] {
+    if ((_waited += _ctx.time().deltaTime) < 1.5f) return Step::Busy;
+    _waited = 0;
+    return Step::GaveUp;
+  };
+  if (!panel || !page || panel->openPage() != pick.stationId || panel->canvasGroup().alpha < 1) return wait();
+  Button* button = nullptr;
+  for (const Ref<UpgradeItem>& rr : page->upgradeItems) {
+    UpgradeItem* row = rr.Get();
+    if (!row || !row->gameObject().activeInHierarchy()) continue;
+    if (row->upgradeType == pick.type) button = row->buyButton.Get();
+    else if (row->secondItemActive() && row->upgradeType2 == pick.type) button = row->buyButton2.Get();
+  }
+  if (!button || !button->IsInteractable()) return wait();
+  auto* rect = button->GetComponent<RectTransform>();
+  if (!rect) return Step::GaveUp;
+  Ui::Refresh();
+  Vec3 c[4];
+  rect->GetWorldCorners(c);
+  Vec2 centre((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
+  if (Ui::ButtonAt(centre) != button) return wait();
+  _at = centre;
+  _ctx.input().FeedTouch(0, Input::TouchPhase::Began, _at);
+  _fingerDown = true;
+  return Step::Busy;
+}

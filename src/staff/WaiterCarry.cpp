@@ -1,0 +1,138 @@
+#include "staff/WaiterCarry.h"
+
+#include <algorithm>
+
+#include "collectables/Collectable.h"
+#include "collectables/CollectableManager.h"
+#include "collectables/CollectableTweens.h"
+#include "collectables/PlayerCarrySave.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+
+NC_REGISTER(WaiterCarry, Component) {
+  b.Field("yCurve", &WaiterCarry::yCurve);
+  b.Field("playerCarrySave", &WaiterCarry::playerCarrySave);
+  b.Field("duration", &WaiterCarry::duration);
+  b.Field("columnCount", &WaiterCarry::columnCount);
+  b.Field("rowCount", &WaiterCarry::rowCount);
+  b.Field("collectableOffset", &WaiterCarry::collectableOffset);
+  b.Field("columnDistance", &WaiterCarry::columnDistance);
+  b.Validate([](const Component& c, const auto& error) {
+    auto& w = static_cast<const WaiterCarry&>(c);
+    if (w.rowCount < 1) error("/rowCount", "must be at least 1");
+    if (w.columnCount < 1) error("/columnCount", "must be at least 1");
+    if (w.playerCarrySave.handle().IsNone()) error("/playerCarrySave", "is required");
+  });
+}
+
+void WaiterCarry::Awake() {
+  rowCount = std::max(rowCount, 1);
+  columnCount = std::max(columnCount, 1);
+  _startRow = rowCount;
+  _maxCollectableCount = columnCount * rowCount;
+}
+
+void WaiterCarry::Start() {
+  // Restored items take their slots with the content's column distance; later placements
+  // use the deepest box of all kinds, as the player's carrier does.
+  MoveCollectables();
+  _maxSize = 0;
+  if (CollectableManager* m = CollectableManager::Instance())
+    for (int k = 0; k < kCollectableTypeCount; ++k)
+      if (m->HasPredefinedBounds(CollectableType(k)))
+        _maxSize = std::max(_maxSize, m->GetPredefinedBounds(CollectableType(k)).size().z);
+  columnDistance = _maxSize;
+}
+
+int WaiterCarry::CarriedCount() const {
+  PlayerCarrySave* s = playerCarrySave.Get();
+  return s ? s->Count() : 0;
+}
+
+Collectable* WaiterCarry::Top() const {
+  PlayerCarrySave* s = playerCarrySave.Get();
+  return s ? s->At(s->Count() - 1) : nullptr;
+}
+
+bool WaiterCarry::Holds(const Collectable& c) const {
+  PlayerCarrySave* s = playerCarrySave.Get();
+  return s && s->Contains(c);
+}
+
+float WaiterCarry::HalfHeight(CollectableType type) const {
+  CollectableManager* m = CollectableManager::Instance();
+  return m && m->HasPredefinedBounds(type) ? m->GetPredefinedBounds(type).extents.y : 0.f;
+}
+
+void WaiterCarry::UpdateCarrySize(int32_t carrySizeLevel) {
+  rowCount = std::max(_startRow + carrySizeLevel, 1);
+  _maxCollectableCount = columnCount * rowCount;
+}
+
+void WaiterCarry::IncreaseRows() {
+  columnCount += 1;
+  _maxCollectableCount = rowCount * columnCount;
+}
+
+void WaiterCarry::AddCollectable(Collectable& c) {
+  c.SetColliderEnabled(false);
+  if (c.collectableType == CollectableType::Money) return;  // waiters never take money
+  PlayerCarrySave* save = playerCarrySave.Get();
+  if (!save || save->Contains(c) || save->Count() >= _maxCollectableCount) return;
+  MoveCollectable(c, save->Count(), false);
+  save->Add(c);
+  OnCarryCountChanged.Raise(save->Count());
+}
+
+void WaiterCarry::RemoveCollectable(Collectable& c) {
+  PlayerCarrySave* save = playerCarrySave.Get();
+  if (!save || !save->Contains(c)) return;
+  save->Remove(c);
+  OnCarryCountChanged.Raise(save->Count());
+}
+
+Collectable* WaiterCarry::RemoveCollectableLast(bool& isNull) {
+  isNull = true;
+  PlayerCarrySave* save = playerCarrySave.Get();
+  Collectable* c = save ? save->At(save->Count() - 1) : nullptr;
+  if (!c) return nullptr;
+  save->Remove(*c);
+  OnCarryCountChanged.Raise(save->Count());
+  isNull = false;
+  return c;
+}
+
+void WaiterCarry::MoveCollectables() {
+  PlayerCarrySave* save = playerCarrySave.Get();
+  if (!save) return;
+  for (int i = 0; i < save->Count(); ++i)
+    if (Collectable* c = save->At(i)) MoveCollectable(*c, i, true);
+}
+
+void WaiterCarry::MoveCollectable(Collectable& c, int index, bool isStaticMove) {
+  PlayerCarrySave* save = playerCarrySave.Get();
+  c.PlaceCollectableOn(transform(), CollectableHolder::Waiter);
+  c.SetColliderEnabled(false);
+  int rows = std::max(rowCount, 1);
+  int column = index / rows;
+  float h = collectableOffset;
+  if (index % rows != 0)
+    if (Collectable* below = save ? save->At(index - 1) : nullptr)
+      h = below->localPosition.y + HalfHeight(below->collectableType) + HalfHeight(c.collectableType);
+  Vec3 slot(0, h, -float(column) * columnDistance);
+  c.localPosition = slot;
+  int n = save ? save->Count() : 0;
+  MoveToLocalPosition(c, slot, duration * (1.f + 0.15f * float(n % rows)), isStaticMove);
+}
+
+void WaiterCarry::MoveToLocalPosition(Collectable& c, const Vec3& target, float T, bool isStaticMove) {
+  c.KillTweens();
+  Transform& t = c.transform();
+  if (isStaticMove) {
+    t.localPosition = target;
+    t.localRotation = Quat(1, 0, 0, 0);
+    return;
+  }
+  collectable_tweens::FlyToLocal(c, target, collectable_tweens::ArcCurve(yCurve, t.localPosition.y, target.y), T);
+}
