@@ -171,12 +171,13 @@ bool BotWorld::NearestWantedCounter(const Vec3& from, Vec3& at) const {
   return best > 0;
 }
 
-bool BotWorld::RichestMoneyStack(const Vec3& from, Vec3& at, int& notes) const {
+bool BotWorld::RichestMoneyStack(const Vec3& from, Vec3& at, int& notes, float fill) const {
   float best = 0;
   bool found = false;
   for (auto& ref : _moneyStacks) {
     CollectableProducer* s = ref.Get();
     if (!s || !s->gameObject().activeInHierarchy() || s->Count() == 0) continue;
+    if (float(s->Count()) < fill * float(s->maxSize)) continue;
     float score = float(s->Count()) / (2.f + FlatDistance(from, s->transform().position()));
     if (score > best) {
       best = score;

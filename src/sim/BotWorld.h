@@ -39,7 +39,8 @@ class BotWorld {
   // customers want beyond what the carrier holds.
   bool NearestWantedCounter(const Vec3& from, Vec3& at) const;
   // The money stack most worth walking to (notes per metre).
-  bool RichestMoneyStack(const Vec3& from, Vec3& at, int& notes) const;
+  // Only stacks filled to at least `fill` of their size count.
+  bool RichestMoneyStack(const Vec3& from, Vec3& at, int& notes, float fill = 0) const;
   bool WaitingSpot(Vec3& at) const;
 
   float ValueOf(CollectableType kind) const;

@@ -55,10 +55,10 @@ class SimGame {
   std::vector<PadSeen> _pads;
   std::vector<Handle> _servedThisVisit;  // a list kept between frames: observing allocates nothing
   std::vector<Ref<CustomerSpawnController>> _spawners;
-  RoomStats _rooms;
   bool _builtThisFrame = false;
   bool _menuShown = false;
   uint64_t _navRebuilds = 0;
+  RoomStats _rooms;
 };
 
 // The player's profile database when no --save is given.
