@@ -1,9 +1,11 @@
-// nightclub: play, sim, check, schema. The command line lives here alone (CLI11 is heavy).
+// nightclub: play, sim, sweep, report, check, schema. The command line lives here alone (CLI11 is heavy).
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
 #include "sim/ContentCommands.h"
+#include "sim/DesignerCommands.h"
 #include "sim/SimOptions.h"
+#include "sim/Sweep.h"
 #ifdef NC_HAS_APP
 #include "app/PlayOptions.h"
 #endif
@@ -25,6 +27,42 @@ int main(int argc, char** argv) {
   simCmd->add_option("--runs", sim.runs, "independent runs with seeds S..S+N-1")->check(CLI::PositiveNumber);
   simCmd->add_option("--jobs", sim.jobs, "worker processes (default: all cores)");
   simCmd->add_flag("--check-determinism", sim.checkDeterminism, "run twice and compare traces");
+  // Options a batch of runs shares with sweep.
+  auto batchOptions = [](CLI::App* cmd, SimOptions& o) {
+    cmd->add_option("--set", o.overrides, "override a content setting: Object/Path:Component.field=VALUE (repeatable)")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    cmd->add_option("--shard", o.shard, "with --runs: run part K of N of the (variant, seed) list (K/N or auto from Slurm)");
+  };
+  batchOptions(simCmd, sim);
+  simCmd->add_option("--replay", sim.replay, "play a recording of play --record back headless");
+
+  SweepOptions sweep;
+  auto* sweepCmd = app.add_subcommand("sweep", "every variant of a grid of content overrides, every seed, ranked by a goal");
+  sweepCmd->add_option("--vary", sweep.vary, "TARGET=V1,V2,...: one axis of the grid (repeatable)")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  sweepCmd->add_option("--compare", sweep.compare, "DIR_A DIR_B: two content folders side by side")->expected(2);
+  sweepCmd->add_option("--goal", sweep.goal, "ranking: all-pads-minutes, first-pad-seconds, earned-per-minute, served, pads-built");
+  sweepCmd->add_option("--minutes", sweep.sim.minutes, "game minutes per run")->check(CLI::PositiveNumber);
+  sweepCmd->add_option("--seed", sweep.sim.seed, "first seed");
+  sweepCmd->add_option("--runs", sweep.sim.runs, "seeds per variant")->check(CLI::PositiveNumber);
+  sweepCmd->add_option("--jobs", sweep.sim.jobs, "worker processes (default: all cores)");
+  sweepCmd->add_option("--content", sweep.sim.content, "content folder the overrides apply to");
+  sweepCmd->add_option("--bot", sweep.sim.bot, "player strategy: greedy or idle");
+  sweepCmd->add_option("--report", sweep.sim.report, "JSON summary (for report and report merge)");
+  batchOptions(sweepCmd, sweep.sim);
+
+  ReportOptions report;
+  auto* reportCmd = app.add_subcommand("report", "pacing report of a summary (SVG and Markdown), or merge shard parts");
+  reportCmd->add_option("summary", report.summary, "summary JSON");
+  reportCmd->add_option("--svg", report.svg, "SVG: unlock timeline and earnings per minute");
+  reportCmd->add_option("--md", report.md, "Markdown table of the same numbers");
+  std::vector<std::string> parts;
+  std::string mergeOut;
+  auto* mergeCmd = reportCmd->add_subcommand("merge", "merge shard parts into the summary one machine would write");
+  mergeCmd->add_option("parts", parts, "part summaries")->required();
+  mergeCmd->add_option("--out", mergeOut, "merged summary")->required();
 
 #ifdef NC_HAS_APP
   PlayOptions play;
@@ -41,6 +79,8 @@ int main(int argc, char** argv) {
   playCmd->add_option("--size", size, "window size WxH (default 720x1280)");
   playCmd->add_option("--seed", play.seed, "random seed");
   playCmd->add_flag("--fullscreen", play.fullscreen, "fill the screen");
+  playCmd->add_option("--record", play.record, "record the input frame by frame, for sim --replay");
+  playCmd->add_option("--trace", play.trace, "JSON-lines trace, as sim --trace writes");
 #endif
 
   std::string checkDir;
@@ -52,6 +92,21 @@ int main(int argc, char** argv) {
 
   CLI11_PARSE(app, argc, argv);
   if (simCmd->parsed()) return RunSim(sim);
+  if (sweepCmd->parsed()) {
+    if (sweep.sim.bot != "greedy" && sweep.sim.bot != "idle") {
+      std::fprintf(stderr, "sweep: unknown bot \"%s\" (greedy or idle)\n", sweep.sim.bot.c_str());
+      return 2;
+    }
+    return RunSweep(sweep);
+  }
+  if (mergeCmd->parsed()) return RunMerge(parts, mergeOut);
+  if (reportCmd->parsed()) {
+    if (report.summary.empty()) {
+      std::fprintf(stderr, "report: give a summary file (or report merge PARTS... --out FILE)\n");
+      return 2;
+    }
+    return RunReport(report);
+  }
   if (checkCmd->parsed()) return RunCheck(checkDir);
   if (schemaCmd->parsed()) return RunSchema(schemaJson);
 #ifdef NC_HAS_APP

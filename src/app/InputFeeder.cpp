@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "app/InputRecorder.h"
 #include "platform/core/Context.h"
 #include "platform/ui/FixedJoystick.h"
 #include "platform/core/GameObject.h"
@@ -38,31 +39,30 @@ void InputFeeder::Press(int finger, Vec2 p) {
         Vec2 rest = rt->AnchoredPosition();
         if (!_moved) _restPosition = rest;
         _moved = Ref<RectTransform>(*rt);
-        rt->SetAnchoredPosition(rest + (local - centre));
+        MoveStick(*rt, rest + (local - centre));
       }
     }
-    _ctx.input().FeedPointer(true, p);
+    FeedPointer(true, p);
     _pointer = p;
     _mouseDown = true;
   } else {
-    _ctx.input().FeedTouch(finger, Input::TouchPhase::Began, p);
+    FeedTouch(finger, Input::TouchPhase::Began, p);
   }
 }
 
 void InputFeeder::Release(int finger, Vec2 p) {
   if (finger == 0) {
-    _ctx.input().FeedPointer(false, p);
+    FeedPointer(false, p);
     _mouseDown = false;
-    if (RectTransform* rt = _moved.Get()) rt->SetAnchoredPosition(_restPosition);
+    if (RectTransform* rt = _moved.Get()) MoveStick(*rt, _restPosition);
     _moved.Reset();
   } else {
-    _ctx.input().FeedTouch(finger, Input::TouchPhase::Ended, p);
+    FeedTouch(finger, Input::TouchPhase::Ended, p);
   }
 }
 
 void InputFeeder::Key(int32_t sym, bool down) {
-  Input& in = _ctx.input();
-  auto feed = [&](Input::Key k) { in.FeedKey(k, down); };
+  auto feed = [&](Input::Key k) { FeedKey(k, down); };
   switch (sym) {
     case SDLK_w: feed(Input::Key::W), _held[0] = down; break;
     case SDLK_UP: feed(Input::Key::Up), _held[0] = down; break;
@@ -92,7 +92,7 @@ void InputFeeder::HandleEvent(const SDL_Event& e, Vec2 window, Vec2 pixels) {
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID && _mouseDown && _fingers.empty())
-        _ctx.input().FeedPointer(true, _pointer = FromWindow(float(e.motion.x), float(e.motion.y), window, pixels));
+        FeedPointer(true, _pointer = FromWindow(float(e.motion.x), float(e.motion.y), window, pixels));
       break;
     case SDL_FINGERDOWN: {
       // The first finger down while nothing is pressed plays the pointer's part.
@@ -105,9 +105,9 @@ void InputFeeder::HandleEvent(const SDL_Event& e, Vec2 window, Vec2 pixels) {
       if (auto it = _fingers.find(int64_t(e.tfinger.fingerId)); it != _fingers.end()) {
         Vec2 p(e.tfinger.x * pixels.x, (1 - e.tfinger.y) * pixels.y);
         if (it->second == 0)
-          _ctx.input().FeedPointer(true, _pointer = p);
+          FeedPointer(true, _pointer = p);
         else
-          _ctx.input().FeedTouch(it->second, Input::TouchPhase::Moved, p);
+          FeedTouch(it->second, Input::TouchPhase::Moved, p);
       }
       break;
     case SDL_FINGERUP:
@@ -128,7 +128,7 @@ void InputFeeder::ScriptedTouch(bool down, Vec2 p) {
   if (down && !_mouseDown)
     Press(0, p);
   else if (down)
-    _ctx.input().FeedPointer(true, _pointer = p);
+    FeedPointer(true, _pointer = p);
   else if (_mouseDown)
     Release(0, p);
 }
@@ -141,30 +141,55 @@ Vec2 InputFeeder::keyAxes() const {
 
 void InputFeeder::FeedFrame(Vec2 pixels) {
   Input& in = _ctx.input();
-  if (in.screenSize() != pixels) in.SetScreen(pixels, in.screenDpi());
+  if (in.screenSize() != pixels) {
+    in.SetScreen(pixels, in.screenDpi());
+    if (_recorder) _recorder->Screen(pixels, in.screenDpi());
+  }
   Vec2 axes = keyAxes();
   bool any = axes != Vec2(0, 0);
   if (any || _keysDriving) {
-    if (FixedJoystick* j = Joystick()) j->SetAxes(axes);
+    if (FixedJoystick* j = Joystick()) {
+      j->SetAxes(axes);
+      if (_recorder) _recorder->Axes(axes);
+    }
     _keysDriving = any;
   }
 }
 
 void InputFeeder::ReleaseAll() {
-  Input& in = _ctx.input();
   for (auto& [sdl, id] : _fingers)
-    if (id != 0) in.FeedTouch(id, Input::TouchPhase::Canceled, Vec2(0, 0));
+    if (id != 0) FeedTouch(id, Input::TouchPhase::Canceled, Vec2(0, 0));
   _fingers.clear();
   // Cancelled where the finger was, so no button is clicked by the pause itself.
   if (_mouseDown) {
-    in.FeedTouch(0, Input::TouchPhase::Canceled, _pointer);
-    in.FeedPointer(false, _pointer);
+    FeedTouch(0, Input::TouchPhase::Canceled, _pointer);
+    FeedPointer(false, _pointer);
     _mouseDown = false;
-    if (RectTransform* rt = _moved.Get()) rt->SetAnchoredPosition(_restPosition);
+    if (RectTransform* rt = _moved.Get()) MoveStick(*rt, _restPosition);
     _moved.Reset();
   }
   static const Input::Key keys[] = {Input::Key::W, Input::Key::A, Input::Key::S, Input::Key::D,
                                     Input::Key::Up, Input::Key::Left, Input::Key::Down, Input::Key::Right};
-  for (Input::Key k : keys) in.FeedKey(k, false);
+  for (Input::Key k : keys) FeedKey(k, false);
   for (bool& h : _held) h = false;
+}
+
+void InputFeeder::FeedPointer(bool down, Vec2 p) {
+  _ctx.input().FeedPointer(down, p);
+  if (_recorder) _recorder->Pointer(down, p);
+}
+
+void InputFeeder::FeedTouch(int finger, Input::TouchPhase phase, Vec2 p) {
+  _ctx.input().FeedTouch(finger, phase, p);
+  if (_recorder) _recorder->Touch(finger, int(phase), p);
+}
+
+void InputFeeder::FeedKey(Input::Key key, bool down) {
+  _ctx.input().FeedKey(key, down);
+  if (_recorder) _recorder->Key(int(key), down);
+}
+
+void InputFeeder::MoveStick(RectTransform& rt, Vec2 anchored) {
+  rt.SetAnchoredPosition(anchored);
+  if (_recorder) _recorder->Stick(anchored);
 }

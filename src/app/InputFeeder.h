@@ -12,9 +12,11 @@
 
 #include "platform/base/Handle.h"
 #include "platform/base/Math.h"
+#include "platform/input/Input.h"
 
 union SDL_Event;
 class Context;
+class InputRecorder;
 class FixedJoystick;
 class RectTransform;
 
@@ -30,8 +32,15 @@ class InputFeeder {
   // A finger the program plays itself (scripted runs), in framebuffer pixels, y up.
   void ScriptedTouch(bool down, Vec2 pixel);
   Vec2 keyAxes() const;
+  // Every call into the engine is also written to `recorder` (play --record); nullptr: none.
+  void Record(InputRecorder* recorder) { _recorder = recorder; }
 
  private:
+  // The engine's feeding calls, passed on to the recorder as well.
+  void FeedPointer(bool down, Vec2 p);
+  void FeedTouch(int finger, Input::TouchPhase phase, Vec2 p);
+  void FeedKey(Input::Key key, bool down);
+  void MoveStick(RectTransform& rt, Vec2 anchored);
   void Press(int finger, Vec2 p);
   void Release(int finger, Vec2 p);
   void Key(int32_t sdlKey, bool down);
@@ -45,4 +54,5 @@ class InputFeeder {
   bool _keysDriving = false;
   Ref<RectTransform> _moved;  // the joystick brought to the finger...
   Vec2 _restPosition{0, 0};   // ...and its anchored position before that
+  InputRecorder* _recorder = nullptr;
 };

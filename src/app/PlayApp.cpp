@@ -11,7 +11,9 @@
 
 #include "app/Gl.h"
 #include "app/InputFeeder.h"
+#include "app/InputRecorder.h"
 #include "app/Rumble.h"
+#include "app/TutorialDrawer.h"
 #include "app/UiDrawer.h"
 #include "app/PlayOptions.h"
 #include "app/SceneDrawer.h"
@@ -152,15 +154,25 @@ int RunPlay(const PlayOptions& o) {
     co.headless = false;
     co.savePath = o.save.empty() ? DefaultSavePath() : o.save;
     co.logPath = co.savePath + ".log";
+    InputRecorder recorder;  // opened before the profile is, to carry it as the game starts from it
+    if (!o.record.empty() && !recorder.Open(o.record, o.seed, o.content, so.bot, co.savePath)) {
+      std::fprintf(stderr, "play: cannot write the recording %s\n", o.record.c_str());
+      return 1;
+    }
     Context ctx(co);
     if (!SimGame::StoresUsable(ctx)) return 1;
-    Trace trace("");
+    Trace trace(o.trace);
+    if (!trace.ok()) {
+      std::fprintf(stderr, "play: cannot write the trace file %s\n", o.trace.c_str());
+      return 1;
+    }
     SimStats stats;
     SimGame game(ctx, so, trace, stats);
     if (!game.Load()) return 1;
     SceneDrawer scene(ctx, shapes);
     ServedBursts bursts(ctx);
     InputFeeder input(ctx);
+    if (recorder.ok()) input.Record(&recorder);
     Rumble rumble;
     FrameClock clock;
     float drag[6] = {};
@@ -216,6 +228,7 @@ int RunPlay(const PlayOptions& o) {
       for (int i = 0; i < steps && running; ++i) {
         input.FeedFrame(pixels);
         if (!paused) game.BeforeFrame();
+        if (recorder.ok()) recorder.Frame(real, ctx.time().timeScale, paused);
         ctx.RunFrame(real);
         if (!paused) game.AfterFrame();
         if (ctx.quitRequested) running = false;
@@ -232,6 +245,7 @@ int RunPlay(const PlayOptions& o) {
       ui.SetKeepClear(scene.playerAt(player), player);
       ui.Draw(ImGui::GetBackgroundDrawList(), pixels, pointScale, scene.camera());
       bursts.Draw(ImGui::GetBackgroundDrawList(), pixels, pointScale, scene.camera());
+      TutorialDrawer::Draw(ImGui::GetBackgroundDrawList(), pixels, pointScale, scene.camera(), ui, ctx.time().unscaledTime);
       if (paused) DrawPause(ui, window);
       ImGui::Render();
       ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

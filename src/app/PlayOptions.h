@@ -17,6 +17,8 @@ struct PlayOptions {
   int width = 720, height = 1280;
   bool fullscreen = false;
   uint64_t seed = 1;
+  std::string record;      // the person's input, frame by frame, for sim --replay
+  std::string trace;       // the same JSON-lines trace sim --trace writes
 };
 
 int RunPlay(const PlayOptions& options);

@@ -23,7 +23,14 @@ void NavigationBaker::Awake() {
 
 void NavigationBaker::UpdateNav() {
   ++_rebuilds;
-  Ctx().navigation().UpdateNav();
+  if (surfaces.empty()) {
+    Ctx().navigation().UpdateNav();  // a baker that lists none takes every surface
+    return;
+  }
+  std::vector<NavMeshSurface*> listed;
+  for (auto& r : surfaces)
+    if (NavMeshSurface* s = r.Get()) listed.push_back(s);
+  Ctx().navigation().UpdateNav(listed);
 }
 
 void NavigationBaker::Rebuild() {

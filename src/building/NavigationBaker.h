@@ -19,7 +19,8 @@ class NavigationBaker : public Component {
   std::vector<Ref<NavMeshSurface>> surfaces;
 
   void Awake() override;
-  // One rebuild covers every surface: they share one mesh.
+  // One rebuild of the mesh from the listed surfaces, in list order (every enabled
+  // surface when the list is empty): they share one mesh.
   void UpdateNav();
   // Through the baker when there is one; without one, rebuilds directly and says so once.
   static void Rebuild();

@@ -3,13 +3,13 @@
 #include "collectables/BoundCalculator.h"
 #include "collectables/CollectableManager.h"
 #include "collectables/CollectablePool.h"
-#include "collectables/ICollectableProducer.h"
 #include "collectables/PlayerCarrier.h"
 #include "platform/physics/Collider.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/base/Log.h"
 #include "platform/schedule/Scheduler.h"
+#include "production/Producer.h"
 
 NC_REGISTER(Collectable, Component) {
   b.Field("collectableType", &Collectable::collectableType);
@@ -22,14 +22,10 @@ void Collectable::Start() {
 }
 
 void Collectable::OnDestroy() {
-  if (ICollectableProducer* p = Producer()) p->OnCollectableDestroyed(placedOn);
+  if (Producer* p = producer.Get()) p->OnCollectableDestroyed(placedOn);
 }
 
 void Collectable::RecalculateBounds() { bounds = BoundCalculator::GetBounds(gameObject()); }
-
-ICollectableProducer* Collectable::Producer() const {
-  return dynamic_cast<ICollectableProducer*>(producer.Get());
-}
 
 void Collectable::PlaceCollectableOn(PlayerCarrier& carrier) {
   PlaceCollectableOn(carrier.transform(), CollectableHolder::PlayerCarrier);
@@ -41,7 +37,7 @@ void Collectable::PlaceCollectableOn(PlayerCarrier& carrier) {
 void Collectable::PlaceCollectableOn(Transform& holder, CollectableHolder value) {
   KillTweens();
   transform().SetParent(&holder, true);
-  if (ICollectableProducer* p = Producer()) p->OnCollectablePlaced(placedOn, value);
+  if (Producer* p = producer.Get()) p->OnCollectablePlaced(placedOn, value);
   placedOn = value;
 }
 

@@ -8,7 +8,7 @@
 
 class Collider;
 class PlayerCarrier;
-class ICollectableProducer;
+class Producer;
 
 class Collectable : public Component {
   NC_CLASS(Collectable)
@@ -20,7 +20,7 @@ class Collectable : public Component {
   // Run-time state.
   Bounds bounds;
   Vec3 localPosition{0, 0, 0};        // slot last assigned by a holder
-  Ref<Component> producer;            // an ICollectableProducer, or none
+  Ref<Producer> producer;             // the generic producer that spawned it, or none
   Sequence placementSequence;         // the slot tween of the current holder, or none
   CollectableHolder placedOn = CollectableHolder::None;
 
@@ -42,8 +42,6 @@ class Collectable : public Component {
   // Stops every tween moving or scaling this item (slot moves, flights, pops).
   void KillTweens();
 
- private:
-  ICollectableProducer* Producer() const;
 };
 
 // A money note; no behaviour of its own.

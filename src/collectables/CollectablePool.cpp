@@ -1,11 +1,14 @@
 #include "collectables/CollectablePool.h"
 
+#include <algorithm>
+
 #include "collectables/Collectable.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/base/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/schedule/Scheduler.h"
+#include "production/Producer.h"
 
 NC_ENUM_DEFINE(PoolType, {"Dynamic", 0}, {"Static", 1})
 
@@ -16,6 +19,22 @@ NC_REGISTER(CollectablePool, Component) {
   b.Field("poolParent", &CollectablePool::poolParent);
 }
 
+namespace {
+bool Has(const std::vector<uint64_t>& keys, uint64_t k) { return std::binary_search(keys.begin(), keys.end(), k); }
+
+bool Insert(std::vector<uint64_t>& keys, uint64_t k) {  // false when already there
+  auto at = std::lower_bound(keys.begin(), keys.end(), k);
+  if (at != keys.end() && *at == k) return false;
+  keys.insert(at, k);
+  return true;
+}
+
+void Erase(std::vector<uint64_t>& keys, uint64_t k) {
+  auto at = std::lower_bound(keys.begin(), keys.end(), k);
+  if (at != keys.end() && *at == k) keys.erase(at);
+}
+}  // namespace
+
 Transform* CollectablePool::Parent() const {
   Transform* p = poolParent.Get();
   return p ? p : &transform();
@@ -23,12 +42,17 @@ Transform* CollectablePool::Parent() const {
 
 void CollectablePool::Awake() {
   _pool.clear();
+  // Room for twice the authored size, so a pool that grows a little does not reallocate.
+  size_t room = size_t(std::max(poolSize, 16)) * 2;
+  _pool.reserve(room);
+  _known.reserve(room);
+  _idle.reserve(room);
   if (Collectable* t = poolObject.Get()) scale = t->transform().localScale;
   for (int32_t i = 0; i < poolSize; ++i) {
     Collectable* c = Create(false);
     if (!c) break;
     _pool.push_back(c);
-    _idle.insert(Key(*c));
+    Insert(_idle, Key(*c));
   }
 }
 
@@ -45,7 +69,7 @@ Collectable* CollectablePool::Create(bool active) {
     Ctx().log().Error("CollectablePool template has no Collectable (" + gameObject().Path() + ")");
     return nullptr;
   }
-  _known.insert(Key(*c));
+  Insert(_known, Key(*c));
   ++_created;
   return c;
 }
@@ -54,7 +78,7 @@ Collectable* CollectablePool::Pop() {
   while (!_pool.empty()) {
     Collectable* c = _pool.back().Get();
     _pool.pop_back();
-    if (c) _idle.erase(Key(*c));
+    if (c) Erase(_idle, Key(*c));
     if (!c || c->gameObject().IsDestroyed()) continue;  // gone with a scene teardown
     c->transform().localScale = scale;
     c->gameObject().SetActive(true);
@@ -96,19 +120,24 @@ uint64_t CollectablePool::Key(const Collectable& c) {
   return (uint64_t(h.index) << 32) | h.generation;
 }
 
-bool CollectablePool::IsIdle(const Collectable& item) const { return _idle.count(Key(item)) != 0; }
+bool CollectablePool::IsIdle(const Collectable& item) const { return Has(_idle, Key(item)); }
 
 void CollectablePool::SendToPool(Collectable& item, bool resetTransform) {
   if (IsIdle(item)) {
     Ctx().log().Error("Collectable handed back twice to its pool: " + item.gameObject().Path());
     return;
   }
-  if (_known.insert(Key(item)).second) ++_created;  // adopted: made outside the pool
+  if (Insert(_known, Key(item))) ++_created;  // adopted: made outside the pool
   item.KillTweens();
   item.gameObject().SetActive(false);
   _pool.push_back(&item);
-  _idle.insert(Key(item));
+  Insert(_idle, Key(item));
   item.transform().SetParent(Parent(), true);
+  // A producer's product that joins the pool leaves its producer's count for good: items
+  // taken from a pool belong to no producer, and a producer that still counted it would
+  // stop producing once its consumed products filled its limit.
+  if (Producer* p = item.producer.Get()) p->OnCollectableDestroyed(item.placedOn);
+  item.producer.Reset();
   item.placedOn = CollectableHolder::None;
   if (resetTransform) {
     item.transform().localScale = scale;

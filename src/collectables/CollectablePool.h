@@ -6,7 +6,6 @@
 // of them wait here; the rest are held by somebody.
 #pragma once
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "collectables/PoolType.h"
@@ -49,7 +48,9 @@ class CollectablePool : public Component {
   Transform* Parent() const;
   static uint64_t Key(const Collectable& c);
   std::vector<Ref<Collectable>> _pool;
-  std::unordered_set<uint64_t> _known;  // every item that belongs to this pool
-  std::unordered_set<uint64_t> _idle;   // those waiting in _pool
+  // Sorted keys: handing items back and forth reuses their capacity instead of allocating
+  // a hash node per item.
+  std::vector<uint64_t> _known;  // every item that belongs to this pool
+  std::vector<uint64_t> _idle;   // those waiting in _pool
   size_t _created = 0;
 };

@@ -14,8 +14,9 @@ namespace collectable_tweens {
 
 // A copy of `profile` with key values 0..2 set to y0, slotY + y0 + 0.5 and slotY: the
 // arc of an item rising from its height and landing on its slot. A profile with fewer
-// than three keys gets keys at 0, 0.5 and 1.
-AnimationCurve ArcCurve(const AnimationCurve& profile, float y0, float slotY);
+// than three keys gets keys at 0, 0.5 and 1. The curve is reused: valid until the next call
+// on this thread.
+const AnimationCurve& ArcCurve(const AnimationCurve& profile, float y0, float slotY);
 
 // Over T: local height follows `arc` at the eased tween value; local x and z go to the
 // slot's; local rotation to identity. Default easing.
@@ -23,8 +24,8 @@ void FlyToLocal(Collectable& item, const Vec3& slot, const AnimationCurve& arc, 
 
 // A 0 -> 1 value tween of `duration` (default easing) calling `onUpdate` with the value,
 // then `onComplete`, unless killed first.
-Tween MoneyFlyIn(Collectable& item, float duration, std::function<void(float)> onUpdate,
-                 std::function<void()> onComplete);
+Tween MoneyFlyIn(Collectable& item, float duration, Callback<void(float)> onUpdate,
+                 Callback<void()> onComplete);
 
 // Local move to a slot.
 void SlotMove(Collectable& item, const Vec3& slot, float duration, Ease ease);

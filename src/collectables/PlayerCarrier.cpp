@@ -139,7 +139,7 @@ void PlayerCarrier::MoveToLocalPosition(Collectable& c, const Vec3& target, floa
     t.localRotation = Quat(1, 0, 0, 0);
     return;
   }
-  AnimationCurve arc = collectable_tweens::ArcCurve(yCurve, t.localPosition.y, target.y);
+  const AnimationCurve& arc = collectable_tweens::ArcCurve(yCurve, t.localPosition.y, target.y);
   collectable_tweens::FlyToLocal(c, target, arc, T);
 }
 

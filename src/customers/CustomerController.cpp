@@ -54,9 +54,21 @@ void CustomerController::Start() {
 }
 
 void CustomerController::SetMissions(const std::vector<CustomerMission>& copy) {
+  // A mission nobody else holds any more (no pending call, no controller) is refilled in
+  // place, keeping its item list's capacity; one still held gets a fresh object so its
+  // holder never sees the next visit's values.
+  for (auto& m : missions) _spareMissions.push_back(std::move(m));
   missions.clear();
-  missions.reserve(copy.size());
-  for (const auto& m : copy) missions.push_back(std::make_shared<CustomerMission>(m));
+  for (const auto& m : copy) {
+    std::shared_ptr<CustomerMission> slot;
+    while (!_spareMissions.empty() && !slot) {
+      if (_spareMissions.back().use_count() == 1) slot = std::move(_spareMissions.back());
+      _spareMissions.pop_back();
+    }
+    if (slot) *slot = m;
+    else slot = std::make_shared<CustomerMission>(m);
+    missions.push_back(std::move(slot));
+  }
 }
 
 void CustomerController::GetMission() {

@@ -85,6 +85,7 @@ class CustomerController : public Component {
   struct Statics;
   static Statics& Class();
   std::shared_ptr<CustomerMission> _currentMission;
+  std::vector<std::shared_ptr<CustomerMission>> _spareMissions;  // earlier visits', for reuse
   int32_t _missionIndex = 0;
   bool _isFinished = false;
   bool _leaving = false;

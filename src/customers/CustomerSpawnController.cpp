@@ -106,7 +106,7 @@ CustomerController* CustomerSpawnController::CreateCustomer() {
   CustomerController* customer = pool->GetObjectFromPool();
   if (!customer) return nullptr;
   Vec3 at = GetRandomSpawnPosition();
-  MissionBundle::MissionBundleData copy = bundle->GetRandomMissionBundle(*customer, missionMaxCount, customerMissionCount);
+  const MissionBundle::MissionBundleData& copy = bundle->GetRandomMissionBundle(*customer, missionMaxCount, customerMissionCount);
   MissionType category = copy.Category();
   customerMissionCount[category] += 1;
   CustomerMoveController* move = customer->customerMoveController.Get();

@@ -202,10 +202,35 @@ bool MissionBundle::DrawDrink(CollectableType& drink) {
   return false;
 }
 
-MissionBundle::MissionBundleData MissionBundle::GetRandomMissionBundle(CustomerController& customer,
-                                                                       const MissionMaxCount& caps,
-                                                                       const MissionMaxCount& liveCounts) {
-  MissionBundleData copy = MissionBundleData::Copy(GetRandomMissionBundleByPercent(caps, liveCounts));
+const MissionBundle::MissionBundleData& MissionBundle::GetRandomMissionBundle(CustomerController& customer,
+                                                                              const MissionMaxCount& caps,
+                                                                              const MissionMaxCount& liveCounts) {
+  const MissionBundleData& source = GetRandomMissionBundleByPercent(caps, liveCounts);
+  // The same as MissionBundleData::Copy, filled in place: missions dropped from the end
+  // wait in _spareMissions with their item lists, so a visit reuses capacity.
+  MissionBundleData& copy = _visit;
+  copy.isActive = true;
+  copy.missionName = "EmptyMission";
+  std::vector<CustomerMission>& v = copy.missionTypes;
+  while (v.size() > source.missionTypes.size()) {
+    _spareMissions.push_back(std::move(v.back()));
+    v.pop_back();
+  }
+  while (v.size() < source.missionTypes.size()) {
+    if (_spareMissions.empty()) {
+      v.emplace_back();
+    } else {
+      v.push_back(std::move(_spareMissions.back()));
+      _spareMissions.pop_back();
+    }
+  }
+  for (size_t i = 0; i < v.size(); ++i) {
+    const CustomerMission& from = source.missionTypes[i];
+    v[i].missionType = from.missionType;
+    v[i].delay = from.delay;
+    v[i].destination = from.destination;
+    v[i].requestedItems.clear();
+  }
   for (auto& m : copy.missionTypes) {
     if (m.missionType != MissionType::Demand) continue;
     CollectableType drink;

@@ -46,8 +46,9 @@ class MissionBundle : public Component {
   // The weighted draw over the available bundles; never call it with none available.
   const MissionBundleData& GetRandomMissionBundleByPercent(const MissionMaxCount& caps,
                                                            const MissionMaxCount& liveCounts);
-  // Draw, copy, hand the copy's missions to `customer` and draw its drinks.
-  MissionBundleData GetRandomMissionBundle(CustomerController& customer, const MissionMaxCount& caps,
+  // Draw, copy, hand the copy's missions to `customer` and draw its drinks. The copy is
+  // reused: valid until the next draw.
+  const MissionBundleData& GetRandomMissionBundle(CustomerController& customer, const MissionMaxCount& caps,
                                            const MissionMaxCount& liveCounts);
   // The drink of one Demand record, by the game data's weights; false when none can be drawn.
   bool DrawDrink(CollectableType& drink);
@@ -55,4 +56,6 @@ class MissionBundle : public Component {
  private:
   float Weight(const MissionBundleData& bundle, const MissionMaxCount& caps, const MissionMaxCount& liveCounts);
   std::vector<int> _reportedCategories;  // categories whose missing table entry was logged
+  MissionBundleData _visit;                   // the last draw's copy
+  std::vector<CustomerMission> _spareMissions;  // missions a shorter copy dropped, for reuse
 };

@@ -22,7 +22,7 @@ void FacebookInitializer::InitCallback() {
     sdk.ActivateApp();
     Ctx().log().Info("Facebook SDK Initialized");
   } else {
-    Ctx().log().Warning("Failed to Initialize the Facebook SDK");
+    Ctx().log().Info("Failed to Initialize the Facebook SDK");
   }
 }
 

@@ -7,6 +7,7 @@
 #include "game/LevelSaveData.h"
 #include "levels/LevelData.h"
 #include "levels/LevelManager.h"
+#include "player/PlayerController.h"
 #include "levels/RuntimeLevelCreator.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
@@ -147,9 +148,17 @@ void LevelController::CreateLevelRuntime() {
     if (!creator || !activeLevelData) return;
     activeLevel = creator->CreateLevel(*activeLevelData);
     currentLevelID = activeLevelData->levelID;
+    HandSplinesToPlayer();
     return;
   }
   TestMode(activeLevelData.Get());
+}
+
+void LevelController::HandSplinesToPlayer() {
+  GameObject* player = playerController.Get();
+  LevelManager* level = activeLevel.Get();
+  if (!player || !level) return;
+  if (auto* pc = player->GetComponent<PlayerController>()) pc->SetSplineList(level->splineList);
 }
 
 bool LevelController::TestMode(Game::LevelData*) {
@@ -160,6 +169,7 @@ bool LevelController::TestMode(Game::LevelData*) {
       GameObject& copy = Ctx().scene().Instantiate(*prefab, &transform());
       activeLevel = copy.GetComponent<LevelManager>();
       currentLevelID = -1;
+      HandSplinesToPlayer();
       return true;
     }
     case LevelTestMode::ID: {
@@ -167,6 +177,7 @@ bool LevelController::TestMode(Game::LevelData*) {
       if (!level) return false;
       activeLevel = level;
       if (activeLevelData) currentLevelID = activeLevelData->levelID;
+      HandSplinesToPlayer();
       return true;
     }
     case LevelTestMode::ShowData: return false;

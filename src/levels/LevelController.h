@@ -59,6 +59,7 @@ class LevelController : public Component {
   static std::vector<int32_t> ParseLevelOrder(const std::string& order);
 
  private:
+  void HandSplinesToPlayer();  // the level's spline paths go to the player
   int RandomIndex() const;
   std::vector<Ref<Game::LevelData>> _orderedLevelData;
   std::vector<Ref<Game::LevelData>> _levelDataRandom;

@@ -96,5 +96,3 @@ void PlayerController::UpgradeMount() {
   if (GameObject* m = MeshWithMount.Get()) m->SetActive(true);
   if (GameObject* m = MeshWithoutMount.Get()) m->SetActive(false);
 }
-
-void PlayerController::SetSplineList(const std::vector<Ref<Component>>&) {}

@@ -11,6 +11,7 @@
 class CharacterController;
 class FixedJoystick;
 class PlayerCarrier;
+class SplinePath;
 
 class PlayerController : public Component {
   NC_CLASS(PlayerController)
@@ -34,7 +35,9 @@ class PlayerController : public Component {
   void UpdateMoveSpeed(int32_t moveSpeedLevel);
   void UpgradeBag();
   void UpgradeMount();
-  void SetSplineList(const std::vector<Ref<Component>>& splines);
+  // The level hands over its spline paths; walking does not use them.
+  void SetSplineList(const std::vector<Ref<SplinePath>>& splines) { _splineList = splines; }
+  const std::vector<Ref<SplinePath>>& splineList() const { return _splineList; }
 
   float targetAngle() const { return _targetAngle; }
   float moveSpeedMultiplier() const { return _moveSpeedMultiplier; }
@@ -48,4 +51,5 @@ class PlayerController : public Component {
   float _targetAngle = 0;
   float _currentAngle = 0;
   float _moveSpeedMultiplier = 1;
+  std::vector<Ref<SplinePath>> _splineList;
 };

@@ -69,7 +69,7 @@ bool CollectableProducer::AddCollectable(Collectable& c, const Vec3& createPosit
   c.transform().SetPosition(createPosition);
   Vec3 slot = StackUtilities::AddCollectable(c, !is3D, Count(), offset, StackPoint(), rowCount, columnCount);
   float y0 = c.transform().localPosition.y;
-  AnimationCurve arc = collectable_tweens::ArcCurve(yCurve, y0, slot.y);
+  const AnimationCurve& arc = collectable_tweens::ArcCurve(yCurve, y0, slot.y);
   c.transform().localRotation = Quat(1, 0, 0, 0);
   _startScale = c.transform().localScale;
   collectable_tweens::ProducerFly(c, slot, arc, 0.75f, _startScale);

@@ -23,6 +23,8 @@
 #include "production/StarterPackage.h"
 #include "collectables/Collectable.h"
 #include "staff/WaiterController.h"
+#include "production/Upgrader.h"
+#include "game/DataManager.h"
 
 namespace {
 float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -62,6 +64,7 @@ void BotWorld::Scan() {
   Collect(roots, demands);
   _demands = demands.empty() ? Ref<WorldDemandController>() : demands.front();
   Collect(roots, _waiters);
+  Collect(roots, _upgraders);
 }
 
 bool BotWorld::BeingServed(const void* customer, int kind) const {
@@ -70,6 +73,19 @@ bool BotWorld::BeingServed(const void* customer, int kind) const {
     if (w && w->waiterState == WaiterController::WaiterState::GoToCustomer && w->controller.Get() == customer &&
         int(w->currentMission()) == kind && w->carried)
       return true;
+  }
+  return false;
+}
+
+bool BotWorld::UpgraderToVisit(Vec3& at, int& sold) const {
+  DataManager* data = DataManager::Instance();
+  if (!data) return false;
+  for (const auto& ref : _upgraders) {
+    Upgrader* u = ref.Get();
+    if (!u || data->upgradeIndex >= int(u->upgrades.size())) continue;
+    at = u->transform().position();
+    sold = data->upgradeIndex;
+    return true;
   }
   return false;
 }

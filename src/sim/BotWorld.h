@@ -16,6 +16,7 @@ class PlayerCarrier;
 class PlayerController;
 class StarterPackage;
 class WaiterController;
+class Upgrader;
 class WorldDemandController;
 
 class BotWorld {
@@ -42,6 +43,8 @@ class BotWorld {
   // Only stacks filled to at least `fill` of their size count.
   bool RichestMoneyStack(const Vec3& from, Vec3& at, int& notes, float fill = 0) const;
   bool WaitingSpot(Vec3& at) const;
+  // An upgrader that still has something to sell, and how many it has sold so far.
+  bool UpgraderToVisit(Vec3& at, int& sold) const;
 
   float ValueOf(CollectableType kind) const;
   static float PerSecond(float money, float distance);
@@ -59,4 +62,5 @@ class BotWorld {
   std::vector<Ref<CollectPoint>> _counters;
   Ref<WorldDemandController> _demands;
   std::vector<Ref<WaiterController>> _waiters;
+  std::vector<Ref<Upgrader>> _upgraders;
 };

@@ -14,6 +14,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Scene.h"
+#include "sim/Overrides.h"
 
 namespace {
 
@@ -53,11 +54,18 @@ bool ApplyNavigationSettings(Context& ctx) {
 
 }  // namespace
 
-bool BootGame(Context& ctx, const std::string& dir) {
+bool BootGame(Context& ctx, const std::string& dir, const std::vector<std::string>& overrides) {
   Resources::SetRoot(dir);
   ContentReport report;
-  bool ok = ContentLoader::Load(dir, ctx.scene(), report);
-  for (const auto& p : report.problems()) std::fprintf(stderr, "%s\n", p.Text().c_str());
+  Overrides changes(overrides);
+  bool ok = changes.empty() ? ContentLoader::Load(dir, ctx.scene(), report)
+                            : ContentLoader::Load(dir, ctx.scene(), report, [&](ContentEditor& e) { changes.Apply(e); });
+  bool onlyOverrides = !ok;
+  for (const auto& p : report.problems()) {
+    std::fprintf(stderr, "%s\n", p.Text().c_str());
+    if (p.severity == ContentReport::Severity::Error && p.file != Overrides::kSource) onlyOverrides = false;
+  }
+  if (onlyOverrides) return false;  // the --set line said it all: the files are fine
   if (!ok) {
     std::fprintf(stderr, "%s: the game does not start on invalid content (see ./club check %s)\n", dir.c_str(), dir.c_str());
     return false;

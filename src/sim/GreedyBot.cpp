@@ -119,6 +119,18 @@ void GreedyBot::Plan() {
     if (_world->NearestWantedCounter(_pos, at)) next = {"fetch drinks", at, 0.6f, 70};
   }
 
+  // 4b. The upgrader sells for free: one purchase per visit, so step off between two.
+  _upgradeCooldown -= 0.25f;
+  if (next.priority < 65 && carried == 0) {
+    Vec3 at;
+    int sold = 0;
+    if (_world->UpgraderToVisit(at, sold)) {
+      if (_upgradesSeen >= 0 && sold != _upgradesSeen) _upgradeCooldown = 8;
+      _upgradesSeen = sold;
+      if (_upgradeCooldown <= 0) next = {"buy upgrade", at, 0.5f, 65};
+    }
+  }
+
   // 5. Money stacks with notes on them.
   if (next.priority < 60) {
     Vec3 at;

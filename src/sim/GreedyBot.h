@@ -60,4 +60,6 @@ class GreedyBot : public Bot {
   Vec3 _pathTarget{1e9f, 0, 1e9f};
   size_t _corner = 0;
   float _repathIn = 0;
+  int _upgradesSeen = -1;       // sold count when the bot last looked
+  float _upgradeCooldown = 0;   // step off the upgrader between purchases
 };

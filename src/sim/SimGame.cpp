@@ -29,6 +29,7 @@
 #include "sim/SimStats.h"
 #include "sim/StaffStats.h"
 #include "sim/Trace.h"
+#include "sim/TutorialLog.h"
 
 SimGame::SimGame(Context& ctx, const SimOptions& options, Trace& trace, SimStats& stats)
     : _ctx(ctx), _options(options), _trace(trace), _stats(stats) {}
@@ -45,7 +46,7 @@ bool SimGame::StoresUsable(Context& ctx) {
 }
 
 bool SimGame::Load() {
-  if (!BootGame(_ctx, _options.content)) return false;
+  if (!BootGame(_ctx, _options.content, _options.overrides)) return false;
   Preferences& prefs = _ctx.stores().preferences();
   _stats.start.money = prefs.GetInt(UI::CurrencyController::kMoneyKey, 0);
   _stats.start.playtime = prefs.GetFloat("Playtime", 0);
@@ -74,6 +75,7 @@ bool SimGame::Load() {
   _navRebuilds = _ctx.navigation().rebuilds();
   _staff = std::make_unique<StaffStats>(_ctx, _stats);
   _staff->Load(_carrier.Get());
+  WatchTutorialSteps(_stats.tutorial, [this](const SimTutorialStep& s) { Event("TutorialStep", "\"step\":\"" + s.step + "\""); });
   _rooms.Attach(_stats);
   // A visit may hold several drink orders; the report counts customers served, once a visit.
   _servedThisVisit.reserve(1024);
@@ -152,6 +154,11 @@ void SimGame::AfterFrame() {
     _nextSample = t.time + 5.0;
     _stats.series.push_back({t.time, Balance(), _stats.moneyEarned});
   }
+  if (t.time >= _nextMinute - 1e-6) {
+    _nextMinute += 60;
+    _stats.earnedByMinute.push_back(_stats.moneyEarned - _earnedAtMinute);
+    _earnedAtMinute = _stats.moneyEarned;
+  }
   if (_bot) {
     std::string a = _bot->activity();
     if (a != _lastActivity) {
@@ -168,6 +175,7 @@ void SimGame::Finish() {
   _stats.end.money = Balance();
   _stats.end.playtime = prefs.GetFloat("Playtime", 0);
   _stats.end.padsBuilt = PadsBuilt();
+  if (UnlockSystem* unlocks = UnlockSystem::Current()) _stats.padsTotal = int(unlocks->unlockOrder.size());
   _stats.series.push_back({_ctx.time().time, Balance(), _stats.moneyEarned});
   CheckInvariants();
   if (_staff) _staff->Finish(_stats.violations);

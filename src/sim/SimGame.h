@@ -47,6 +47,8 @@ class SimGame {
   std::string _lastActivity;
   size_t _analyticsSeen = 0;
   double _nextSample = 0;
+  double _nextMinute = 60;
+  int64_t _earnedAtMinute = 0;
   Ref<PlayerCarrier> _carrier;
   struct PadSeen {
     Ref<BuildableArea> pad;

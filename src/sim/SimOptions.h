@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SimOptions {
   double minutes = 10;
@@ -16,6 +17,9 @@ struct SimOptions {
   int jobs = 0;          // 0: all cores
   bool checkDeterminism = false;
   bool quiet = false;
+  std::vector<std::string> overrides;  // --set TARGET=VALUE, applied in order
+  std::string shard;                   // "K/N" or "auto": this machine's part of --runs
+  std::string replay;                  // a recorded game to play back instead of the bot
 };
 
 int RunSim(const SimOptions& options);

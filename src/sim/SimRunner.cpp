@@ -21,9 +21,13 @@
 #include "sim/AllocationCount.h"
 #include "sim/RoomStats.h"
 #include "sim/SimGame.h"
+#include "sim/Replay.h"
 #include "sim/SimOptions.h"
+#include "sim/SimRun.h"
 #include "sim/SimStats.h"
+#include "sim/Sweep.h"
 #include "sim/Trace.h"
+#include "sim/TutorialLog.h"
 
 using nlohmann::json;
 
@@ -92,6 +96,7 @@ json ItemsServedJson(const SimStaff& s) {
                           {"earned_per_minute_before", s.earnedPerMinuteBefore},
                           {"earned_per_minute_after", s.earnedPerMinuteAfter}}}};
 }
+}  // namespace
 
 json ReportJson(const SimStats& s) {
   json unlocks = json::array();
@@ -110,6 +115,7 @@ json ReportJson(const SimStats& s) {
           {"money", {{"earned", s.moneyEarned}, {"spent", s.moneySpent}}},
           {"customers", {{"spawned", s.customersSpawned}, {"served", s.customersServed}}},
           {"unlocks", unlocks},
+          {"tutorial", TutorialJson(s.tutorial)},
           {"frame_ms",
            {{"p50", Percentile(s.frameMs, 0.5)},
             {"p95", Percentile(s.frameMs, 0.95)},
@@ -130,10 +136,15 @@ json ReportJson(const SimStats& s) {
           {"invariants", {{"ok", s.violations.empty()}, {"violations", s.violations}}},
           {"staff", StaffJson(s.staff)},
           {"items_served", ItemsServedJson(s.staff)},
-          {"exit_code", s.exitCode}};
+          {"exit_code", s.exitCode},
+          {"pads_total", s.padsTotal},
+          {"earned_by_minute", s.earnedByMinute},
+          {"overrides", s.overrides}};
   RoomStats::AddToReport(s, report);
   return report;
 }
+
+namespace {
 
 bool WriteFile(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary);
@@ -141,11 +152,14 @@ bool WriteFile(const std::string& path, const std::string& text) {
   return bool(f);
 }
 
-// One run in this process. Returns the exit code (0 ok, 1 could not start, 3 invariant broken).
+}  // namespace
+
+int RunOne(const SimOptions& o, SimStats& stats, bool progress) { return RunOne(o, stats, progress, gProcessStart); }
+
 // `started`: when this run's process began (a forked run: when it was forked).
-int RunOne(const SimOptions& o, SimStats& stats, bool progress,
-           std::chrono::steady_clock::time_point started = gProcessStart) {
+int RunOne(const SimOptions& o, SimStats& stats, bool progress, std::chrono::steady_clock::time_point started) {
   stats.seed = o.seed;
+  stats.overrides = o.overrides;
   stats.content = o.content;
   stats.bot = o.bot;
   ContextOptions co;
@@ -215,6 +229,8 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress,
   return code;
 }
 
+namespace {
+
 std::string RunLine(const SimStats& s) {
   char buf[256];
   std::snprintf(buf, sizeof buf, "seed %llu: %.0f game s in %.2f s (%.0fx), pads %d, earned %lld, served %lld%s",
@@ -222,117 +238,6 @@ std::string RunLine(const SimStats& s) {
                 s.end.padsBuilt, (long long)s.moneyEarned, (long long)s.customersServed,
                 s.violations.empty() ? "" : ", INVARIANTS BROKEN");
   return buf;
-}
-
-int RunMany(const SimOptions& o) {
-  int jobs = o.jobs > 0 ? o.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
-  jobs = std::min(jobs, o.runs);
-  std::vector<std::string> reports(size_t(o.runs));
-  std::vector<pid_t> pids(size_t(o.runs), 0);
-  int next = 0, running = 0, worst = 0;
-  auto start = [&](int i) {
-    SimOptions one = o;
-    one.seed = o.seed + uint64_t(i);
-    one.runs = 1;
-    one.save.clear();  // each run its own fresh save
-    one.trace.clear();
-    one.plot.clear();
-    one.quiet = true;
-    reports[size_t(i)] = TempPath("run", one.seed, ".json");
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      SimStats s;
-      int code = RunOne(one, s, false, std::chrono::steady_clock::now());
-      WriteFile(reports[size_t(i)], ReportJson(s).dump());
-      std::fflush(nullptr);
-      ::_exit(code);
-    }
-    pids[size_t(i)] = pid;
-    ++running;
-  };
-  auto wallStart = std::chrono::steady_clock::now();
-  while (next < o.runs || running > 0) {
-    while (running < jobs && next < o.runs) start(next++);
-    int status = 0;
-    pid_t done = ::wait(&status);
-    if (done <= 0) break;
-    --running;
-    for (int i = 0; i < o.runs; ++i)
-      if (pids[size_t(i)] == done) {
-        int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-        worst = std::max(worst, code);
-        std::ifstream f(reports[size_t(i)]);
-        json r = json::parse(f, nullptr, false);
-        if (r.is_discarded())
-          std::printf("seed %llu: failed (exit %d)\n", (unsigned long long)(o.seed + uint64_t(i)), code);
-        else
-          std::printf("seed %llu: %.0f game s in %.2f s (%.0fx), pads %d, earned %lld, served %lld\n",
-                      (unsigned long long)(o.seed + uint64_t(i)), r["game_seconds"].get<double>(), r["wall_seconds"].get<double>(),
-                      r["speed"].get<double>(), r["end"]["pads_built"].get<int>(), r["money"]["earned"].get<long long>(),
-                      r["customers"]["served"].get<long long>());
-        std::fflush(stdout);
-      }
-  }
-  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-
-  // Summary: per unlock index, median and 10th/90th percentile game time.
-  std::vector<json> all;
-  for (auto& path : reports) {
-    std::ifstream f(path);
-    json r = json::parse(f, nullptr, false);
-    if (!r.is_discarded()) all.push_back(r);
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-  }
-  std::map<int, std::vector<float>> byIndex;
-  std::map<int, std::string> names;
-  std::vector<float> earned, served, violations, waiterShare, hireGain;
-  double gameTotal = 0;
-  for (auto& r : all) {
-    for (auto& u : r["unlocks"]) {
-      if (u["restored"].get<bool>()) continue;
-      byIndex[u["index"].get<int>()].push_back(u["game_seconds"].get<float>());
-      names[u["index"].get<int>()] = u["area"].get<std::string>();
-    }
-    earned.push_back(r["money"]["earned"].get<float>());
-    served.push_back(r["customers"]["served"].get<float>());
-    violations.push_back(float(r["invariants"]["violations"].size()));
-    if (r.contains("items_served")) {
-      const json& items = r["items_served"];
-      double all = items["player"].get<double>() + items["waiters"].get<double>();
-      if (all > 0) waiterShare.push_back(float(items["waiters"].get<double>() / all));
-      double before = items["first_hire"]["earned_per_minute_before"].get<double>();
-      double after = items["first_hire"]["earned_per_minute_after"].get<double>();
-      if (before > 0 && after >= 0) hireGain.push_back(float(after / before - 1));
-    }
-    gameTotal += r["game_seconds"].get<double>();
-  }
-  std::printf("\n%d runs, seeds %llu..%llu, %d jobs, %.1f s wall (%.0fx real time overall)\n", o.runs,
-              (unsigned long long)o.seed, (unsigned long long)(o.seed + uint64_t(o.runs) - 1), jobs, wall,
-              wall > 0 ? gameTotal / wall : 0);
-  std::printf("%-6s %-24s %6s %9s %9s %9s\n", "unlock", "area", "runs", "p10 (s)", "median", "p90 (s)");
-  for (auto& [idx, times] : byIndex)
-    std::printf("%-6d %-24s %6zu %9.1f %9.1f %9.1f\n", idx, names[idx].c_str(), times.size(), Percentile(times, 0.1),
-                Percentile(times, 0.5), Percentile(times, 0.9));
-  std::printf("money earned: median %.0f (p10 %.0f, p90 %.0f)\n", Percentile(earned, 0.5), Percentile(earned, 0.1),
-              Percentile(earned, 0.9));
-  std::printf("customers served: median %.0f (p10 %.0f, p90 %.0f)\n", Percentile(served, 0.5), Percentile(served, 0.1),
-              Percentile(served, 0.9));
-  if (!waiterShare.empty())
-    std::printf("waiters' share of items served: median %.1f%% (p10 %.1f%%, p90 %.1f%%)\n", 100 * Percentile(waiterShare, 0.5),
-                100 * Percentile(waiterShare, 0.1), 100 * Percentile(waiterShare, 0.9));
-  if (!hireGain.empty())
-    std::printf("earnings per minute after the first waiter vs the 5 minutes before: median %+.0f%% (%zu runs)\n",
-                100 * Percentile(hireGain, 0.5), hireGain.size());
-  RoomStats::PrintSummary(all);
-  float broken = 0;
-  for (float v : violations) broken += v;
-  std::printf("invariant failures: %.0f\n", broken);
-  if (!o.report.empty()) {
-    json summary = {{"runs", all}, {"jobs", jobs}, {"wall_seconds", wall}};
-    if (!WriteFile(o.report, summary.dump(1))) std::fprintf(stderr, "sim: cannot write %s\n", o.report.c_str());
-  }
-  return worst;
 }
 
 int CheckDeterminism(const SimOptions& o) {
@@ -378,7 +283,13 @@ int RunSim(const SimOptions& o) {
     return 2;
   }
   if (o.checkDeterminism) return CheckDeterminism(o);
-  if (o.runs > 1) return RunMany(o);
+  if (!o.replay.empty()) return RunReplay(o);
+  if (o.runs > 1 || !o.shard.empty()) {
+    Batch batch;
+    batch.base = o;
+    batch.variants = {{"base", o.content, {}}};
+    return RunBatch(batch);
+  }
   SimStats stats;
   int code = RunOne(o, stats, true);
   if (code == 1) return 1;

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/base/Log.h"
 #include "ui/UIPanel.h"
+#include "ui/panels/CurrencyPanel.h"
 #include "ui/panels/FadePanel.h"
 #include "ui/panels/FinishFailPanel.h"
 #include "ui/panels/FinishSuccessPanel.h"

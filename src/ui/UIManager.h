@@ -24,6 +24,7 @@ class GameplayPanel;
 class FinishSuccessPanel;
 class FinishFailPanel;
 class FadePanel;
+class CurrencyPanel;
 }  // namespace Panels
 
 class UIManager : public Component {
@@ -41,7 +42,7 @@ class UIManager : public Component {
   Ref<Panels::FinishFailPanel> finishFailPanel;
   Ref<Panels::FadePanel> fadePanel;
   std::vector<PanelTransition> fadeTransitionList;
-  Ref<UIPanel> currencyPanel;
+  Ref<Panels::CurrencyPanel> currencyPanel;
 
   void OnGameStateChanged(GameState oldGameState, GameState newGameState);
   void OnGameStateFade(GameState gameState, std::function<void()> onComplete);

@@ -145,7 +145,7 @@ struct Club {
       building.transform().localScale = Vec3(2, 2, 2);
       auto& act = building.AddComponent<DefaultActivator>();
       size_t index = i;
-      act.events.Subscribe([this, index] { activated.push_back(int(index)); });
+      act.OnActivated.Subscribe([this, index] { activated.push_back(int(index)); });
       area.targetBuilding = &building;
       padObjects.push_back(&pad);
       this->pads.push_back(&area);

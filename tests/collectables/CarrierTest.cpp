@@ -35,8 +35,9 @@ TEST(PlayerCarrier, CapacityFollowsUpgrades) {
 
 TEST(PlayerCarrier, SlotsStackFlushAndOpenColumns) {
   Club c;
-  // Column distance becomes the deepest kind's box before the first frame.
-  EXPECT_FLOAT_EQ(c.carrier->columnDistance, kItemSize.z);
+  // Column distance becomes the deepest box of all six kinds before the first frame (the
+  // dance ticket's, though only beers are carried).
+  EXPECT_FLOAT_EQ(c.carrier->columnDistance, kDeepestItem);
   for (int i = 0; i < 16; ++i) ASSERT_TRUE(c.carrier->AddCollectable(c.Take(CollectableType::Beer)));
   Collectable* first = c.save->At(0);
   Collectable* second = c.save->At(1);
@@ -44,10 +45,10 @@ TEST(PlayerCarrier, SlotsStackFlushAndOpenColumns) {
   EXPECT_FLOAT_EQ(first->localPosition.y, 0.06f);
   EXPECT_FLOAT_EQ(second->localPosition.y, 0.06f + kItemSize.y);
   EXPECT_FLOAT_EQ(sixteenth->localPosition.y, 0.06f);
-  EXPECT_FLOAT_EQ(sixteenth->localPosition.z, -kItemSize.z);
+  EXPECT_FLOAT_EQ(sixteenth->localPosition.z, -kDeepestItem);
   c.Seconds(2);  // flights land on the recorded slots, collider off, held by the carrier
   EXPECT_NEAR(second->transform().localPosition.y, 0.06f + kItemSize.y, 1e-4f);
-  EXPECT_NEAR(sixteenth->transform().localPosition.z, -kItemSize.z, 1e-4f);
+  EXPECT_NEAR(sixteenth->transform().localPosition.z, -kDeepestItem, 1e-4f);
   EXPECT_EQ(sixteenth->transform().parent(), &c.carrier->transform());
   EXPECT_EQ(sixteenth->placedOn, CollectableHolder::PlayerCarrier);
   EXPECT_FALSE(sixteenth->IsColliderEnabled());
@@ -79,7 +80,7 @@ TEST(PlayerCarrier, TakesByKindFromTheTopAndRelays) {
   c.Seconds(1);
   c.carrier->RemoveCollectable(CollectableType::Beer, isNull);
   EXPECT_FLOAT_EQ(a.transform().localPosition.y, 0.06f);
-  EXPECT_FLOAT_EQ(b.transform().localPosition.y, 0.06f + kItemSize.y);
+  EXPECT_FLOAT_EQ(b.transform().localPosition.y, 0.06f + ItemSize(CollectableType::Vine).y);
 }
 
 TEST(PlayerCarrier, EmptyHandOverReportsNoneWithoutSideEffects) {
@@ -214,7 +215,8 @@ TEST(PlayerCarrySave, MixedStackSurvivesKillAndRestart) {
     std::vector<K> restored;
     for (int i = 0; i < 4; ++i) restored.push_back(c.save->At(i)->collectableType);
     EXPECT_EQ(restored, (std::vector<K>{K::Beer, K::Vine, K::Beer, K::DanceTicket}));
-    EXPECT_FLOAT_EQ(c.save->At(1)->transform().localPosition.y, 0.06f + kItemSize.y);
+    // A wine on a beer sits flush: half of each box above the beer's slot.
+    EXPECT_FLOAT_EQ(c.save->At(1)->transform().localPosition.y, 0.06f + kItemSize.y / 2 + ItemSize(K::Vine).y / 2);
     EXPECT_EQ(c.save->At(3)->placedOn, CollectableHolder::PlayerCarrier);
     // A restored item handed back joins its kind's pool, so the accounting still holds.
     bool isNull;
@@ -222,4 +224,32 @@ TEST(PlayerCarrySave, MixedStackSurvivesKillAndRestart) {
     EXPECT_EQ(c.IdleOf(K::Vine) + 0, c.CreatedOf(K::Vine));
   }
   std::filesystem::remove(path);
+}
+
+// Higher items in a column fly longer (duration x (1 + 0.15 x height)), along an arc whose
+// middle key is rewritten to half a unit above both the start and the slot.
+TEST(PlayerCarrier, FlightTimeGrowsWithHeightAndTheArcClearsStartAndSlot) {
+  Club c;
+  c.carrier->yCurve.keys = {Keyframe{0, 0}, Keyframe{0.5f, 0}, Keyframe{1, 0}};
+  std::vector<Collectable*> beers;
+  for (int i = 0; i < 6; ++i) {
+    Collectable& b = c.Take(CollectableType::Beer);
+    b.transform().SetPosition(c.carrier->transform().position() + Vec3(5, 1, 0));
+    beers.push_back(&b);
+    ASSERT_TRUE(c.carrier->AddCollectable(b));
+  }
+  // Item 0 flies 0.2 s, item 5 flies 0.2 x 1.75 = 0.35 s.
+  float peak = -1e9f;
+  for (int f = 0; f < 17; ++f) {  // 0.28 s
+    c.Frame();
+    peak = std::max(peak, beers[5]->transform().localPosition.y);
+  }
+  EXPECT_NEAR(beers[0]->transform().localPosition.x, 0, 1e-4f);
+  EXPECT_GT(std::fabs(beers[5]->transform().localPosition.x), 0.05f);  // still on its way
+  c.Seconds(0.12f);
+  EXPECT_NEAR(beers[5]->transform().localPosition.x, 0, 1e-4f);
+  float slot = beers[5]->localPosition.y;
+  EXPECT_NEAR(beers[5]->transform().localPosition.y, slot, 1e-4f);
+  // Started 1 unit above the carrier: the arc tops out at slot + 1 + 0.5.
+  EXPECT_NEAR(peak, slot + 1 + 0.5f, 0.05f);
 }

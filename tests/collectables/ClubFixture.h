@@ -28,8 +28,22 @@
 namespace club {
 
 inline constexpr int kPlayerLayer = 8, kCollectableLayer = 9, kCollectingAreaLayer = 13;
-// Every kind has the same box, so slots are easy to state: 0.5 x 0.4 x 0.6.
+// A beer is 0.5 x 0.4 x 0.6. The other kinds differ in every axis, so a layout that used
+// one kind's box for another, or the carried kinds' depth instead of all six, shows: the
+// dance ticket is the deepest (0.8), the wine the tallest (0.7).
 inline const Vec3 kItemSize(0.5f, 0.4f, 0.6f);
+inline Vec3 ItemSize(CollectableType type) {
+  switch (type) {
+    case CollectableType::Money: return Vec3(0.5f, 0.1f, 0.3f);
+    case CollectableType::Beer: return kItemSize;
+    case CollectableType::Cocktail: return Vec3(0.4f, 0.5f, 0.4f);
+    case CollectableType::Vine: return Vec3(0.3f, 0.7f, 0.3f);
+    case CollectableType::GameRoomTicket: return Vec3(0.45f, 0.08f, 0.45f);
+    case CollectableType::DanceTicket: return Vec3(0.35f, 0.06f, 0.8f);
+  }
+  return kItemSize;
+}
+inline constexpr float kDeepestItem = 0.8f;  // the dance ticket's depth
 
 struct Club {
   explicit Club(const std::string& savePath = ":memory:") : ctx(Options(savePath)) {
@@ -45,10 +59,10 @@ struct Club {
       t.layer = kCollectableLayer;
       t.tag = "Collectable";
       auto& r = t.AddComponent<Renderer>();
-      r.size = kItemSize;
+      r.size = ItemSize(type);
       auto& col = t.AddComponent<BoxCollider>();
       col.isTrigger = true;
-      col.size = kItemSize;
+      col.size = ItemSize(type);
       Collectable& c = type == CollectableType::Money ? t.AddComponent<Gold>() : t.AddComponent<Collectable>();
       c.collectableType = type;
       c.collider = &col;

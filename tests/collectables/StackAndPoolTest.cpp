@@ -84,12 +84,25 @@ TEST(CollectablePool, ReturnKillsRunningTweens) {
 }
 
 TEST(CollectableManager, PredefinedBoxesAndMissingKinds) {
-  ExpectError announced("no pool for DanceTicket");
   Club c;
-  EXPECT_EQ(c.manager->GetPredefinedBounds(CollectableType::Cocktail).size(), kItemSize);
-  c.manager->collectablePrefabs.Remove(CollectableType::DanceTicket);
-  c.manager->collectablePools.Remove(CollectableType::DanceTicket);
-  CollectableManager& m = *c.manager;
+  for (int k = 0; k < kCollectableTypeCount; ++k)
+    EXPECT_EQ(c.manager->GetPredefinedBounds(CollectableType(k)).size(), ItemSize(CollectableType(k))) << k;
+  // A manager made without a dance-ticket template or pool: the kind has no box and no pool,
+  // and both lookups say so instead of handing out another kind's.
+  Scene& s = c.ctx.scene();
+  s.BeginBatch();
+  auto& m = s.CreateObject("PartialManager").AddComponent<CollectableManager>();
+  for (int k = 0; k < kCollectableTypeCount - 1; ++k) {
+    auto type = CollectableType(k);
+    m.collectablePrefabs[type] = *c.manager->collectablePrefabs.Find(type);
+    m.collectablePools[type] = *c.manager->collectablePools.Find(type);
+  }
+  s.EndBatch();
+  EXPECT_EQ(m.GetPredefinedBounds(CollectableType::Beer).size(), kItemSize);
+  ExpectError noBox("no template for DanceTicket");
+  ExpectError noPool("no pool for DanceTicket");
+  EXPECT_EQ(m.GetPredefinedBounds(CollectableType::DanceTicket).size(), Vec3(0));
+  EXPECT_TRUE(c.ctx.log().Contains("no template for DanceTicket"));
   EXPECT_EQ(m.PoolOf(CollectableType::DanceTicket), nullptr);
   EXPECT_TRUE(c.ctx.log().Contains("no pool for DanceTicket"));
 }

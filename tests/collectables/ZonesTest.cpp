@@ -2,6 +2,8 @@
 // contacts; and the no-leak rule over a whole session.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "collectables/ClubFixture.h"
 #include "collectables/CollectPoint.h"
 #include "collectables/CollectableStackPoint.h"
@@ -102,8 +104,16 @@ TEST(PlayerPickUp, FullCarrierTakesNothingFromACounter) {
 
 TEST(PlayerPickUp, LooseMoneyAndOtherLayersReachNoWrongHandler) {
   Club c;
+  // Stocked counters on every layer but the counters' own: a dispatcher that ignored the
+  // layer would hand the player their beers.
+  std::vector<CollectPoint*> others;
   for (int layer : {8, 10, 11, 12, 14, 15}) {
-    Zone(c, "Other" + std::to_string(layer), Vec3(0, 0, 0), layer, "CollectPoint").AddComponent<CollectPoint>();
+    GameObject& z = Zone(c, "Other" + std::to_string(layer), Vec3(0, 0, 0), layer, "CollectPoint");
+    auto& p = z.AddComponent<CollectPoint>();
+    p.collectableType = CollectableType::Beer;
+    p.maxSize = 5;
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(p.AddCollectable(c.Take(CollectableType::Beer)));
+    others.push_back(&p);
   }
   Collectable& note = c.Take(CollectableType::Money);
   note.transform().SetPosition(Vec3(0.5f, 0.5f, 0));
@@ -113,6 +123,7 @@ TEST(PlayerPickUp, LooseMoneyAndOtherLayersReachNoWrongHandler) {
   EXPECT_EQ(c.balance(), 1);
   EXPECT_EQ(c.save->Count(), 0);
   EXPECT_TRUE(c.pools[0]->IsIdle(note));
+  for (CollectPoint* p : others) EXPECT_EQ(p->Count(), 2) << p->gameObject().name;
 }
 
 TEST(TrashCan, ThrowsTopItemsAtIntervalsAndStopsWhenEmpty) {

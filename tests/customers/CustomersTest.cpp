@@ -10,6 +10,7 @@
 #include "CustomerFixture.h"
 #include "platform/base/Random.h"
 #include "platform/base/Time.h"
+#include "platform/schedule/Scheduler.h"
 #include "support/ExpectError.h"
 
 using namespace club;
@@ -136,6 +137,27 @@ TEST(MissionDraw, DrinksByWeightAmongBuiltBarsCountingRepeats) {
     EXPECT_NE(customer->missions[size_t(i)]->requestedItems[0].collectableType, CollectableType::Vine);
   }
   EXPECT_EQ(copy.missionName, "EmptyMission");
+
+  // The next visit (a shorter bundle, then a longer one again) reuses the copies, but a
+  // mission somebody still holds keeps its values and is not handed out again.
+  std::shared_ptr<CustomerMission> held = customer->missions[1];
+  c.bundle->availableMissionBundles = {Bundle({Mission(MissionType::Exit, 3)})};
+  c.bundle->GetRandomMissionBundle(*customer, c.spawner->missionMaxCount, c.spawner->customerMissionCount);
+  ASSERT_EQ(customer->missions.size(), 1u);
+  EXPECT_EQ(customer->missions[0]->missionType, MissionType::Exit);
+  EXPECT_TRUE(customer->missions[0]->requestedItems.empty());
+  c.bundle->availableMissionBundles = {Bundle({authored, Mission(MissionType::GoToTable, 2), authored})};
+  c.bundle->GetRandomMissionBundle(*customer, c.spawner->missionMaxCount, c.spawner->customerMissionCount);
+  ASSERT_EQ(customer->missions.size(), 3u);
+  EXPECT_EQ(customer->missions[1]->missionType, MissionType::GoToTable);
+  EXPECT_EQ(customer->missions[1]->delay, 2.f);
+  EXPECT_TRUE(customer->missions[1]->requestedItems.empty());
+  for (int i : {0, 2}) {
+    EXPECT_NE(customer->missions[size_t(i)], held);
+    EXPECT_EQ(customer->missions[size_t(i)]->requestedItems.size(), 1u);
+  }
+  EXPECT_EQ(held->missionType, MissionType::Demand);
+  EXPECT_EQ(held->requestedItems.size(), 1u);
 }
 
 TEST(MissionBundleUnlock, BundlesBecomeAvailableOnceEveryTypeIsBuilt) {
@@ -347,4 +369,122 @@ TEST(CustomerSpawn, RhythmLimitAndGrowthWithUnlocks) {
   EXPECT_EQ(c.spawner->currentCustomerCount(), 12);
   EXPECT_EQ(c.spawner->customerMissionCount[MissionType::Sit], 12);
   EXPECT_EQ(c.pool->createdCount(), 12u);
+}
+
+namespace {
+// A customer standing on the floor, out of the pool, with no programme of its own.
+CustomerController& Standing(CustomerClub& c, const Vec3& at) {
+  CustomerController* customer = c.pool->GetObjectFromPool();
+  customer->StartForNewMission();
+  customer->customerMoveController->navMeshAgent->Warp(at);
+  c.Frame(2);
+  return *customer;
+}
+}  // namespace
+
+TEST(CustomerActor, ArrivalWithinReachWaitsAQuarterSecondThenTurnsForAnother) {
+  CustomerClub c(ClubSetup{});
+  CustomerController& customer = Standing(c, Vec3(5, 0, -5));
+  GameObject& marker = c.ctx.scene().CreateObject("Marker");
+  marker.transform().SetPosition(customer.transform().position() + Vec3(0.1f, 0, 0));
+  marker.transform().SetRotation(math::Euler(Vec3(0, 90, 0)));
+  CustomerMoveController& move = *customer.customerMoveController;
+  std::vector<std::string> order;
+  int callbackFrame = -1, endFrame = -1, frame = 0;
+  move.OnMoveEnd.Subscribe([&] {
+    order.push_back("end");
+    endFrame = frame;
+  });
+  ASSERT_TRUE(move.StartMove(marker.transform(), [&] {
+    order.push_back("callback");
+    callbackFrame = frame;
+  }));
+  EXPECT_TRUE(move.isMoving());
+  EXPECT_FALSE(move.isMoveState());
+  for (frame = 1; frame <= 45; ++frame) c.Frame();
+  // 0.25 s before detection arms, then the 0.25 s turn: about 30 frames.
+  EXPECT_NEAR(endFrame, 30, 2);
+  EXPECT_EQ(callbackFrame, endFrame);
+  EXPECT_EQ(order, (std::vector<std::string>{"callback", "end"}));
+  EXPECT_NEAR(customer.transform().eulerAngles().y, 90.f, 1.f);
+}
+
+TEST(CustomerActor, ASecondHeightWithinAQuarterSecondReplacesTheFirst) {
+  CustomerClub c(ClubSetup{});
+  CustomerController& customer = Standing(c, Vec3(5, 0, -5));
+  Transform& body = *customer.customerTransform;
+  customer.SetHeight(1.0f);
+  c.Seconds(0.1f);
+  float between = body.localPosition.y;
+  EXPECT_GT(between, 0.f);
+  EXPECT_LT(between, 1.f);
+  // The running height tween is replaced, not joined by a second one.
+  size_t tweens = c.ctx.scheduler().activeTweenCount();
+  customer.SetHeight(0.4f);
+  EXPECT_EQ(c.ctx.scheduler().activeTweenCount(), tweens);
+  c.Seconds(0.5f);
+  EXPECT_NEAR(body.localPosition.y, 0.4f, 1e-4f);
+  EXPECT_EQ(body.localPosition.x, 0.f);
+  EXPECT_EQ(body.localPosition.z, 0.f);
+}
+
+TEST(CustomerActor, QueueShuffleEndsAfterDistanceOverSpeedInRealTimeAndKeepsTheMission) {
+  CustomerClub c(ClubSetup{});
+  CustomerController& customer = Standing(c, Vec3(5, 0, -5));
+  CustomerMoveController& move = *customer.customerMoveController;
+  GameObject& seat = c.ctx.scene().CreateObject("QueueSpot");
+  seat.transform().SetPosition(customer.transform().position() + Vec3(0, 0, 4));  // 4 / speed 8 = 0.5 s
+  int ends = 0, customEnds = 0, starts = 0;
+  move.OnMoveEnd.Subscribe([&] { ++ends; });
+  move.OnCustomMoveEnd.Subscribe([&] { ++customEnds; });
+  move.OnMoveStarted.Subscribe([&] { ++starts; });
+  int mission = customer.missionIndex();
+  c.ctx.time().timeScale = 0;  // real time: a paused game still ends the shuffle
+  move.CustomMove(seat.transform());
+  EXPECT_EQ(starts, 1);
+  c.Seconds(0.45f);
+  EXPECT_EQ(customEnds, 0);
+  c.Seconds(0.1f);
+  EXPECT_EQ(customEnds, 1);
+  c.ctx.time().timeScale = 1;
+  c.Seconds(2);
+  EXPECT_EQ(ends, 0);
+  EXPECT_EQ(customer.missionIndex(), mission);
+}
+
+TEST(CustomerDemand, ChipAndDanceTicketDemandsTakeOneTicketAndCallTheRoomBack) {
+  struct Case {
+    CollectableType ticket, other;
+    bool chip;
+  };
+  for (Case k : {Case{CollectableType::GameRoomTicket, CollectableType::DanceTicket, true},
+                 Case{CollectableType::DanceTicket, CollectableType::GameRoomTicket, false}}) {
+    SCOPED_TRACE(int(k.ticket));
+    CustomerClub c(ClubSetup{});
+    CustomerController& customer = Standing(c, Vec3(5, 0, -5));
+    CustomerDemandController& demand = *customer.customerDemandController;
+    auto& waiting = k.chip ? c.world->chipCustomers : c.world->ticketCustomers;
+    int called = 0, completed = 0;
+    CustomerDemandController::OnDemandCompleted().Subscribe([&](CustomerController& who) { completed += &who == &customer; });
+    if (k.chip) demand.StartChipDemand([&] { ++called; });
+    else demand.StartDanceTicketDemand([&] { ++called; });
+    EXPECT_TRUE(demand.isDemandStarted);
+    EXPECT_FALSE(demand.HaveTicket());
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].Get(), &customer);
+    Collectable& wrong = c.Take(k.other);
+    EXPECT_FALSE(demand.GetDrink(wrong));
+    c.pools[int(k.other)]->SendToPool(wrong, true);
+    Collectable& right = c.Take(k.ticket);
+    EXPECT_TRUE(demand.GetDrink(right));
+    EXPECT_TRUE(demand.HaveTicket());  // at once, in the same call as the room's callback
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(demand.isDemandStarted);
+    EXPECT_TRUE(waiting.empty());
+    Collectable& again = c.Take(k.ticket);
+    EXPECT_FALSE(demand.GetDrink(again));  // already fulfilled
+    c.pools[int(k.ticket)]->SendToPool(again, true);
+    EXPECT_EQ(called, 1);
+  }
 }

@@ -17,11 +17,14 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Text.h"
+#include "platform/view/Animator.h"
+#include "platform/view/ParticleEffect.h"
 #include "ui/GenericInGameResourceUI.h"
 #include "ui/InGameResourceItem.h"
 #include "ui/LevelTextSetter.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
+#include "ui/panels/CurrencyPanel.h"
 #include "ui/panels/FadePanel.h"
 #include "ui/panels/FinishFailPanel.h"
 #include "ui/panels/FinishSuccessPanel.h"
@@ -69,10 +72,19 @@ Club BuildClub(Scene& scene, std::vector<PanelTransition> fades = {}) {
   menu.tapToStartButton = scene.CreateObject("TapToStart", &menu.transform()).AddComponent<Button>();
   c.ui->menuPanel = menu;
   c.ui->gameplayPanel = Panel<GameplayPanel>(scene, t, "Gameplay");
-  c.ui->finishSuccessPanel = Panel<FinishSuccessPanel>(scene, t, "FinishSuccess");
+  auto& success = Panel<FinishSuccessPanel>(scene, t, "FinishSuccess");
+  success.confettiLeft = scene.CreateObject("ConfettiLeft", &success.transform()).AddComponent<ParticleEffect>();
+  success.confettiRight = scene.CreateObject("ConfettiRight", &success.transform()).AddComponent<ParticleEffect>();
+  Animator& emoji = scene.CreateObject("Emoji", &success.transform()).AddComponent<Animator>();
+  emoji.states.resize(2);
+  emoji.states[0].name = "Idle";
+  emoji.states[1].name = "Emoji";
+  success.emoji = emoji;
+  c.ui->finishSuccessPanel = success;
   c.ui->finishFailPanel = Panel<FinishFailPanel>(scene, t, "FinishFail");
-  c.currency = &Panel<UIPanel>(scene, t, "Currency");
-  c.ui->currencyPanel = *c.currency;
+  auto& currency = Panel<CurrencyPanel>(scene, t, "Currency");
+  c.currency = &currency;
+  c.ui->currencyPanel = currency;
   GameObject& fadeObject = scene.CreateObject("Fade", &t);
   fadeObject.AddComponent<CanvasGroup>().alpha = 0;
   c.fade = &fadeObject.AddComponent<FadePanel>();
@@ -183,7 +195,10 @@ TEST_F(PanelFlow, FinishPanelsPassBackToTheMenu) {
   Frames(2);
   ASSERT_EQ(c.gm->CurrentGameState(), GameState::FinishSuccess);
   EXPECT_TRUE(c.ui->finishSuccessPanel->IsShown);
-  EXPECT_EQ(c.ui->finishSuccessPanel->celebrations, 1);
+  FinishSuccessPanel& success = *c.ui->finishSuccessPanel.Get();
+  EXPECT_EQ(success.confettiLeft->playCount(), 1u);
+  EXPECT_EQ(success.confettiRight->playCount(), 1u);
+  EXPECT_TRUE(success.emoji->IsInState("Emoji"));
   EXPECT_EQ(c.levelLabel->text, "LEVEL 2");
   c.gm->ReturnMenu();
   EXPECT_TRUE(c.ui->menuPanel->IsShown);

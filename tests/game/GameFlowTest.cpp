@@ -11,6 +11,8 @@
 #include "game/LevelSaveData.h"
 #include "game/PlayerPrefKeys.h"
 #include "levels/LevelController.h"
+#include "player/CameraController.h"
+#include "platform/view/VirtualCamera.h"
 #include "platform/services/Analytics.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
@@ -163,15 +165,40 @@ TEST_F(GameFlow, PrevLevelFinishesSuccessAtOnceWithAPulse) {
   EXPECT_EQ(ctx.haptics().pulses()[0].kind, Haptics::Kind::Success);
 }
 
+// NextLevel cuts the rig to the start camera, so the camera shows when it ran.
 TEST_F(GameFlow, ReturnMenuAndRetryRunNextLevel) {
   Spine s = BuildSpine(ctx.scene());
+  ctx.scene().BeginBatch();
+  auto& rig = ctx.scene().CreateObject("CameraRig").AddComponent<CameraController>();
+  rig.startCamera = ctx.scene().CreateObject("Start").AddComponent<VirtualCamera>();
+  rig.gameCamera = ctx.scene().CreateObject("Game").AddComponent<VirtualCamera>();
+  s.gc->cameraController = rig;
+  ctx.scene().EndBatch();
+  using Cam = CameraController::CameraType;
   Frames(1);
   Record(*s.gm);
+  s.gm->StartGameplay();
+  ASSERT_EQ(rig.activeCameraType, Cam::GameCamera);
   s.gm->ReturnMenu();
   EXPECT_EQ(s.gm->CurrentGameState(), GameState::Menu);
+  EXPECT_EQ(rig.activeCameraType, Cam::StartCamera);  // the callback ran
+
+  // Retry runs it once before the change and once as the change's callback: a listener
+  // that moves the rig back to the game camera at the change sees the first run, and the
+  // second one undoes the listener.
+  s.gm->StartGameplay();
+  s.gc->IsActive = false;
+  std::vector<Cam> atChange;
+  s.gm->OnGameStateChanged.Subscribe([&](GameState, GameState) {
+    atChange.push_back(rig.activeCameraType);
+    rig.ActivateGameCamera();
+  });
   s.gm->RetryGameplay();
   EXPECT_TRUE(s.gc->IsActive);
-  EXPECT_EQ(events, (std::vector<std::string>{"changed Loading->Menu", "changed Menu->Menu"}));
+  EXPECT_EQ(atChange, std::vector<Cam>{Cam::StartCamera});
+  EXPECT_EQ(rig.activeCameraType, Cam::StartCamera);
+  EXPECT_EQ(events, (std::vector<std::string>{"changed Loading->Gameplay", "changed Gameplay->Menu",
+                                              "changed Menu->Gameplay", "changed Gameplay->Menu"}));
 }
 
 TEST_F(GameFlow, VibrationSettingIsStoredOnlyWhenItChanges) {
@@ -263,7 +290,12 @@ TEST_F(GameFlow, SocialSdkAlreadyInitialisedOnlyReportsActivation) {
 TEST_F(GameFlow, SocialSdkFailureIsLoggedAndHidingPausesTheGame) {
   ctx.social().settings.outcome = SocialSdk::Outcome::Fail;
   PelmoSDK::FacebookInitializer::Initialize();
-  EXPECT_TRUE(ctx.log().Contains("Failed to Initialize the Facebook SDK"));
+  // Reported as information: the game goes on without the SDK, nothing is wrong with it.
+  const auto& lines = ctx.log().captured();
+  auto failed = std::find_if(lines.begin(), lines.end(),
+                             [](const Log::Line& l) { return l.text == "Failed to Initialize the Facebook SDK"; });
+  ASSERT_NE(failed, lines.end());
+  EXPECT_EQ(failed->level, Log::Level::Info);
   EXPECT_EQ(ctx.social().activations(), 0);
   PelmoSDK::FacebookInitializer::OnHideGame(false);
   EXPECT_EQ(ctx.time().timeScale, 0);

@@ -23,6 +23,7 @@
 #include "platform/content/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/view/SplinePath.h"
+#include "player/PlayerController.h"
 #include "support/ExpectError.h"
 
 namespace {
@@ -274,3 +275,25 @@ TEST_F(Assembly, UnknownStageIdStopsTheAssemblyWithAnError) {
 }
 
 }  // namespace
+
+TEST_F(Assembly, BuildingALevelHandsItsSplinePathsToThePlayer) {
+  ExpectError announced("Duplicated stage id: 1");
+  WriteTable(kTable);
+  RuntimeLevelCreator& creator = Creator();
+  GameObject& playerTemplate = ctx.scene().CreateObject("Player", &ctx.scene().templatesRoot());
+  playerTemplate.AddComponent<PlayerController>();
+  Save::LevelSaveData::SetLevel(1);
+  auto& lc = ctx.scene().CreateObject("Levels").AddComponent<LevelController>();
+  lc.levelOrder = "4";
+  lc.levelData = {Data(4, "2, 1_3, 2")};
+  lc.runtimeLevelCreator = creator;
+  lc.playerControllerPrefab = playerTemplate;
+  ctx.RunFrame(1 / 60.f);
+  lc.CreateLevelRuntime();
+  LevelManager* level = lc.activeLevel.Get();
+  GameObject* player = lc.playerController.Get();
+  ASSERT_TRUE(level && player);
+  const auto& handed = player->GetComponent<PlayerController>()->splineList();
+  ASSERT_EQ(handed.size(), 4u);
+  EXPECT_EQ(handed, level->splineList);
+}

@@ -7,7 +7,12 @@
 #include "platform/ui/FixedJoystick.h"
 #include "platform/input/Input.h"
 #include "platform/core/Transform.h"
+#include "game/GameManager.h"
+#include "game/GameplayController.h"
+#include "platform/base/Time.h"
+#include "platform/view/Animator.h"
 #include "player/InputHandler.h"
+#include "player/PlayerAnimationController.h"
 
 using namespace club;
 using Phase = Input::TouchPhase;
@@ -150,4 +155,90 @@ TEST(PlayerController, TinyDeflectionStepsWithoutTurningAndFrozenInputStops) {
   EXPECT_EQ(r.player->transform().position(), before);
   r.playerController->UpdateMoveSpeed(4);
   EXPECT_FLOAT_EQ(r.playerController->moveSpeedMultiplier(), 1.3f);
+}
+
+TEST(InputHandler, JoystickShownExactlyWhileGameplayRuns) {
+  Club c;
+  Scene& s = c.ctx.scene();
+  s.BeginBatch();
+  auto& gm = s.CreateObject("GameManager").AddComponent<GameManager>();
+  auto& gc = s.CreateObject("Gameplay").AddComponent<GameplayController>();
+  gm.gameplayController = gc;
+  GameObject& stickObj = s.CreateObject("Joystick");
+  auto& stick = stickObj.AddComponent<FixedJoystick>();
+  s.CreateObject("Input").AddComponent<InputHandler>().joystick = stick;
+  s.EndBatch();
+  c.Frame();
+  EXPECT_FALSE(stickObj.activeSelf());  // hidden from creation, through loading and the menu
+  gm.StartGameplay();
+  EXPECT_TRUE(stickObj.activeSelf());
+  gc.FinishGameplay(false, 0);
+  c.Frame(2);
+  EXPECT_FALSE(stickObj.activeSelf());
+  gm.StartGameplay();
+  EXPECT_TRUE(stickObj.activeSelf());
+}
+
+TEST(PlayerAnimationController, FeedsMoveSpeedCarryAndAShortUpgradeFlag) {
+  Rig r;
+  // Built hidden and shown, as content is: settings first, then creation.
+  GameObject& body = r.ctx.scene().CreateObject("Body", &r.player->transform(), false);
+  Animator& anim = body.AddComponent<Animator>();
+  for (const char* n : {"MoveSpeed", "Carry", "Upgrade"}) {
+    AnimatorParameter p;
+    p.name = n;
+    p.type = std::string(n) == "MoveSpeed" ? AnimatorParameter::Type::Float : AnimatorParameter::Type::Bool;
+    anim.parameters.push_back(p);
+  }
+  anim.states.resize(1);
+  anim.states[0].name = "Idle";
+  auto& pac = body.AddComponent<PlayerAnimationController>();
+  pac.animator = anim;
+  pac.playerController = r.playerController;
+  pac.playerCarrier = r.carrier;
+  body.SetActive(true);
+  r.Frame(30);
+  r.stick->SetAxes(Vec2(0.6f, 0.8f));
+  r.Frame();
+  EXPECT_NEAR(anim.GetFloat(PlayerAnimationController::MoveSpeedHash()), 1.f, 1e-5f);
+  r.stick->SetAxes(Vec2(0.3f, 0));
+  r.Frame();
+  EXPECT_NEAR(anim.GetFloat("MoveSpeed"), 0.3f, 1e-5f);
+
+  EXPECT_FALSE(anim.GetBool("Carry"));
+  r.carrier->AddCollectable(r.Take(CollectableType::Beer));
+  EXPECT_TRUE(anim.GetBool(PlayerAnimationController::CarryHash()));
+  bool isNull = true;
+  r.carrier->RemoveCollectableLast(isNull);
+  EXPECT_FALSE(anim.GetBool("Carry"));
+
+  // The reset runs on unscaled time: a paused game still clears the flag after 0.75 s.
+  r.ctx.time().timeScale = 0;
+  pac.UpgradeAnim();
+  EXPECT_TRUE(anim.GetBool(PlayerAnimationController::UpgradeHash()));
+  r.Seconds(0.7f);
+  EXPECT_TRUE(anim.GetBool("Upgrade"));
+  r.Seconds(0.1f);
+  EXPECT_FALSE(anim.GetBool("Upgrade"));
+}
+
+TEST(PlayerController, FallsWhileAirborneWithTheStickReleased) {
+  Rig r;
+  r.Frame(30);
+  float ground = r.player->transform().position().y;  // standing, with the capsule's skin
+  r.player->transform().SetPosition(Vec3(0, ground + 3, 0));
+  r.stick->SetAxes(Vec2(0));
+  r.Frame();
+  float y0 = r.player->transform().position().y;
+  r.Seconds(0.3f);
+  float y1 = r.player->transform().position().y;
+  EXPECT_LT(y1, y0 - 0.2f);  // about 9.81 x 0.3^2 / 2 = 0.44 down
+  r.Seconds(2);
+  // Landed: within the controller's skin of the floor, and no longer falling.
+  float landed = r.player->transform().position().y;
+  EXPECT_NEAR(landed, ground, r.controller->skinWidth);
+  r.Seconds(0.5f);
+  EXPECT_EQ(r.player->transform().position().y, landed);
+  EXPECT_NEAR(r.player->transform().position().x, 0, 1e-3f);
+  EXPECT_NEAR(r.player->transform().position().z, 0, 1e-3f);
 }

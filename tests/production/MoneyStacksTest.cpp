@@ -12,6 +12,7 @@
 #include "production/CollectableProducer.h"
 #include "production/StarterPackage.h"
 #include "ui/MoneyCounterIcon.h"
+#include "ui/panels/CurrencyPanel.h"
 #include "collectables/ObjectPool.h"
 
 using namespace club;
@@ -130,6 +131,12 @@ TEST(StarterPackage, PartlyTakenPileComesBackWithWhatIsLeft) {
     c.Frame();
     EXPECT_EQ(pkg.LiveChildCount(), expected);
     EXPECT_EQ(pkg.count(), expected);
+    // The surplus goes from the end of the pile: the first `expected` notes stay.
+    std::vector<float> kept;
+    for (Transform* note : pkg.transform().children())
+      if (!note->gameObject().IsDestroyed()) kept.push_back(note->localPosition.z);
+    ASSERT_EQ(int(kept.size()), expected);
+    for (int i = 0; i < expected; ++i) EXPECT_NEAR(kept[size_t(i)], -3.5f + float(i) * 0.35f, 1e-4f) << i;
   }
   std::filesystem::remove(path);
 }
@@ -163,4 +170,16 @@ TEST(CurrencyController, EarnSpendAndTheDevelopmentKey) {
   EXPECT_EQ(c.currency->iconsInFlight(), 0);
   EXPECT_EQ(pool.idleCount(), pool.createdCount());
   EXPECT_EQ(c.ctx.stores().preferences().GetInt("Money"), 10);
+}
+
+// The panel's AddMoney is the counter's in-world effect; without icons to fly, that effect
+// still pays at once (the flat 2D effect would pay nothing).
+TEST(CurrencyPanel, AddMoneyPlaysTheInWorldEffect) {
+  Club c;
+  c.Frame();
+  auto& panel = c.ctx.scene().CreateObject("CurrencyPanel").AddComponent<UI::Panels::CurrencyPanel>();
+  panel.currencyController = c.currency;
+  int before = c.balance();
+  panel.AddMoney(Vec3(1, 0, 1), 3);
+  EXPECT_EQ(c.balance(), before + 3);
 }

@@ -17,6 +17,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SerializedDictionary.h"
 #include "platform/stores/Stores.h"
+#include "platform/core/Transform.h"
+#include "save/PlayerSaveData.h"
 #include "save/SaveData.h"
 #include "save/SaveManager.h"
 #include "support/ExpectError.h"
@@ -280,3 +282,21 @@ TEST(SerializedMap, RebuildTakesLastDuplicateAndStopsAtTheShorterList) {
 }
 
 }  // namespace
+
+// The saved position is stored like any saved field, but the player starts where the scene
+// puts it: nothing moves the player to the stored value.
+TEST(SaveFramework, PlayerSaveDataNeverMovesThePlayer) {
+  Context ctx;
+  ctx.log().StartCapture();
+  ctx.stores().save().Set("PlayerplayerPosition", Vec3(9, 9, 9));
+  Scene& scene = ctx.scene();
+  scene.BeginBatch();
+  scene.CreateObject("SaveManager").AddComponent<Save::SaveManager>();
+  GameObject& player = scene.CreateObject("Player");
+  player.transform().localPosition = Vec3(1, 0, 2);
+  auto& saved = player.AddComponent<Save::PlayerSaveData>();
+  scene.EndBatch();
+  ctx.RunFrame(1.f / 60);
+  EXPECT_EQ(saved.playerPosition, Vec3(9, 9, 9));  // loaded, as every saved field is
+  EXPECT_EQ(player.transform().position(), Vec3(1, 0, 2));
+}

@@ -47,6 +47,17 @@ TEST(SimCommand, ReportMoneyAddsUpAndMatchesTheStoredBalance) {
   EXPECT_GT(earned, 0);  // the bot picks up the starter pile at least
   EXPECT_TRUE(r["invariants"]["ok"].get<bool>()) << r["invariants"].dump();
   EXPECT_GT(r["frames"].get<long long>(), 3000);
+  // The first minute teaches the loop: the steps finish in the club's order, in time order.
+  const auto& steps = r["tutorial"];
+  ASSERT_TRUE(steps.is_array());
+  ASSERT_GE(steps.size(), 3u) << steps.dump();
+  const char* order[] = {"TakeMoney", "PayFirstPad", "PickUpDrink", "ServeCustomer", "PayNextPad"};
+  for (size_t i = 0; i < steps.size() && i < 5; ++i) {
+    EXPECT_EQ(steps[i]["step"], order[i]) << steps.dump();
+    if (i > 0) {
+      EXPECT_GE(steps[i]["game_seconds"].get<double>(), steps[i - 1]["game_seconds"].get<double>());
+    }
+  }
   for (const char* ext : {"", "-wal", "-shm", ".log", ".analytics.jsonl", ".lock"}) std::filesystem::remove(save + ext);
   std::filesystem::remove(report);
 }

@@ -4,6 +4,7 @@
 //  Templates and instances
 //  Data assets
 //  References
+//  Edits (command-line overrides)
 //  Whole-content rules
 
 #include "platform/content/ContentLoader.h"
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/content/ContentEditor.h"
 #include "platform/content/ContentReport.h"
 #include "platform/core/Context.h"
 #include "platform/core/FieldCodec.h"
@@ -126,10 +128,10 @@ struct TemplateFile {
   std::vector<RefTask> tasks;
 };
 
-class Builder {
+class Builder : private ContentEditor {
  public:
   Builder(const std::string& dir, Scene& scene, ContentReport& report) : _dir(dir), _scene(scene), _report(report) {}
-  bool Run(bool keep);
+  bool Run(bool keep, const ContentLoader::Edit& edit = {});
 
  private:
   void Err(const Where& w, const std::string& message) { _report.Error(w.file, w.path, message); }
@@ -163,6 +165,9 @@ class Builder {
   bool FindPath(const std::string& text, GameObject* base, GameObject*& out, std::string& error);
   void RunValidators();
   void WarnSharedSaveNames();
+  GameObject* FindObject(const std::string& path, std::string& error) override;
+  bool Decode(const TypeDesc& type, void* dst, const json& value, std::vector<fields::DecodeError>& errors) override;
+  ContentReport& report() override { return _report; }
   void Discard();
 
   std::string _dir;
@@ -708,6 +713,43 @@ void Builder::RunTasks(std::vector<RefTask>& tasks) {
   }
 }
 
+// ---- [SECTION] Edits ------------------------------------------------------
+
+GameObject* Builder::FindObject(const std::string& path, std::string& error) {
+  if (StartsWith(path, "asset:")) {
+    auto it = _assets.find(path.substr(6));
+    if (it != _assets.end()) return it->second;
+    error = "no data asset " + Quote(path.substr(6));
+    return nullptr;
+  }
+  if (StartsWith(path, "template:")) {
+    std::string rest = path.substr(9);
+    // Template names hold "/" too ("Rooms/Table"): the longest name that matches wins.
+    for (size_t cut = rest.size(); cut != std::string::npos && cut > 0; cut = rest.rfind('/', cut - 1)) {
+      auto it = _templates.find(rest.substr(0, cut));
+      if (it == _templates.end() || !it->second.root) continue;
+      if (cut == rest.size()) return it->second.root;
+      GameObject* o = nullptr;
+      if (FindPath("./" + rest.substr(cut + 1), it->second.root, o, error)) return o;
+      return nullptr;
+    }
+    error = "no template " + Quote(rest);
+    return nullptr;
+  }
+  GameObject* o = nullptr;
+  return FindPath(path, nullptr, o, error) ? o : nullptr;
+}
+
+bool Builder::Decode(const TypeDesc& type, void* dst, const json& value, std::vector<fields::DecodeError>& errors) {
+  fields::Decoder d;
+  d.resolveRef = [&](const json& v, const TypeDesc& t, Handle& out, std::string& error) {
+    return ResolveRef(v, t, nullptr, out, error);
+  };
+  bool ok = d.Decode(type, dst, value);
+  errors.insert(errors.end(), d.errors.begin(), d.errors.end());
+  return ok && d.errors.empty();
+}
+
 // ---- [SECTION] Whole-content rules ------------------------------------------------------
 
 void Builder::RunValidators() {
@@ -765,7 +807,7 @@ void Builder::Discard() {
   _scene.ProcessDestroys();
 }
 
-bool Builder::Run(bool keep) {
+bool Builder::Run(bool keep, const ContentLoader::Edit& edit) {
   std::error_code ec;
   if (!fs::is_directory(_dir, ec)) {
     _report.Error(_dir, "", "no such content folder");
@@ -828,6 +870,7 @@ bool Builder::Run(bool keep) {
   for (auto& [name, t] : _templates) RunTasks(t.tasks);
   RunTasks(_assetTasks);
   RunTasks(_sceneTasks);
+  if (edit && _report.errorCount() == errorsBefore) edit(*this);
 
   std::string previousRoot = Resources::Root();
   Resources::SetRoot(_dir);  // class rules may check that the resources they name exist
@@ -866,8 +909,16 @@ bool ContentLoader::Load(const std::string& dir, Scene& scene, ContentReport& re
   return Builder(dir, scene, report).Run(true);
 }
 
+bool ContentLoader::Load(const std::string& dir, Scene& scene, ContentReport& report, const Edit& edit) {
+  return Builder(dir, scene, report).Run(true, edit);
+}
+
 bool ContentLoader::Check(const std::string& dir, Scene& scene, ContentReport& report) {
   return Builder(dir, scene, report).Run(false);
+}
+
+bool ContentLoader::Check(const std::string& dir, Scene& scene, ContentReport& report, const Edit& edit) {
+  return Builder(dir, scene, report).Run(false, edit);
 }
 
 void ContentLoader::Unload(Scene& scene) {

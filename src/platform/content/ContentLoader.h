@@ -7,8 +7,10 @@
 // references, class rules). Only clean content reaches the scene, in one batch, so its
 // components are created in priority order; otherwise nothing of it is kept.
 #pragma once
+#include <functional>
 #include <string>
 
+class ContentEditor;
 class ContentReport;
 class GameObject;
 class Scene;
@@ -18,8 +20,13 @@ class ContentLoader {
   // Loads `dir` into `scene`; false (and the scene as it was) when there was any error.
   // Call between frames: a failed load frees its partial objects at once.
   static bool Load(const std::string& dir, Scene& scene, ContentReport& report);
+  // As Load, with `edit` changing the built content after every setting and reference is
+  // read and before the class rules check it (the simulator's --set overrides).
+  using Edit = std::function<void(ContentEditor&)>;
+  static bool Load(const std::string& dir, Scene& scene, ContentReport& report, const Edit& edit);
   // The same reading and checks with nothing kept and no component created.
   static bool Check(const std::string& dir, Scene& scene, ContentReport& report);
+  static bool Check(const std::string& dir, Scene& scene, ContentReport& report, const Edit& edit);
 
   // Frees every template and data asset (scene objects go with Scene::DestroyAll). Call it
   // before the scene goes: the scene's own teardown frees hidden objects without detaching

@@ -506,11 +506,18 @@ std::vector<Vec3> Navigation::MeshTriangles() const {
 // mesh, query and crowd are made anew only when the grid itself changes: the first build,
 // other build settings, a floor that grew, or a new crowd capacity.
 bool Navigation::UpdateNav() {
-  Log& log = Ctx().log();
-  Impl& m = *_impl;
   std::vector<NavMeshSurface*> surfaces;
   for (auto& r : _surfaces)
     if (NavMeshSurface* s = r.Get()) surfaces.push_back(s);
+  return UpdateNav(surfaces);
+}
+
+bool Navigation::UpdateNav(const std::vector<NavMeshSurface*>& listed) {
+  Log& log = Ctx().log();
+  Impl& m = *_impl;
+  std::vector<NavMeshSurface*> surfaces;
+  for (NavMeshSurface* s : listed)
+    if (s && s->isActiveAndEnabled() && std::find(surfaces.begin(), surfaces.end(), s) == surfaces.end()) surfaces.push_back(s);
   std::vector<NavMeshObstacle*> obstacles;
   for (auto& r : _obstacles)
     if (NavMeshObstacle* o = r.Get()) obstacles.push_back(o);

@@ -88,6 +88,8 @@ class Navigation {
   // place (moved to the nearest point of the new mesh) and its destination. Returns false,
   // with a log line, when no mesh could be built; agents then wait for the next rebuild.
   bool UpdateNav();
+  // The same from the listed surfaces only (enabled ones, the first one's settings).
+  bool UpdateNav(const std::vector<NavMeshSurface*>& surfaces);
 
   // Path from `start` to `end`, both moved to the nearest point of the mesh. `path` gets
   // the corners; the result is also in `path.status`.

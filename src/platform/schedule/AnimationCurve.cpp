@@ -25,7 +25,18 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
   return AnimationCurve({{t0, v0, 0, 0}, {t1, v1, 0, 0}});
 }
 
-float AnimationCurve::Evaluate(float time) const {
+float AnimationCurve::Evaluate(float time) const { return Evaluate(keys.data(), keys.size(), time); }
+
+float AnimationCurve::Evaluate(const Keyframe* k, size_t n, float time) {
+  struct Span {
+    const Keyframe* p;
+    size_t n;
+    bool empty() const { return n == 0; }
+    size_t size() const { return n; }
+    const Keyframe& front() const { return p[0]; }
+    const Keyframe& back() const { return p[n - 1]; }
+    const Keyframe& operator[](size_t i) const { return p[i]; }
+  } keys{k, n};
   if (keys.empty()) return 0;
   if (keys.size() == 1 || !(time > keys.front().time)) return keys.front().value;  // NaN too
   if (time >= keys.back().time) return keys.back().value;

@@ -30,6 +30,9 @@ class AnimationCurve {
   static AnimationCurve EaseInOut(float time0, float value0, float time1, float value1);
 
   float Evaluate(float time) const;
+  // The same over `n` keys held elsewhere (sorted by time), for code that keeps a few keys
+  // by value instead of a curve.
+  static float Evaluate(const Keyframe* keys, size_t n, float time);
 
   size_t length() const { return keys.size(); }
   const Keyframe& operator[](size_t i) const { return keys[i]; }

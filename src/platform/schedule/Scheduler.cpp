@@ -30,7 +30,7 @@ struct Scheduler::CallSlot {
   Handle owner;
   double due = 0;
   float interval = -1;  // below 0: one shot
-  std::function<void()> fn;
+  Callback<void()> fn;
 };
 
 struct Scheduler::RoutineSlot {
@@ -72,7 +72,7 @@ Scheduler::~Scheduler() {
 // ---- [SECTION] Delayed and repeating calls ----------------------------------
 
 Scheduler::CallHandle Scheduler::AddCall(Handle owner, bool bound, float delay, float interval,
-                                         std::function<void()> fn, TimeBase base) {
+                                         Callback<void()> fn, TimeBase base) {
   Pools& p = *_pools;
   uint32_t i;
   if (!p.freeCalls.empty()) {
@@ -100,21 +100,21 @@ Scheduler::CallHandle Scheduler::AddCall(Handle owner, bool bound, float delay, 
   return h;
 }
 
-Scheduler::CallHandle Scheduler::DelayedCall(float delay, std::function<void()> fn, TimeBase base) {
+Scheduler::CallHandle Scheduler::DelayedCall(float delay, Callback<void()> fn, TimeBase base) {
   return AddCall({}, false, delay, -1, std::move(fn), base);
 }
 
-Scheduler::CallHandle Scheduler::DelayedCall(const Object& owner, float delay, std::function<void()> fn,
+Scheduler::CallHandle Scheduler::DelayedCall(const Object& owner, float delay, Callback<void()> fn,
                                              TimeBase base) {
   return AddCall(owner.handle(), true, delay, -1, std::move(fn), base);
 }
 
-Scheduler::CallHandle Scheduler::Repeat(float firstDelay, float interval, std::function<void()> fn, TimeBase base) {
+Scheduler::CallHandle Scheduler::Repeat(float firstDelay, float interval, Callback<void()> fn, TimeBase base) {
   return AddCall({}, false, firstDelay, std::max(0.f, interval), std::move(fn), base);
 }
 
 Scheduler::CallHandle Scheduler::Repeat(const Object& owner, float firstDelay, float interval,
-                                        std::function<void()> fn, TimeBase base) {
+                                        Callback<void()> fn, TimeBase base) {
   return AddCall(owner.handle(), true, firstDelay, std::max(0.f, interval), std::move(fn), base);
 }
 

@@ -19,11 +19,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/base/Handle.h"
+#include "platform/schedule/Callback.h"
 #include "platform/schedule/Routine.h"
 
 class TweenPool;
@@ -53,13 +53,13 @@ class Scheduler {
 
   // Runs `fn` once, `delay` seconds from now on the given clock (in the first scheduler step
   // at or after that time). The owner form is dropped if `owner` is destroyed first.
-  CallHandle DelayedCall(float delay, std::function<void()> fn, TimeBase base = TimeBase::Scaled);
-  CallHandle DelayedCall(const Object& owner, float delay, std::function<void()> fn,
+  CallHandle DelayedCall(float delay, Callback<void()> fn, TimeBase base = TimeBase::Scaled);
+  CallHandle DelayedCall(const Object& owner, float delay, Callback<void()> fn,
                          TimeBase base = TimeBase::Scaled);
   // Runs `fn` after `firstDelay`, then every `interval` seconds until cancelled (at most once
   // a frame; a frame longer than the interval does not fire twice).
-  CallHandle Repeat(float firstDelay, float interval, std::function<void()> fn, TimeBase base = TimeBase::Scaled);
-  CallHandle Repeat(const Object& owner, float firstDelay, float interval, std::function<void()> fn,
+  CallHandle Repeat(float firstDelay, float interval, Callback<void()> fn, TimeBase base = TimeBase::Scaled);
+  CallHandle Repeat(const Object& owner, float firstDelay, float interval, Callback<void()> fn,
                     TimeBase base = TimeBase::Scaled);
   bool IsPending(CallHandle h) const;
   void Cancel(CallHandle h);
@@ -91,7 +91,7 @@ class Scheduler {
   struct RoutineSlot;
   struct Pools;
 
-  CallHandle AddCall(Handle owner, bool bound, float delay, float interval, std::function<void()> fn,
+  CallHandle AddCall(Handle owner, bool bound, float delay, float interval, Callback<void()> fn,
                      TimeBase base);
   RoutineHandle AddRoutine(Handle owner, bool bound, Routine routine);
   bool Resume(RoutineSlot& r);  // false when the routine has ended

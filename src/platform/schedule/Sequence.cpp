@@ -19,7 +19,7 @@ TweenPool::Slot* Open(const Tween& seq) {
   return s;
 }
 
-void AddCallback(TweenPool::Slot& s, float at, std::function<void()> fn) {
+void AddCallback(TweenPool::Slot& s, float at, Callback<void()> fn) {
   TweenPool::Item it;
   it.at = std::max(0.f, at);
   it.isCallback = true;
@@ -61,12 +61,12 @@ Sequence& Sequence::AppendInterval(float seconds) {
   return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> fn) {
+Sequence& Sequence::AppendCallback(Callback<void()> fn) {
   if (TweenPool::Slot* s = Open(*this)) AddCallback(*s, s->duration, std::move(fn));
   return *this;
 }
 
-Sequence& Sequence::InsertCallback(float at, std::function<void()> fn) {
+Sequence& Sequence::InsertCallback(float at, Callback<void()> fn) {
   if (TweenPool::Slot* s = Open(*this)) AddCallback(*s, std::max(0.f, at), std::move(fn));
   return *this;
 }

@@ -13,7 +13,7 @@
 // sequence's own time scale flag, delay and target apply to all of it; an easing set on the
 // sequence itself has no effect (each nested tween keeps its own).
 #pragma once
-#include <functional>
+#include "platform/schedule/Callback.h"
 
 #include "platform/schedule/Tween.h"
 
@@ -25,8 +25,8 @@ class Sequence : public Tween {
   Sequence& Join(const Tween& t);
   Sequence& Insert(float at, const Tween& t);
   Sequence& AppendInterval(float seconds);
-  Sequence& AppendCallback(std::function<void()> fn);
-  Sequence& InsertCallback(float at, std::function<void()> fn);
+  Sequence& AppendCallback(Callback<void()> fn);
+  Sequence& InsertCallback(float at, Callback<void()> fn);
 
   // The Tween settings, returning the sequence for chaining.
   Sequence& SetDelay(float seconds) {
@@ -41,11 +41,11 @@ class Sequence : public Tween {
     Tween::SetTarget(target);
     return *this;
   }
-  Sequence& OnUpdate(std::function<void()> fn) {
+  Sequence& OnUpdate(Callback<void()> fn) {
     Tween::OnUpdate(std::move(fn));
     return *this;
   }
-  Sequence& OnComplete(std::function<void()> fn) {
+  Sequence& OnComplete(Callback<void()> fn) {
     Tween::OnComplete(std::move(fn));
     return *this;
   }

@@ -78,12 +78,12 @@ Tween& Tween::SetTarget(const Object& target) {
   return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> fn) {
+Tween& Tween::OnUpdate(Callback<void()> fn) {
   if (auto* s = Find(_index, _generation)) s->onUpdate = std::move(fn);
   return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> fn) {
+Tween& Tween::OnComplete(Callback<void()> fn) {
   if (auto* s = Find(_index, _generation)) s->onComplete = std::move(fn);
   return *this;
 }
@@ -143,7 +143,7 @@ Tween Rotate(Transform& t, const Quat& to, float d) { return Turn(Kind::Rotation
 Tween LocalRotate(Transform& t, const Vec3& euler, float d) { return Turn(Kind::LocalRotation, t, math::Euler(euler), d); }
 Tween LocalRotate(Transform& t, const Quat& to, float d) { return Turn(Kind::LocalRotation, t, to, d); }
 
-Tween Value(float from, float to, float d, std::function<void(float)> onValue) {
+Tween Value(float from, float to, float d, Callback<void(float)> onValue) {
   Tween t = Make(Kind::Float, nullptr, d);
   auto& s = Fresh(t);
   s.from.x = from;
@@ -152,7 +152,7 @@ Tween Value(float from, float to, float d, std::function<void(float)> onValue) {
   return t;
 }
 
-Tween Value(const Vec3& from, const Vec3& to, float d, std::function<void(const Vec3&)> onValue) {
+Tween Value(const Vec3& from, const Vec3& to, float d, Callback<void(const Vec3&)> onValue) {
   Tween t = Make(Kind::Vec3, nullptr, d);
   auto& s = Fresh(t);
   s.from = from;
@@ -161,7 +161,7 @@ Tween Value(const Vec3& from, const Vec3& to, float d, std::function<void(const 
   return t;
 }
 
-Tween Value(const Object& target, float from, float to, float d, std::function<void(float)> setter) {
+Tween Value(const Object& target, float from, float to, float d, Callback<void(float)> setter) {
   Tween t = Make(Kind::Float, &target, d);
   auto& s = Fresh(t);
   s.from.x = from;
@@ -170,7 +170,7 @@ Tween Value(const Object& target, float from, float to, float d, std::function<v
   return t;
 }
 
-Tween Value(const Object& target, Vec2 from, Vec2 to, float d, std::function<void(Vec2)> setter) {
+Tween Value(const Object& target, Vec2 from, Vec2 to, float d, Callback<void(Vec2)> setter) {
   Tween t = Make(Kind::Vec2, &target, d);
   auto& s = Fresh(t);
   s.from = Vec3(from.x, from.y, 0);
@@ -180,7 +180,7 @@ Tween Value(const Object& target, Vec2 from, Vec2 to, float d, std::function<voi
 }
 
 Tween Value(const Object& target, const Vec3& from, const Vec3& to, float d,
-            std::function<void(const Vec3&)> setter) {
+            Callback<void(const Vec3&)> setter) {
   Tween t = Make(Kind::Vec3, &target, d);
   auto& s = Fresh(t);
   s.from = from;
@@ -189,7 +189,7 @@ Tween Value(const Object& target, const Vec3& from, const Vec3& to, float d,
   return t;
 }
 
-Tween To(const Object& target, std::function<float()> getter, std::function<void(float)> setter, float to,
+Tween To(const Object& target, Callback<float()> getter, Callback<void(float)> setter, float to,
          float d) {
   Tween t = Make(Kind::Float, &target, d);
   auto& s = Fresh(t);
@@ -200,7 +200,7 @@ Tween To(const Object& target, std::function<float()> getter, std::function<void
   return t;
 }
 
-Tween To(const Object& target, std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 to,
+Tween To(const Object& target, Callback<Vec2()> getter, Callback<void(Vec2)> setter, Vec2 to,
          float d) {
   Tween t = Make(Kind::Vec2, &target, d);
   auto& s = Fresh(t);
@@ -215,11 +215,11 @@ Sequence NewSequence() { return Sequence(Make(Kind::Sequence, nullptr, 0)); }
 
 void KillTweensOf(const Object& target, bool complete) { Ctx().scheduler().KillTweensOf(target, complete); }
 
-Scheduler::CallHandle DelayedCall(float delay, std::function<void()> fn, TimeBase base) {
+Scheduler::CallHandle DelayedCall(float delay, Callback<void()> fn, TimeBase base) {
   return Ctx().scheduler().DelayedCall(delay, std::move(fn), base);
 }
 
-Scheduler::CallHandle DelayedCall(const Object& owner, float delay, std::function<void()> fn, TimeBase base) {
+Scheduler::CallHandle DelayedCall(const Object& owner, float delay, Callback<void()> fn, TimeBase base) {
   return Ctx().scheduler().DelayedCall(owner, delay, std::move(fn), base);
 }
 

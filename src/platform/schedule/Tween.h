@@ -14,8 +14,8 @@
 // (0 to the last key's time) and may leave [0, 1].
 #pragma once
 #include <cstdint>
-#include <functional>
 
+#include "platform/schedule/Callback.h"
 #include "platform/schedule/Ease.h"
 #include "platform/base/Math.h"
 #include "platform/schedule/Scheduler.h"
@@ -42,8 +42,8 @@ class Tween {
   Tween& SetIgnoreTimeScale(bool ignore = true);
   // Binds the tween to `target`: dropped when it is destroyed, killed by KillTweensOf(target).
   Tween& SetTarget(const Object& target);
-  Tween& OnUpdate(std::function<void()> fn);    // after each step's value is set
-  Tween& OnComplete(std::function<void()> fn);  // once, at the end (or Kill(true))
+  Tween& OnUpdate(Callback<void()> fn);    // after each step's value is set
+  Tween& OnComplete(Callback<void()> fn);  // once, at the end (or Kill(true))
 
   float duration() const;  // without the delay; 0 when inactive
   float elapsed() const;   // with the delay; 0 when inactive
@@ -75,18 +75,18 @@ Tween LocalRotate(Transform& t, const Vec3& eulerDegrees, float duration);
 Tween LocalRotate(Transform& t, const Quat& to, float duration);
 
 // Value tweens: the callback gets the eased value every step. Unbound unless a target is given.
-Tween Value(float from, float to, float duration, std::function<void(float)> onValue);
-Tween Value(const Vec3& from, const Vec3& to, float duration, std::function<void(const Vec3&)> onValue);
-Tween Value(const Object& target, float from, float to, float duration, std::function<void(float)> setter);
-Tween Value(const Object& target, Vec2 from, Vec2 to, float duration, std::function<void(Vec2)> setter);
+Tween Value(float from, float to, float duration, Callback<void(float)> onValue);
+Tween Value(const Vec3& from, const Vec3& to, float duration, Callback<void(const Vec3&)> onValue);
+Tween Value(const Object& target, float from, float to, float duration, Callback<void(float)> setter);
+Tween Value(const Object& target, Vec2 from, Vec2 to, float duration, Callback<void(Vec2)> setter);
 Tween Value(const Object& target, const Vec3& from, const Vec3& to, float duration,
-            std::function<void(const Vec3&)> setter);
+            Callback<void(const Vec3&)> setter);
 // From the value `getter` reads when the tween starts, to `to`; bound to `target`. For
 // properties the scheduler does not know, such as a UI image's fill amount or a rectangle's
 // anchored position.
-Tween To(const Object& target, std::function<float()> getter, std::function<void(float)> setter, float to,
+Tween To(const Object& target, Callback<float()> getter, Callback<void(float)> setter, float to,
          float duration);
-Tween To(const Object& target, std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 to,
+Tween To(const Object& target, Callback<Vec2()> getter, Callback<void(Vec2)> setter, Vec2 to,
          float duration);
 
 Sequence NewSequence();
@@ -94,7 +94,7 @@ Sequence NewSequence();
 void KillTweensOf(const Object& target, bool complete = false);
 
 // Delayed calls (see Scheduler): never cancelled by the scheduler unless bound to an owner.
-Scheduler::CallHandle DelayedCall(float delay, std::function<void()> fn, TimeBase base = TimeBase::Scaled);
-Scheduler::CallHandle DelayedCall(const Object& owner, float delay, std::function<void()> fn,
+Scheduler::CallHandle DelayedCall(float delay, Callback<void()> fn, TimeBase base = TimeBase::Scaled);
+Scheduler::CallHandle DelayedCall(const Object& owner, float delay, Callback<void()> fn,
                                   TimeBase base = TimeBase::Scaled);
 }  // namespace tween

@@ -1,8 +1,10 @@
 #include "ui/panels/FinishSuccessPanel.h"
 
 #include "game/GameManager.h"
-#include "platform/ui/Button.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/view/Animator.h"
+#include "platform/view/ParticleEffect.h"
 
 namespace UI::Panels {
 
@@ -22,7 +24,9 @@ void FinishSuccessPanel::Awake() {
 
 void FinishSuccessPanel::OnShowPanel() {
   UIPanel::OnShowPanel();
-  ++celebrations;
+  if (ParticleEffect* p = confettiLeft.Get()) p->Play();
+  if (ParticleEffect* p = confettiRight.Get()) p->Play();
+  if (Animator* a = emoji.Get()) a->Play("Emoji", 0, 0);
 }
 
 }  // namespace UI::Panels

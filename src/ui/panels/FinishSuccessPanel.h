@@ -1,23 +1,21 @@
-// Shown when a run succeeds; its pass button returns to the menu. The confetti and the
-// emoji animation are played by the front-end from `celebrations`, counted on each show.
+// Shown when a run succeeds: plays both confetti bursts and the emoji's "Emoji" state
+// from its beginning; its pass button returns to the menu.
 #pragma once
-#include <cstdint>
-
 #include "ui/UIPanel.h"
 
+class Animator;
 class Button;
-class GameObject;
+class ParticleEffect;
 
 namespace UI::Panels {
 
 class FinishSuccessPanel : public UIPanel {
   NC_CLASS(FinishSuccessPanel)
  public:
-  Ref<GameObject> confettiLeft;
-  Ref<GameObject> confettiRight;
-  Ref<GameObject> emoji;
+  Ref<ParticleEffect> confettiLeft;
+  Ref<ParticleEffect> confettiRight;
+  Ref<Animator> emoji;
   Ref<Button> passButton;
-  int32_t celebrations = 0;  // shows so far
 
   void Awake() override;
   void OnShowPanel() override;

@@ -11,10 +11,10 @@
 #pragma once
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <vector>
 
 #include "platform/schedule/AnimationCurve.h"
+#include "platform/schedule/Callback.h"
 #include "platform/schedule/Ease.h"
 #include "platform/base/Handle.h"
 #include "platform/base/Math.h"
@@ -42,7 +42,7 @@ class TweenPool {
     bool isCallback = false;
     bool done = false;
     uint32_t index = 0, generation = 0;  // nested tween
-    std::function<void()> callback;
+    Callback<void()> callback;
   };
 
   struct Slot {
@@ -69,14 +69,14 @@ class TweenPool {
     Vec3 from{0}, to{0};
     Quat qFrom{1, 0, 0, 0}, qTo{1, 0, 0, 0};
     AnimationCurve curve;
-    std::function<void(float)> setFloat;
-    std::function<void(Vec2)> setVec2;
-    std::function<void(const Vec3&)> setVec3;
-    std::function<float()> getFloat;
-    std::function<Vec2()> getVec2;
-    std::function<Vec3()> getVec3;
-    std::function<void()> onUpdate;
-    std::function<void()> onComplete;
+    Callback<void(float)> setFloat;
+    Callback<void(Vec2)> setVec2;
+    Callback<void(const Vec3&)> setVec3;
+    Callback<float()> getFloat;
+    Callback<Vec2()> getVec2;
+    Callback<Vec3()> getVec3;
+    Callback<void()> onUpdate;
+    Callback<void()> onComplete;
     std::vector<Item> items;  // sequences
     float lastStart = 0;      // sequences: where Join puts the next item
   };

@@ -1,0 +1,3 @@
+#include "production/FactorySaveData.h"
+
+NC_REGISTER(FactorySaveData, Save::SaveData) {}

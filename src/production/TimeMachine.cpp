@@ -1,0 +1,3 @@
+#include "production/TimeMachine.h"
+
+NC_REGISTER(TimeMachine, Component) {}

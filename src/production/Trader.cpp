@@ -1,0 +1,3 @@
+#include "production/Trader.h"
+
+NC_REGISTER(Trader, Component) {}

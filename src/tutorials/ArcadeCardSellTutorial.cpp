@@ -1,0 +1,3 @@
+#include "tutorials/ArcadeCardSellTutorial.h"
+
+NC_REGISTER(ArcadeCardSellTutorial, ArcadeTutorial) {}
