@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "building/BuildableArea.h"
@@ -165,4 +166,27 @@ void StaffStats::Finish(std::vector<std::string>& violations) {
   // A hire within the first five minutes compares with the minutes played before it.
   if (double span = std::min(300.0, first); span >= 60) s.earnedPerMinuteBefore = (earnedAt(first) - earnedAt(first - span)) / (span / 60);
   if (first >= 0 && first + 300 <= end) s.earnedPerMinuteAfter = (earnedAt(first + 300) - earnedAt(first)) / 5.0;
+}
+
+void StaffStats::PrintSummary(const std::vector<nlohmann::json>& runs) {
+  std::vector<double> share, gain;
+  for (const auto& r : runs) {
+    if (!r.contains("items_served")) continue;
+    const auto& items = r["items_served"];
+    double all = items["player"].get<double>() + items["waiters"].get<double>();
+    if (all > 0) share.push_back(items["waiters"].get<double>() / all);
+    double before = items["first_hire"]["earned_per_minute_before"].get<double>();
+    double after = items["first_hire"]["earned_per_minute_after"].get<double>();
+    if (before > 0 && after >= 0) gain.push_back(after / before - 1);
+  }
+  auto at = [](std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[size_t(p * double(v.size() - 1) + 0.5)];
+  };
+  if (!share.empty())
+    std::printf("waiters' share of items served: median %.1f%% (p10 %.1f%%, p90 %.1f%%)\n", 100 * at(share, 0.5),
+                100 * at(share, 0.1), 100 * at(share, 0.9));
+  if (!gain.empty())
+    std::printf("earnings per minute after the first waiter vs the 5 minutes before: median %+.0f%% (%zu runs)\n",
+                100 * at(gain, 0.5), gain.size());
 }

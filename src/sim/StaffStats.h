@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "platform/base/Handle.h"
@@ -29,6 +30,9 @@ class StaffStats {
   // for any waiter's item that is not held by that waiter.
   void Finish(std::vector<std::string>& violations);
   void CheckItems(std::vector<std::string>& violations) const;
+  // The --runs summary's staff lines: the waiters' share of all items served, and earnings
+  // per minute after the first hire against the five minutes before it.
+  static void PrintSummary(const std::vector<nlohmann::json>& runs);
 
  private:
   struct Watched;

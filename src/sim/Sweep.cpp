@@ -16,6 +16,7 @@
 #include "platform/core/Context.h"
 #include "sim/Overrides.h"
 #include "sim/RoomStats.h"
+#include "sim/StaffStats.h"
 #include "sim/Shard.h"
 #include "sim/SimRun.h"
 #include "sim/SimStats.h"
@@ -206,6 +207,7 @@ int RunBatch(const Batch& b) {
   s["wall"] = {{"seconds", wall}, {"jobs", jobs}, {"speed", overall}, {"median_run_speed", runSpeed}};
   summary::PrintTables(s, stdout);
   if (b.variants.size() == 1) RoomStats::PrintSummary(std::vector<json>(s["variants"][0]["runs"].begin(), s["variants"][0]["runs"].end()));
+  if (b.variants.size() == 1) StaffStats::PrintSummary(std::vector<json>(s["variants"][0]["runs"].begin(), s["variants"][0]["runs"].end()));
   std::printf("\n%zu runs%s, %zu variant%s x seeds %llu..%llu, %d jobs, %.1f s wall: %.0fx real time overall, %.1f x the median run's speed\n",
               items.size(), shard.whole() ? "" : (" (shard " + std::to_string(shard.index + 1) + "/" + std::to_string(shard.count) + ")").c_str(),
               b.variants.size(), b.variants.size() == 1 ? "" : "s", (unsigned long long)o.seed,

@@ -14,6 +14,8 @@ NC_REGISTER(RandomAnim, StateMachineBehaviour) {
   });
 }
 
+void RandomAnim::Awake() { _random.Seed(Ctx().random().NextU32()); }
+
 void RandomAnim::OnStateEnter(Animator& animator, const AnimatorState&) {
-  animator.SetFloat(blendName, float(Ctx().random().Range(0, animCount)));
+  animator.SetFloat(blendName, float(_random.Range(0, animCount)));
 }

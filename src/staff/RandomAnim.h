@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/Random.h"
 #include "platform/view/StateMachineBehaviour.h"
 
 class RandomAnim : public StateMachineBehaviour {
@@ -13,5 +14,11 @@ class RandomAnim : public StateMachineBehaviour {
   std::string blendName;
   int32_t animCount = 1;
 
+  void Awake() override;
   void OnStateEnter(Animator& animator, const AnimatorState& state) override;
+
+ private:
+  // Its own stream, seeded once from the run's: idle fidgets never shift the draws that
+  // decide the game (customers' visits, drinks), so a run plays the same with or without them.
+  Random _random;
 };
