@@ -123,6 +123,8 @@ void SimGame::AfterFrame() {
   if (t.frameCount == 1) _stats.start.padsBuilt = PadsBuilt();  // saved pads replay before play begins
 #ifndef NDEBUG
   CheckInvariants();  // every frame in debug builds; release checks at the end of the run
+#else
+  if (_options.checkEveryFrame) CheckInvariants();
 #endif
   if (t.time >= _nextSample) {
     _nextSample = t.time + 5.0;
@@ -139,11 +141,16 @@ void SimGame::AfterFrame() {
   for (; _analyticsSeen < sent.size(); ++_analyticsSeen) _trace.Event(t.time, t.frameCount, sent[_analyticsSeen].text);
 }
 
+SimSnapshot SimGame::Snapshot() const {
+  SimSnapshot s;
+  s.money = Balance();
+  s.playtime = _ctx.stores().preferences().GetFloat("Playtime", 0);
+  s.padsBuilt = PadsBuilt();
+  return s;
+}
+
 void SimGame::Finish() {
-  Preferences& prefs = _ctx.stores().preferences();
-  _stats.end.money = Balance();
-  _stats.end.playtime = prefs.GetFloat("Playtime", 0);
-  _stats.end.padsBuilt = PadsBuilt();
+  _stats.end = Snapshot();
   _stats.series.push_back({_ctx.time().time, Balance(), _stats.moneyEarned});
   CheckInvariants();
 }

@@ -17,6 +17,7 @@ class Context;
 class Trace;
 struct SimOptions;
 struct SimStats;
+struct SimSnapshot;
 
 class SimGame {
  public:
@@ -27,6 +28,7 @@ class SimGame {
   void BeforeFrame();   // the bot feeds input
   void AfterFrame();    // observation and invariant checks
   void Finish();        // end-of-run snapshot
+  SimSnapshot Snapshot() const;  // money, playtime and pads as they stand
 
  private:
   void Event(const std::string& name, const std::string& fields = "");

@@ -4,6 +4,10 @@
 #include <string>
 
 struct SimOptions {
+  // Bounds of the command line (a game day of play, runs and worker processes).
+  static constexpr double kMinMinutes = 0.001, kMaxMinutes = 1440;
+  static constexpr int kMaxRuns = 10000, kMaxJobs = 256;
+
   double minutes = 10;
   uint64_t seed = 1;
   std::string content = "content";
@@ -16,6 +20,7 @@ struct SimOptions {
   int jobs = 0;          // 0: all cores
   bool checkDeterminism = false;
   bool quiet = false;
+  bool checkEveryFrame = false;  // release builds otherwise check at the end of the run
 };
 
 int RunSim(const SimOptions& options);

@@ -1,4 +1,5 @@
 // nightclub sim: headless, deterministic runs of the club, one or many.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "platform/base/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/base/Time.h"
+#include "platform/stores/Stores.h"
 #include "sim/SimGame.h"
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
@@ -85,16 +87,37 @@ json ReportJson(const SimStats& s) {
             {"p99", Percentile(s.frameMs, 0.99)},
             {"max", s.frameMs.empty() ? 0.0 : double(*std::max_element(s.frameMs.begin(), s.frameMs.end()))}}},
           {"invariants", {{"ok", s.violations.empty()}, {"violations", s.violations}}},
+          {"store", {{"ok", s.stored}, {"error", s.storeError}, {"stored_game_seconds", s.storedSeconds}}},
+          {"peak_rss_kb_by_game_hour", s.peakRssKbByHour},
           {"exit_code", s.exitCode}};
 }
 
 bool WriteFile(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary);
   f << text;
-  return bool(f);
+  f.close();  // a full disk shows only once the buffer goes out
+  return !f.fail();
 }
 
-// One run in this process. Returns the exit code (0 ok, 1 could not start, 3 invariant broken).
+long PeakRssKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// Removes a temporary profile and what the run put beside it, however the run ends.
+struct TempProfile {
+  std::string path;
+  ~TempProfile() {
+    if (path.empty()) return;
+    std::error_code ec;
+    for (const char* ext : {"", "-wal", "-shm", "-journal", ".log", ".analytics.jsonl", ".lock"})
+      std::filesystem::remove(path + ext, ec);
+  }
+};
+
+// One run in this process. Returns the exit code (0 ok, 1 could not start or could not
+// store its progress, 3 invariant broken).
 int RunOne(const SimOptions& o, SimStats& stats, bool progress) {
   stats.seed = o.seed;
   stats.content = o.content;
@@ -104,7 +127,8 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress) {
   co.savePath = o.save.empty() ? TempPath("sim", o.seed, ".db") : o.save;
   co.logPath = co.savePath + ".log";
   co.logToStderr = !o.quiet;
-  bool tempSave = o.save.empty();
+  TempProfile temp;  // declared before the context: removed after the context has closed it
+  if (o.save.empty()) temp.path = co.savePath;
   int code = 0;
   {
     Context ctx(co);
@@ -119,6 +143,10 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress) {
     const uint64_t frames = uint64_t(o.minutes * 60.0 * 60.0 + 0.5);
     stats.frameMs.reserve(frames);
     Progress bar(progress);
+    Stores& stores = ctx.stores();
+    SimSnapshot stored = stats.start;  // the state of the last frame the profile holds
+    uint64_t commits = stores.commits();
+    double nextHour = 3600;
     auto wallStart = std::chrono::steady_clock::now();
     for (uint64_t i = 0; i < frames && !ctx.quitRequested; ++i) {
       auto t0 = std::chrono::steady_clock::now();
@@ -127,20 +155,46 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress) {
       game.AfterFrame();
       auto t1 = std::chrono::steady_clock::now();
       stats.frameMs.push_back(std::chrono::duration<float, std::milli>(t1 - t0).count());
+      if (stores.commitFailing()) break;
+      if (stores.commits() != commits) {
+        commits = stores.commits();
+        stored = game.Snapshot();
+        stats.storedSeconds = ctx.time().time;
+      }
+      if (ctx.time().time >= nextHour) {
+        stats.peakRssKbByHour.push_back(PeakRssKb());
+        nextHour += 3600;
+      }
       if ((i & 255) == 0) bar.Show(ctx.time().time / 60.0, o.minutes, std::chrono::duration<double>(t1 - wallStart).count());
     }
     bar.Done();
     stats.frames = ctx.time().frameCount;
     stats.gameSeconds = ctx.time().time;
+    bool failed = stores.commitFailing();
+    std::string failure = stores.commitError();
     game.Finish();
-    ctx.Quit();
+    ctx.Quit();  // one more try: a commit that succeeds now writes every pending change
+    if (stores.commitFailing()) {
+      // The game went on in memory, but nothing since the last written frame is kept: the
+      // report says what the profile holds.
+      stats.stored = false;
+      stats.storeError = stores.commitError();
+      stats.end = stored;
+    } else {
+      stats.storedSeconds = ctx.time().time;
+    }
+    if (failed) {
+      std::fprintf(stderr, "sim: %s; the run stopped at %.1f game seconds and the profile holds the game as it was at %.1f s\n",
+                   failure.c_str(), stats.gameSeconds, stats.storedSeconds);
+      code = 1;
+    } else {
+      code = stats.violations.empty() ? 0 : 3;
+    }
     stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    code = stats.violations.empty() ? 0 : 3;
-  }
-  if (tempSave) {
-    std::error_code ec;
-    for (const char* ext : {"", "-wal", "-shm", ".log", ".analytics.jsonl", ".lock"})
-      std::filesystem::remove(co.savePath + ext, ec);
+    if (!trace.Close()) {
+      std::fprintf(stderr, "sim: could not write the trace file %s (disk full?)\n", o.trace.c_str());
+      code = std::max(code, 1);
+    }
   }
   stats.exitCode = code;
   return code;
@@ -288,16 +342,54 @@ int CheckDeterminism(const SimOptions& o) {
 
 }  // namespace
 
-int RunSim(const SimOptions& o) {
-  if (o.bot != "greedy" && o.bot != "idle") {
-    std::fprintf(stderr, "sim: unknown bot \"%s\" (greedy or idle)\n", o.bot.c_str());
-    return 2;
+namespace {
+// The same file, however it is spelt: links and ".." followed, hard links compared by inode.
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code ec1, ec2;
+  if (fs::exists(a, ec1) && fs::exists(b, ec2) && fs::equivalent(a, b, ec1)) return true;
+  fs::path ra = fs::weakly_canonical(fs::absolute(a, ec1), ec1), rb = fs::weakly_canonical(fs::absolute(b, ec2), ec2);
+  return !ec1 && !ec2 && ra == rb;
+}
+
+// Refuses options that would be ignored together or would write over the profile.
+bool CheckOptions(const SimOptions& o) {
+  auto refuse = [](const std::string& why) {
+    std::fprintf(stderr, "sim: %s\n", why.c_str());
+    return false;
+  };
+  if (o.bot != "greedy" && o.bot != "idle") return refuse("unknown bot \"" + o.bot + "\" (greedy or idle)");
+  if (o.runs > 1 || o.checkDeterminism) {
+    const char* what = o.runs > 1 ? "--runs" : "--check-determinism";
+    if (!o.save.empty()) return refuse(std::string(what) + " plays each run on a fresh profile: it cannot take --save");
+    if (!o.trace.empty()) return refuse(std::string(what) + " cannot take --trace: it writes one trace per run itself");
+    if (!o.plot.empty()) return refuse(std::string(what) + " cannot take --plot: a plot shows one run");
   }
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--report", &o.report}, {"--trace", &o.trace}, {"--plot", &o.plot}};
+  std::string profile = o.save.empty() ? DefaultSavePath() : o.save;
+  for (size_t i = 0; i < std::size(outputs); ++i) {
+    const auto& [name, path] = outputs[i];
+    if (path->empty()) continue;
+    for (const char* companion : {"", "-wal", "-shm", "-journal", ".lock", ".log", ".analytics.jsonl"})
+      if (SameFile(*path, profile + companion))
+        return refuse(std::string(name) + " " + *path + (companion[0] ? " is the profile's " + std::string(companion) + " file" : std::string(" is the profile database")) +
+                      " (" + profile + "): choose another file");
+    for (size_t k = 0; k < i; ++k)
+      if (!outputs[k].second->empty() && SameFile(*path, *outputs[k].second))
+        return refuse(std::string(name) + " and " + outputs[k].first + " name the same file " + *path);
+  }
+  return true;
+}
+}  // namespace
+
+int RunSim(const SimOptions& o) {
+  if (!CheckOptions(o)) return 2;
   if (o.checkDeterminism) return CheckDeterminism(o);
   if (o.runs > 1) return RunMany(o);
   SimStats stats;
   int code = RunOne(o, stats, true);
-  if (code == 1) return 1;
+  if (code == 1 && stats.frames == 0) return 1;  // it never started; a run that could not store reports what it stored
   std::printf("%s\n", RunLine(stats).c_str());
   if (!o.report.empty() && !WriteFile(o.report, ReportJson(stats).dump(1))) {
     std::fprintf(stderr, "sim: cannot write %s\n", o.report.c_str());

@@ -39,5 +39,11 @@ struct SimStats {
   std::vector<SimSample> series;   // sampled every few game seconds, for the plot
   std::vector<float> frameMs;  // wall cost of each frame's game logic
   std::vector<std::string> violations;
+  std::vector<long> peakRssKbByHour;  // peak resident memory at the end of each game hour
+  // What the profile really holds: false when a commit failed, and then `end` is the state
+  // of the last frame that was written (at `storedSeconds` of game time).
+  bool stored = true;
+  std::string storeError;
+  double storedSeconds = 0;
   int exitCode = 0;
 };

@@ -114,8 +114,20 @@ struct TemplateFile {
   std::string file;
   ojson doc;
   int state = 0;  // 0 not built, 1 building, 2 built
+  int height = 0;  // levels of its object tree, the root's included
   GameObject* root = nullptr;
   std::vector<RefTask> tasks;
+};
+
+// Hierarchy depth (children, instances, templates inside templates) and object count of
+// one content folder; both documented in docs/content.md.
+constexpr int kMaxObjectDepth = 64;
+constexpr size_t kMaxObjects = 250000;
+
+struct DepthScope {
+  explicit DepthScope(int& d) : depth(d) { ++depth; }
+  ~DepthScope() { --depth; }
+  int& depth;
 };
 
 class Builder {
@@ -174,6 +186,9 @@ class Builder {
   std::vector<CompRecord> _comps;
   std::vector<ObjRecord> _objects;
   bool _inScene = false;
+  int _depth = 0;    // objects being built, outermost first (instances count their template's)
+  int _deepest = 0;  // the largest _depth reached
+  bool _tooMany = false;
 };
 
 // ---- Files ------------------------------------------------------------------------------
@@ -185,12 +200,16 @@ bool Builder::ReadFile(const std::string& rel, ojson& out) {
     _report.Error(Label(rel), "", error);
     return false;
   }
-  try {
-    out = ojson::parse(text);
-  } catch (const ojson::exception& e) {
-    std::string m = e.what();
-    size_t cut = m.find("] ");
-    _report.Error(Label(rel), "", "invalid JSON: " + (cut == std::string::npos ? m : m.substr(cut + 2)));
+  // Depth, duplicate keys and numbers are checked on the text: parsed, a duplicate would
+  // already have replaced its first value.
+  std::string path;
+  if (!fields::CheckJsonText(text, error, path)) {
+    _report.Error(Label(rel), path, error);
+    return false;
+  }
+  out = ojson::parse(text, nullptr, false);
+  if (out.is_discarded()) {
+    _report.Error(Label(rel), "", "invalid JSON");
     return false;
   }
   return true;
@@ -302,6 +321,19 @@ GameObject* Builder::BuildObject(const ojson& j, const Where& w, Transform* pare
     Err(w, "expected an object");
     return nullptr;
   }
+  // Children and templates inside templates recurse; both limits keep that recursion, and
+  // every walk of the hierarchy after it, far from the end of the stack.
+  if (_depth >= kMaxObjectDepth) {
+    Err(w, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels (children and template instances)");
+    return nullptr;
+  }
+  if (_objects.size() >= kMaxObjects) {
+    if (!_tooMany) Err(w, "more than " + std::to_string(kMaxObjects) + " objects; the rest are not built");
+    _tooMany = true;
+    return nullptr;
+  }
+  DepthScope scope(_depth);
+  _deepest = std::max(_deepest, _depth);
   if (j.contains("template")) return BuildInstance(j, w, parent, base, tasks, treeRoot);
   static const std::set<std::string> keys = {"name", "tag", "layer", "active", "transform", "components", "children"};
   for (auto& [k, v] : j.items())
@@ -407,7 +439,11 @@ void Builder::BuildTemplate(TemplateFile& t) {
   t.state = 1;
   bool inScene = _inScene;
   _inScene = false;
+  int deepest = _deepest;
+  _deepest = _depth;
   t.root = BuildObject(t.doc, {t.file, ""}, &_scene.templatesRoot(), nullptr, t.tasks, LastSegment(t.name), true);
+  t.height = _deepest - _depth;
+  _deepest = std::max(deepest, _deepest);
   _inScene = inScene;
   if (t.root) _created.push_back(t.root);
   t.state = 2;
@@ -446,6 +482,11 @@ GameObject* Builder::BuildInstance(const ojson& j, const Where& w, Transform* pa
   TemplateFile* t = nullptr;
   if (!j["template"].is_string()) Err(w.At("template"), "expected a template name");
   else t = GetTemplate(j["template"].get<std::string>(), w.At("template"));
+  // The copy hangs the template's whole tree here: its levels count from this one.
+  if (t && _depth - 1 + t->height > kMaxObjectDepth) {
+    Err(w.At("template"), "template " + Quote(t->name) + " placed here nests objects deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    t = nullptr;
+  }
 
   GameObject* o = nullptr;
   if (t) {
