@@ -120,7 +120,10 @@ int SimGame::PadsBuilt() const {
 
 void SimGame::AfterFrame() {
   const Time& t = _ctx.time();
-  if (t.frameCount == 1) _stats.start.padsBuilt = PadsBuilt();  // saved pads replay before play begins
+  if (t.frameCount == 1) {  // saved pads and the carried stack replay before play begins
+    _stats.start.padsBuilt = PadsBuilt();
+    if (PlayerCarrier* carrier = _carrier.Get()) _stats.start.carried = carrier->CarriedCount();
+  }
 #ifndef NDEBUG
   CheckInvariants();  // every frame in debug builds; release checks at the end of the run
 #else
@@ -146,6 +149,7 @@ SimSnapshot SimGame::Snapshot() const {
   s.money = Balance();
   s.playtime = _ctx.stores().preferences().GetFloat("Playtime", 0);
   s.padsBuilt = PadsBuilt();
+  if (PlayerCarrier* carrier = _carrier.Get()) s.carried = carrier->CarriedCount();
   return s;
 }
 

@@ -68,7 +68,7 @@ json ReportJson(const SimStats& s) {
   json unlocks = json::array();
   for (auto& u : s.unlocks)
     unlocks.push_back({{"index", u.index}, {"area", u.area}, {"game_seconds", u.gameSeconds}, {"restored", u.restored}});
-  auto snap = [](const SimSnapshot& x) { return json{{"money", x.money}, {"playtime", x.playtime}, {"pads_built", x.padsBuilt}}; };
+  auto snap = [](const SimSnapshot& x) { return json{{"money", x.money}, {"playtime", x.playtime}, {"pads_built", x.padsBuilt}, {"carried", x.carried}}; };
   return {{"seed", s.seed},
           {"content", s.content},
           {"bot", s.bot},

@@ -15,6 +15,7 @@ struct SimSnapshot {
   int64_t money = 0;
   double playtime = 0;
   int padsBuilt = 0;
+  int carried = 0;  // items in the player's stack
 };
 
 struct SimSample {

@@ -133,12 +133,16 @@ struct DepthScope {
 class Builder {
  public:
   Builder(const std::string& dir, Scene& scene, ContentReport& report) : _dir(dir), _scene(scene), _report(report) {}
+  // Files given in memory instead of a folder (relative path -> text).
+  Builder(const std::map<std::string, std::string>& files, Scene& scene, ContentReport& report)
+      : _dir("(memory)"), _scene(scene), _report(report), _memory(&files) {}
   bool Run(bool keep);
 
  private:
   void Err(const Where& w, const std::string& message) { _report.Error(w.file, w.path, message); }
   std::string Label(const std::string& rel) const { return (fs::path(_dir) / rel).generic_string(); }
   bool ReadFile(const std::string& rel, ojson& out);
+  bool HasFile(const std::string& rel) const;
   std::vector<std::string> JsonFilesUnder(const std::string& sub);
 
   void ReadSettings();
@@ -186,6 +190,7 @@ class Builder {
   std::vector<CompRecord> _comps;
   std::vector<ObjRecord> _objects;
   bool _inScene = false;
+  const std::map<std::string, std::string>* _memory = nullptr;
   int _depth = 0;    // objects being built, outermost first (instances count their template's)
   int _deepest = 0;  // the largest _depth reached
   bool _tooMany = false;
@@ -193,10 +198,20 @@ class Builder {
 
 // ---- Files ------------------------------------------------------------------------------
 
+bool Builder::HasFile(const std::string& rel) const {
+  std::error_code ec;
+  return _memory ? _memory->count(rel) > 0 : fs::exists(fs::path(_dir) / rel, ec);
+}
+
 bool Builder::ReadFile(const std::string& rel, ojson& out) {
   std::string text, error;
+  if (_memory) {
+    auto it = _memory->find(rel);
+    if (it == _memory->end()) error = "no such file";
+    else text = it->second;
+  }
   // Content files are confined like named resources: a link out of the folder is not read.
-  if (!Resources::LoadText(_dir, rel, text, error)) {
+  if (!error.empty() || (!_memory && !Resources::LoadText(_dir, rel, text, error))) {
     _report.Error(Label(rel), "", error);
     return false;
   }
@@ -217,6 +232,12 @@ bool Builder::ReadFile(const std::string& rel, ojson& out) {
 
 std::vector<std::string> Builder::JsonFilesUnder(const std::string& sub) {
   std::vector<std::string> out;
+  if (_memory) {
+    std::string prefix = sub.empty() ? "" : sub + "/";
+    for (auto& [rel, text] : *_memory)
+      if (StartsWith(rel, prefix.c_str()) && fs::path(rel).extension() == ".json") out.push_back(rel);
+    return out;  // a map is sorted already
+  }
   std::error_code ec;
   fs::path root = fs::path(_dir) / sub;
   if (!fs::is_directory(root, ec)) return out;
@@ -231,8 +252,7 @@ std::vector<std::string> Builder::JsonFilesUnder(const std::string& sub) {
 }
 
 void Builder::ReadSettings() {
-  std::error_code ec;
-  if (!fs::exists(fs::path(_dir) / "settings.json", ec)) return;
+  if (!HasFile("settings.json")) return;
   ojson doc;
   if (!ReadFile("settings.json", doc)) return;
   Where w{Label("settings.json"), ""};
@@ -557,13 +577,16 @@ void Builder::ApplyOverrides(GameObject& copy, const std::string& templateName, 
       Err(cw, "expected an object of component class names and their settings");
       continue;
     }
-    for (auto& [cname, settings] : cs.items()) {
+    for (auto& [className, settings] : cs.items()) {
+      // Named copies: a lambda cannot capture structured bindings before C++20's clang 16.
+      const std::string& cname = className;
+      const std::string& relName = rel;
       std::vector<Component*> matches;
       for (auto& c : target->components())
         if (c->GetClass().name == cname) matches.push_back(c.get());
       auto apply = [&](size_t i, const ojson& s, const Where& sw) {
         if (i >= matches.size()) {
-          Err(sw, Quote(rel) + " of template " + Quote(templateName) + " has no" + (i ? " " + std::to_string(i + 1) + "th " : " ") + cname + " component");
+          Err(sw, Quote(relName) + " of template " + Quote(templateName) + " has no" + (i ? " " + std::to_string(i + 1) + "th " : " ") + cname + " component");
           return;
         }
         if (!s.is_object()) {
@@ -783,13 +806,14 @@ void Builder::WarnSharedSaveNames() {
 }
 
 void Builder::Discard() {
-  for (GameObject* o : _created) _scene.Destroy(*o);
+  // Last built first: each leaves the end of its parent's list, so this stays linear.
+  for (auto it = _created.rbegin(); it != _created.rend(); ++it) _scene.Destroy(**it);
   _scene.ProcessDestroys();
 }
 
 bool Builder::Run(bool keep) {
   std::error_code ec;
-  if (!fs::is_directory(_dir, ec)) {
+  if (!_memory && !fs::is_directory(_dir, ec)) {
     _report.Error(_dir, "", "no such content folder");
     return false;
   }
@@ -812,7 +836,7 @@ bool Builder::Run(bool keep) {
   std::vector<bool> assetRead(assetFiles.size());
   for (size_t i = 0; i < assetFiles.size(); ++i) assetRead[i] = ReadFile(assetFiles[i], _assetDocs[i]);
   bool haveScene = false;
-  if (!fs::exists(fs::path(_dir) / "scene.json", ec)) _report.Error(Label("scene.json"), "", "missing: a content folder needs scene.json");
+  if (!HasFile("scene.json")) _report.Error(Label("scene.json"), "", "missing: a content folder needs scene.json");
   else haveScene = ReadFile("scene.json", _sceneDoc);
   // Other JSON files are named resources: check that they at least parse.
   for (const std::string& rel : JsonFilesUnder("")) {
@@ -876,9 +900,15 @@ bool Builder::Run(bool keep) {
   state.assets.clear();
   for (auto& [name, o] : _assets) state.assets[name] = Ref<GameObject>(o);
   // One batch: every component of the scene is created in priority order as it closes.
+  // Each step takes the last child of a list, so moving 100,000 roots stays linear: first
+  // onto a hidden holder (reversed), then from its end into the scene (in order again).
+  GameObject& holder = _scene.CreateObject("(loading)", &_scene.templatesRoot(), false);
+  for (auto it = _sceneRoots.rbegin(); it != _sceneRoots.rend(); ++it) (*it)->transform().SetParent(&holder.transform(), false);
   _scene.BeginBatch();
   for (GameObject* r : _sceneRoots) r->transform().SetParent(nullptr, false);
   _scene.EndBatch();
+  _scene.Destroy(holder);
+  _scene.ProcessDestroys();
   return true;
 }
 
@@ -890,6 +920,10 @@ bool ContentLoader::Load(const std::string& dir, Scene& scene, ContentReport& re
 
 bool ContentLoader::Check(const std::string& dir, Scene& scene, ContentReport& report) {
   return Builder(dir, scene, report).Run(false);
+}
+
+bool ContentLoader::CheckFiles(const std::map<std::string, std::string>& files, Scene& scene, ContentReport& report) {
+  return Builder(files, scene, report).Run(false);
 }
 
 void ContentLoader::Unload(Scene& scene) {

@@ -7,6 +7,7 @@
 // references, class rules). Only clean content reaches the scene, in one batch, so its
 // components are created in priority order; otherwise nothing of it is kept.
 #pragma once
+#include <map>
 #include <string>
 
 class ContentReport;
@@ -20,6 +21,9 @@ class ContentLoader {
   static bool Load(const std::string& dir, Scene& scene, ContentReport& report);
   // The same reading and checks with nothing kept and no component created.
   static bool Check(const std::string& dir, Scene& scene, ContentReport& report);
+  // Check on files held in memory ("scene.json", "templates/Bar.json" -> text), labelled
+  // "(memory)/..." in the report; for tools and fuzzing, where a folder costs more than the load.
+  static bool CheckFiles(const std::map<std::string, std::string>& files, Scene& scene, ContentReport& report);
 
   // Frees every template and data asset (scene objects go with Scene::DestroyAll). Call it
   // before the scene goes: the scene's own teardown frees hidden objects without detaching
