@@ -41,6 +41,18 @@ bool Floats(const json& v, size_t n, float* out) {
   return true;
 }
 
+// The right shape, but a number that no float holds.
+bool OutOfFloatRange(const json& v) {
+  if (!v.is_array()) return false;
+  float f;
+  bool numbers = true, range = false;
+  for (const json& e : v) {
+    numbers = numbers && e.is_number();
+    range = range || (e.is_number() && !FiniteFloat(e, f));
+  }
+  return numbers && range;
+}
+
 // Checks the text before it becomes a value: nesting depth, duplicate keys (which the
 // parser would resolve silently, the last one winning), integers past 64 bits (which it
 // would turn into floats) and numbers past a double.
@@ -146,7 +158,10 @@ bool Decoder::Decode(const TypeDesc& t, void* dst, const json& v, const std::str
     errors.push_back({path, what});
     return false;
   };
-  auto expected = [&](const char* want) { return fail(std::string("expected ") + want + ", found " + JsonKind(v)); };
+  auto expected = [&](const char* want) {
+    if (OutOfFloatRange(v)) return fail("number out of the range of a float");
+    return fail(std::string("expected ") + want + ", found " + JsonKind(v));
+  };
   switch (t.kind) {
     case FieldKind::Bool:
       if (v.is_boolean()) *static_cast<bool*>(dst) = v.get<bool>();
