@@ -91,7 +91,7 @@ void SaveManager::LoadSaveData(Save::SaveData* saveData) {
     void* value = FieldOf(*saveData, *f);
     std::string key = KeyOf(*saveData, *f);
     bool unreadable = false;
-    switch (store.Get(key, *f->type, value)) {
+    switch (store.Get(key, *f, value)) {  // the field's bounds too
       case SaveStore::LoadResult::Loaded: break;
       case SaveStore::LoadResult::Missing: store.Set(key, *f->type, value); break;
       case SaveStore::LoadResult::Mismatch: unreadable = true; break;  // the store wrote the error line

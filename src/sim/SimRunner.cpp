@@ -82,10 +82,10 @@ json ReportJson(const SimStats& s) {
           {"customers", {{"spawned", s.customersSpawned}, {"served", s.customersServed}}},
           {"unlocks", unlocks},
           {"frame_ms",
-           {{"p50", Percentile(s.frameMs, 0.5)},
-            {"p95", Percentile(s.frameMs, 0.95)},
-            {"p99", Percentile(s.frameMs, 0.99)},
-            {"max", s.frameMs.empty() ? 0.0 : double(*std::max_element(s.frameMs.begin(), s.frameMs.end()))}}},
+           {{"p50", s.frameMs.Percentile(0.5)},
+            {"p95", s.frameMs.Percentile(0.95)},
+            {"p99", s.frameMs.Percentile(0.99)},
+            {"max", s.frameMs.max()}}},
           {"invariants", {{"ok", s.violations.empty()}, {"violations", s.violations}}},
           {"store", {{"ok", s.stored}, {"error", s.storeError}, {"stored_game_seconds", s.storedSeconds}}},
           {"peak_rss_kb_by_game_hour", s.peakRssKbByHour},
@@ -141,7 +141,6 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress) {
     SimGame game(ctx, o, trace, stats);
     if (!game.Load()) return 1;
     const uint64_t frames = uint64_t(o.minutes * 60.0 * 60.0 + 0.5);
-    stats.frameMs.reserve(frames);
     Progress bar(progress);
     Stores& stores = ctx.stores();
     SimSnapshot stored = stats.start;  // the state of the last frame the profile holds
@@ -154,7 +153,7 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress) {
       ctx.RunFrame(1.f / 60.f);
       game.AfterFrame();
       auto t1 = std::chrono::steady_clock::now();
-      stats.frameMs.push_back(std::chrono::duration<float, std::milli>(t1 - t0).count());
+      stats.frameMs.Add(std::chrono::duration<float, std::milli>(t1 - t0).count());
       if (stores.commitFailing()) break;
       if (stores.commits() != commits) {
         commits = stores.commits();

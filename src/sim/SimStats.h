@@ -1,5 +1,8 @@
 // What a simulator run observed, for its report and the multi-run summary.
 #pragma once
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +27,39 @@ struct SimSample {
   int64_t earned = 0;
 };
 
+// Frame costs in fixed memory, however long the run: log-spaced bins 1% wide from 1 µs to
+// 10 s (a list of every frame grew by 0.9 MB an hour and showed as a leak in long soaks).
+class FrameTimes {
+ public:
+  void Add(float ms) {
+    ++_count;
+    _max = std::max(_max, double(ms));
+    _bins[Bin(ms)] += 1;
+  }
+  uint64_t count() const { return _count; }
+  double max() const { return _max; }
+  // The upper edge of the bin holding the p-th frame (within 1% of the exact value).
+  double Percentile(double p) const {
+    if (_count == 0) return 0;
+    uint64_t rank = uint64_t(p * double(_count - 1) + 0.5), seen = 0;
+    for (size_t i = 0; i < kBins; ++i)
+      if ((seen += _bins[i]) > rank) return std::min(_max, kLow * std::pow(kStep, double(i) + 1));
+    return _max;
+  }
+
+ private:
+  static constexpr double kLow = 0.001, kStep = 1.01;
+  static constexpr size_t kBins = 1621;  // log(10 s / 1 µs) / log(1.01)
+  static size_t Bin(float ms) {
+    if (!(ms > kLow)) return 0;
+    double i = std::log(double(ms) / kLow) / std::log(kStep);
+    return std::min(kBins - 1, size_t(i));
+  }
+  std::array<uint32_t, kBins> _bins{};
+  uint64_t _count = 0;
+  double _max = 0;
+};
+
 struct SimStats {
   uint64_t seed = 1;
   std::string content;
@@ -38,7 +74,7 @@ struct SimStats {
   int64_t customersServed = 0;
   std::vector<SimUnlock> unlocks;
   std::vector<SimSample> series;   // sampled every few game seconds, for the plot
-  std::vector<float> frameMs;  // wall cost of each frame's game logic
+  FrameTimes frameMs;  // wall cost of each frame's game logic
   std::vector<std::string> violations;
   std::vector<long> peakRssKbByHour;  // peak resident memory at the end of each game hour
   // What the profile really holds: false when a commit failed, and then `end` is the state

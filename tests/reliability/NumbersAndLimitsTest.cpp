@@ -47,7 +47,9 @@ TEST(StrictJson, RefusesWhatTheParserWouldSilentlyAccept) {
     EXPECT_EQ(ok, std::string(c.error).empty()) << error;
     if (ok) continue;
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
-    if (c.path[0]) EXPECT_EQ(path, c.path);
+    if (c.path[0]) {
+      EXPECT_EQ(path, c.path);
+    }
   }
   // A scene-sized list passes; the bound on elements is the caller's.
   std::string many = "[" + std::string(20000 * 2 - 1, ',') + "]";

@@ -433,8 +433,9 @@ void Builder::ApplySettings(Component& c, const ojson& s, const Where& w, GameOb
     }
     fields::Decoder d;
     json value = v;
-    d.Decode(*f->type, f->access(&c), value, fw.path);
+    bool decoded = d.Decode(*f->type, f->access(&c), value, fw.path);
     for (auto& e : d.errors) Err({w.file, e.path}, e.message);
+    if (std::string range = decoded ? f->OutOfRange(f->access(&c)) : ""; !range.empty()) Err(fw, range);
   }
 }
 

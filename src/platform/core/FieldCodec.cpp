@@ -1,6 +1,7 @@
 #include "platform/core/FieldCodec.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -143,6 +144,22 @@ class StrictSax {
   std::vector<Frame> _stack;
 };
 }  // namespace
+
+}  // namespace fields
+
+std::string FieldInfo::OutOfRange(const void* value) const {
+  if (!bounded || !type) return {};
+  double v;
+  if (type->kind == FieldKind::Int) v = *static_cast<const int32_t*>(value);
+  else if (type->kind == FieldKind::Float) v = *static_cast<const float*>(value);
+  else return {};
+  if (v >= min && v <= max) return {};
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.10g is out of range: %.10g to %.10g", v, min, max);
+  return buf;
+}
+
+namespace fields {
 
 bool CheckJsonText(const std::string& text, std::string& error, std::string& path, const JsonLimits& limits) {
   StrictSax sax(limits);
@@ -308,7 +325,14 @@ bool Decoder::Decode(const TypeDesc& t, void* dst, const json& v, const std::str
           ok = false;
           continue;
         }
-        ok &= Decode(*f->type, f->access(dst), it.value(), path + "/" + it.key());
+        if (!Decode(*f->type, f->access(dst), it.value(), path + "/" + it.key())) {
+          ok = false;
+          continue;
+        }
+        if (std::string range = f->OutOfRange(f->access(dst)); !range.empty()) {
+          errors.push_back({path + "/" + it.key(), range});
+          ok = false;
+        }
       }
       return ok;
     }

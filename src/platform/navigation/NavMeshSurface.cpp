@@ -17,14 +17,15 @@ NC_REGISTER(NavMeshSurface, Component) {
     const auto& s = static_cast<const NavMeshSurface&>(c);
     if (std::string p = s.settings.Problem(); !p.empty()) error("settings", p);
     const float kMax = NavMeshBuildSettings::kMaxExtent;
+    const char* const axis[3] = {"0", "1", "2"};
+    const std::string limit = std::to_string(int(kMax));
     for (int i = 0; i < 3; ++i) {
       bool flat = i == 1;  // a plane has no height
       float v = s.size[i];
       if (!std::isfinite(v) || v < 0 || v > kMax || (!flat && v <= 0))
-        error("size/" + std::to_string(i), std::string(flat ? "height" : "width") + " out of range: " + (flat ? "0" : "above 0") +
-                                               " to " + std::to_string(int(kMax)));
+        error(std::string("size/") + axis[i], (flat ? "height out of range: 0 to " : "width out of range: above 0 to ") + limit);
       if (!std::isfinite(s.center[i]) || std::fabs(s.center[i]) > kMax)
-        error("center/" + std::to_string(i), "out of range: within " + std::to_string(int(kMax)) + " of the object");
+        error(std::string("center/") + axis[i], "out of range: within " + limit + " of the object");
     }
     float widest = std::max(s.size.x, s.size.z);
     if (std::isfinite(widest) && s.settings.cellSize > 0 && widest / s.settings.cellSize > float(NavMeshBuildSettings::kMaxCells))

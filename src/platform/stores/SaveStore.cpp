@@ -97,6 +97,23 @@ SaveStore::LoadResult SaveStore::Get(const std::string& key, const TypeDesc& typ
   return LoadResult::Loaded;
 }
 
+SaveStore::LoadResult SaveStore::Get(const std::string& key, const FieldInfo& field, void* dst) {
+  const TypeDesc& type = *field.type;
+  bool scalar = type.kind == FieldKind::Int || type.kind == FieldKind::Float;
+  int32_t oldInt = 0;
+  float oldFloat = 0;
+  if (scalar && type.kind == FieldKind::Int) oldInt = *static_cast<int32_t*>(dst);
+  if (scalar && type.kind == FieldKind::Float) oldFloat = *static_cast<float*>(dst);
+  LoadResult r = Get(key, type, dst);
+  if (r != LoadResult::Loaded || !scalar) return r;
+  std::string range = field.OutOfRange(dst);
+  if (range.empty()) return r;
+  _log.Error("save value \"" + key + "\": " + range + "; the field keeps its value");
+  if (type.kind == FieldKind::Int) *static_cast<int32_t*>(dst) = oldInt;
+  else *static_cast<float*>(dst) = oldFloat;
+  return LoadResult::Mismatch;
+}
+
 bool SaveStore::DecodeJson(const std::string& text, const TypeDesc& type, void* dst, std::string& why) {
   std::string error, at;
   if (!fields::CheckJsonText(text, error, at)) {
