@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "sim/ContentCommands.h"
+#include "sim/SimGame.h"  // DefaultSavePath
 #include "sim/SimOptions.h"
 #ifdef NC_HAS_APP
 #include "app/PlayOptions.h"
@@ -96,6 +97,13 @@ int main(int argc, char** argv) {
     if (play.width < 240 || play.height < 240 || play.width > 8192 || play.height > 8192) {
       std::fprintf(stderr, "play: --size %s is out of range: each side 240 to 8192 pixels\n", size.c_str());
       return 2;
+    }
+    if (!play.screenshot.empty()) {
+      std::string profile = play.save.empty() ? DefaultSavePath() : play.save;
+      if (std::string what = ProfileCompanionNamed(play.screenshot, profile); !what.empty()) {
+        std::fprintf(stderr, "play: --screenshot %s is %s (%s): choose another file\n", play.screenshot.c_str(), what.c_str(), profile.c_str());
+        return 2;
+      }
     }
     if (!play.screenshot.empty() && play.frames <= 0) {
       std::fprintf(stderr, "play: --screenshot needs --frames N (the frame to write); without it the game never ends\n");

@@ -24,3 +24,6 @@ struct SimOptions {
 };
 
 int RunSim(const SimOptions& options);
+// What of the profile `output` is ("the profile database", "the profile's -wal file"),
+// however either is spelt; empty when it is another file.
+std::string ProfileCompanionNamed(const std::string& output, const std::string& profile);

@@ -314,7 +314,12 @@ int CheckDeterminism(const SimOptions& o) {
     one.plot.clear();
     one.quiet = true;
     SimStats s;
-    if (int code = RunOne(one, s, ::isatty(2)); code != 0) return code;
+    if (int code = RunOne(one, s, ::isatty(2)); code != 0) {
+      std::error_code ec;
+      std::filesystem::remove(a, ec);  // nothing of a failed check stays behind
+      std::filesystem::remove(b, ec);
+      return code;
+    }
   }
   std::ifstream fa(a), fb(b);
   std::string la, lb;
@@ -341,7 +346,6 @@ int CheckDeterminism(const SimOptions& o) {
 
 }  // namespace
 
-namespace {
 // The same file, however it is spelt: links and ".." followed, hard links compared by inode.
 bool SameFile(const std::string& a, const std::string& b) {
   namespace fs = std::filesystem;
@@ -351,6 +355,13 @@ bool SameFile(const std::string& a, const std::string& b) {
   return !ec1 && !ec2 && ra == rb;
 }
 
+std::string ProfileCompanionNamed(const std::string& output, const std::string& profile) {
+  for (const char* companion : {"", "-wal", "-shm", "-journal", ".lock", ".log", ".analytics.jsonl"})
+    if (SameFile(output, profile + companion)) return companion[0] ? "the profile's " + std::string(companion) + " file" : "the profile database";
+  return {};
+}
+
+namespace {
 // Refuses options that would be ignored together or would write over the profile.
 bool CheckOptions(const SimOptions& o) {
   auto refuse = [](const std::string& why) {
@@ -370,10 +381,8 @@ bool CheckOptions(const SimOptions& o) {
   for (size_t i = 0; i < std::size(outputs); ++i) {
     const auto& [name, path] = outputs[i];
     if (path->empty()) continue;
-    for (const char* companion : {"", "-wal", "-shm", "-journal", ".lock", ".log", ".analytics.jsonl"})
-      if (SameFile(*path, profile + companion))
-        return refuse(std::string(name) + " " + *path + (companion[0] ? " is the profile's " + std::string(companion) + " file" : std::string(" is the profile database")) +
-                      " (" + profile + "): choose another file");
+    if (std::string what = ProfileCompanionNamed(*path, profile); !what.empty())
+      return refuse(std::string(name) + " " + *path + " is " + what + " (" + profile + "): choose another file");
     for (size_t k = 0; k < i; ++k)
       if (!outputs[k].second->empty() && SameFile(*path, *outputs[k].second))
         return refuse(std::string(name) + " and " + outputs[k].first + " name the same file " + *path);
