@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/base/Time.h"
 #include "ui/CurrencyController.h"
+#include "platform/core/Require.h"
 
 namespace {
 struct CarrierStatics {
@@ -21,7 +22,7 @@ struct CarrierStatics {
 }  // namespace
 
 NC_REGISTER(PlayerCarrier, Component) {
-  b.Field("playerCarrySave", &PlayerCarrier::playerCarrySave);
+  b.Field("playerCarrySave", &PlayerCarrier::playerCarrySave).Required();
   b.Field("yCurve", &PlayerCarrier::yCurve);
   b.Field("duration", &PlayerCarrier::duration);
   b.Field("columnCount", &PlayerCarrier::columnCount).Range(0, limits::kMaxStackSide);
@@ -107,7 +108,7 @@ bool PlayerCarrier::AddCollectable(Collectable& c) {
 
 void PlayerCarrier::MoveCollectables() {
   PlayerCarrySave* save = playerCarrySave.Get();
-  if (!save) return;
+  NC_REQUIRE(save, "the carried stack is not laid out");
   for (int i = 0; i < save->Count(); ++i)
     if (Collectable* c = save->At(i)) MoveCollectable(*c, i, true);
 }

@@ -7,12 +7,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/base/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Require.h"
 
 NC_REGISTER(CustomerController, Component) {
   b.Field("customerDemandController", &CustomerController::customerDemandController);
   b.Field("customerMoveController", &CustomerController::customerMoveController);
   b.Field("customerMissionController", &CustomerController::customerMissionController);
-  b.Field("customerTransform", &CustomerController::customerTransform);
+  b.Field("customerTransform", &CustomerController::customerTransform).Required();
   b.Validate([](const Component& c, const auto& error) {
     auto& cc = static_cast<const CustomerController&>(c);
     if (cc.customerDemandController.handle().IsNone()) error("/customerDemandController", "is required");
@@ -109,7 +110,7 @@ void CustomerController::StartForNewMission() {
 void CustomerController::SetHeight(float height) {
   _heightTween.Kill();
   Transform* body = customerTransform.Get();
-  if (!body) return;
+  NC_REQUIRE(body, "the customer keeps its height");
   _heightTween = tween::LocalMove(*body, Vec3(0, height, 0), 0.25f);
 }
 

@@ -7,9 +7,10 @@
 #include "platform/schedule/Scheduler.h"
 #include "platform/core/Transform.h"
 #include "platform/schedule/Tween.h"
+#include "platform/core/Require.h"
 
 NC_REGISTER(CustomerMoveController, Component) {
-  b.Field("navMeshAgent", &CustomerMoveController::navMeshAgent);
+  b.Field("navMeshAgent", &CustomerMoveController::navMeshAgent).Required();
   b.Validate([](const Component& c, const auto& error) {
     if (static_cast<const CustomerMoveController&>(c).navMeshAgent.handle().IsNone())
       error("/navMeshAgent", "is required");
@@ -74,7 +75,7 @@ void CustomerMoveController::FinishMove() {
 void CustomerMoveController::Update() {
   if (!_isMoveState) return;
   NavMeshAgent* agent = navMeshAgent.Get();
-  if (!agent) return;
+  NC_REQUIRE(agent, "the customer stands where it is");
   float d = glm::length(transform().position() - agent->destination());
   if (d > 0.1f && !_isMoving) {
     _isMoving = true;

@@ -15,9 +15,10 @@
 #include "platform/content/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/view/SplinePath.h"
+#include "platform/core/Require.h"
 
 NC_REGISTER(RuntimeLevelCreator, Component) {
-  b.Field("sampleLevel", &RuntimeLevelCreator::sampleLevel);
+  b.Field("sampleLevel", &RuntimeLevelCreator::sampleLevel).Required();
   b.Field("finishPrefab", &RuntimeLevelCreator::finishPrefab);
 }
 
@@ -119,7 +120,7 @@ GameObject* RuntimeLevelCreator::FindPart(const std::string& stageID) {
 void RuntimeLevelCreator::CreateEmptyRoad() {
   levelController = nullptr;
   LevelManager* sample = sampleLevel.Get();
-  if (!sample) return;
+  NC_REQUIRE(sample, "no empty level is created");
   GameObject& level = Ctx().scene().Instantiate(sample->gameObject());
   levelController = level.GetComponent<LevelManager>();
 }

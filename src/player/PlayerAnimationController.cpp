@@ -4,9 +4,10 @@
 #include "platform/view/Animator.h"
 #include "platform/schedule/Tween.h"
 #include "player/PlayerController.h"
+#include "platform/core/Require.h"
 
 NC_REGISTER(PlayerAnimationController, Component) {
-  b.Field("animator", &PlayerAnimationController::animator);
+  b.Field("animator", &PlayerAnimationController::animator).Required();
   b.Field("playerController", &PlayerAnimationController::playerController);
   b.Field("playerCarrier", &PlayerAnimationController::playerCarrier);
 }
@@ -46,7 +47,7 @@ void PlayerAnimationController::UpdateCarryCount(int32_t n) {
 
 void PlayerAnimationController::UpgradeAnim() {
   Animator* a = animator.Get();
-  if (!a) return;
+  NC_REQUIRE(a, "the upgrade plays no animation");
   a->SetBool(UpgradeHash(), true);
   Ref<Animator> ref = a;
   tween::DelayedCall(

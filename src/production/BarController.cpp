@@ -12,10 +12,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/base/Log.h"
 #include "production/BartenderController.h"
+#include "platform/core/Require.h"
 
 NC_REGISTER(BarController, Component) {
   b.Field("bartenderController", &BarController::bartenderController);
-  b.Field("collectPoint", &BarController::collectPoint);
+  b.Field("collectPoint", &BarController::collectPoint).Required();
   b.Validate([](const Component& c, const auto& error) {
     auto& bar = static_cast<const BarController&>(c);
     if (!bar.bartenderController) error("bartenderController", "the bar has no bartender");
@@ -48,7 +49,7 @@ Collectable* BarController::GetDrink() {
 
 void BarController::UpdateStackSize(int stackLevel) {
   CollectPoint* cp = collectPoint.Get();
-  if (!cp) return;
+  NC_REQUIRE(cp, "the counter keeps its size");
   cp->maxSize = stackLevel + cp->contentMaxSize();
   cp->OnCollectableRemoved.Raise();
 }

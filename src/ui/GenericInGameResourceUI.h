@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "collectables/ItemNeededDictionary.h"
 #include "game/CollectableType.h"
 #include "platform/schedule/AnimationCurve.h"
 #include "platform/core/Component.h"
@@ -14,7 +15,6 @@ class GameObject;
 class InGameResourceItem;
 class RectTransform;
 
-class ItemNeededDictionary : public SerializedDictionary<CollectableType, int32_t> {};
 class ItemDictionary : public SerializedDictionary<CollectableType, std::string> {};  // kind -> sprite id
 class ItemList : public SerializedDictionary<CollectableType, Ref<InGameResourceItem>> {};
 

@@ -13,6 +13,8 @@
 #include "building/BuildableAreaSave.h"
 #include "building/DefaultActivator.h"
 #include "building/NavigationBaker.h"
+#include "collectables/PlayerCarrySave.h"
+#include "platform/navigation/NavMeshSurface.h"
 #include "building/UnlockSystem.h"
 #include "collectables/Collectable.h"
 #include "collectables/CollectableManager.h"
@@ -90,12 +92,9 @@ struct Club {
     player->tag = "Player";
     player->layer = 8;
     playerCollider = &player->AddComponent<BoxCollider>();
-    // PlayerCarrySave.h and GenericInGameResourceUI.h both declare ItemNeededDictionary,
-    // so the carried stack is made through the class registry here.
-    Component& carrySave = player->AddComponent(classes::Find("PlayerCarrySave")->create());
+    auto& carrySave = player->AddComponent<PlayerCarrySave>();
     carrier = &player->AddComponent<PlayerCarrier>();
-    const FieldInfo* stack = PlayerCarrier::StaticClass().FindField("playerCarrySave");
-    stack->type->setRef(stack->access(static_cast<Component*>(carrier)), carrySave.handle());
+    carrier->playerCarrySave = &carrySave;
     player->AddComponent<PlayerReferenceHandler>().playerCarrier = carrier;
 
     // Game manager, camera rig and input switch: what the camera tour talks to.
@@ -113,6 +112,8 @@ struct Club {
     gp.cameraController = camera;
     input = &s.CreateObject("Input").AddComponent<InputHandler>();
 
+    // A floor under the pads, so building an area rebuilds a real navigation mesh.
+    s.CreateObject("Floor").AddComponent<NavMeshSurface>().size = Vec3(60, 0, 60);
     baker = &s.CreateObject("NavigationBaker").AddComponent<NavigationBaker>();
     if (o.station) station = &s.CreateObject("DrinkStation").transform();
     if (station) station->localPosition = Vec3(-5, 0, -5);

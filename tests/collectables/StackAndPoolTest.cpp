@@ -4,6 +4,7 @@
 #include "collectables/ClubFixture.h"
 #include "collectables/StackUtilities.h"
 #include "platform/core/Transform.h"
+#include "support/ExpectError.h"
 
 using namespace club;
 
@@ -40,6 +41,7 @@ TEST(StackUtilities, ParentsItemAndUsesKindBox) {
 }
 
 TEST(CollectablePool, TakeReturnAndAccounting) {
+  ExpectError announced("handed back twice");
   Club c;
   CollectablePool& pool = *c.pools[int(CollectableType::Beer)];
   EXPECT_EQ(pool.idleCount(), 4u);
@@ -82,6 +84,7 @@ TEST(CollectablePool, ReturnKillsRunningTweens) {
 }
 
 TEST(CollectableManager, PredefinedBoxesAndMissingKinds) {
+  ExpectError announced("no pool for DanceTicket");
   Club c;
   EXPECT_EQ(c.manager->GetPredefinedBounds(CollectableType::Cocktail).size(), kItemSize);
   c.manager->collectablePrefabs.Remove(CollectableType::DanceTicket);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TestClasses.h"
+#include "support/ExpectError.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/ContentReport.h"
 #include "platform/core/Context.h"
@@ -73,6 +74,7 @@ TEST_F(ContentLoad, BrokenContentReportsEveryProblemWithFileAndPathAndKeepsNothi
       "scene.json: /objects/1/template: no template \"Nope\"",
       "scene.json: /objects/2/overrides/Body~1Foot: template \"Customer\" has no object \"Body/Foot\"",
       "scene.json: /objects/3/colour: unknown key \"colour\"",
+      "scene.json: /objects/4/components/CtNeeds/counter: required reference \"counter\" is not set",
       // The template's own problems, once: the instance C1 copies them but does not repeat them.
       "templates/Customer.json: /components/CtBar/counter: no object \"./Body/Nose\"",
       "templates/Customer.json: /components/CtBar/prices: price list longer than seat list",
@@ -228,6 +230,24 @@ TEST_F(ContentLoad, CheckValidatesWithoutKeepingOrCreatingAnything) {
   EXPECT_TRUE(CtAwakeLog().empty());
   EXPECT_TRUE(ctx.scene().roots().empty());
   EXPECT_EQ(ctx.scene().objectCount(), before);
+}
+
+TEST(RequiredReference, AMissingOneIsReportedOnceWithItsObjectAndSourceAndTheCallRefuses) {
+  Context ctx;
+  ctx.log().StartCapture();
+  GameObject& o = ctx.scene().CreateObject("Club");
+  CtNeeds& needs = ctx.scene().CreateObject("Bar", &o.transform()).AddComponent<CtNeeds>();
+  {
+    ExpectError announced("Club/Bar (CtNeeds): required counter.Get() is missing");
+    EXPECT_FALSE(needs.Use());
+    EXPECT_FALSE(needs.Use());
+    EXPECT_EQ(announced.seen(), 1);  // once per call site and object, not once per call
+  }
+  EXPECT_TRUE(ctx.log().Contains("TestClasses.cpp"));
+  EXPECT_TRUE(ctx.log().Contains("the use is not counted"));
+  needs.counter = &ctx.scene().CreateObject("Counter").AddComponent<CtCounter>();
+  EXPECT_TRUE(needs.Use());
+  EXPECT_EQ(needs.uses, 1);
 }
 
 TEST_F(ContentLoad, MissingFolderAndSceneAreErrors) {

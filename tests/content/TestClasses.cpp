@@ -1,6 +1,7 @@
 #include "TestClasses.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Require.h"
 
 NC_ENUM_DEFINE(CtKind, {"Beer", 1}, {"Cocktail", 2}, {"Vine", 3})
 
@@ -55,6 +56,13 @@ NC_REGISTER(CtBar, Component) {
 void CtBar::Awake() {
   counterLiveAtAwake = counter.Get() != nullptr;
   LogAwake(*this);
+}
+
+NC_REGISTER(CtNeeds, Component) { b.Field("counter", &CtNeeds::counter).Required(); }
+bool CtNeeds::Use() {
+  NC_REQUIRE_OR(counter.Get(), "the use is not counted", false);
+  ++uses;
+  return true;
 }
 
 NC_REGISTER(CtEarly, Component) { b.Priority(-600); }

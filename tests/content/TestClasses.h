@@ -61,6 +61,15 @@ class CtBar : public Component {
   void Awake() override;
 };
 
+// Cannot work without its counter: the reference is marked required.
+class CtNeeds : public Component {
+  NC_CLASS(CtNeeds)
+ public:
+  Ref<CtCounter> counter;
+  int32_t uses = 0;
+  bool Use();  // counts a use; reports and refuses without a counter
+};
+
 class CtEarly : public Component {
   NC_CLASS(CtEarly)
  public:

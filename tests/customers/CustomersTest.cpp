@@ -10,6 +10,7 @@
 #include "CustomerFixture.h"
 #include "platform/base/Random.h"
 #include "platform/base/Time.h"
+#include "support/ExpectError.h"
 
 using namespace club;
 
@@ -251,6 +252,10 @@ TEST(TablePayment, FinishedDrinkPaysItsPriceOntoTheTablesMoneyStack) {
 // Visits that cannot be carried out end at an exit, with an error line, and give their
 // seat back; the customer returns to the pool instead of standing for ever.
 TEST(CustomerFaults, VisitThatCannotGoOnLeavesByAnExit) {
+  ExpectError announced0("a Demand mission has no drink");
+  ExpectError announced1("a Move mission has no destination");
+  ExpectError announced2("which no built bar serves");
+  ExpectError announced3("can be built in this club");
   struct Case {
     const char* name;
     std::function<std::vector<CustomerMission>(CustomerClub&)> missions;
@@ -305,6 +310,8 @@ TEST(CustomerFaults, VisitThatCannotGoOnLeavesByAnExit) {
 }
 
 TEST(CustomerFaults, DestinationOffTheMeshLeavesByAnExit) {
+  ExpectError announced0("cannot walk to FarAway");
+  ExpectError announced1("is off the navigation mesh");
   ClubSetup setup;
   setup.maxCustomers = 1;
   setup.spawnDuration = 100;

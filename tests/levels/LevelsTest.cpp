@@ -23,6 +23,7 @@
 #include "platform/content/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/view/SplinePath.h"
+#include "support/ExpectError.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ class Sequencing : public ::testing::Test {
 };
 
 TEST_F(Sequencing, BuildsOrderedAndRandomListsAndReportsUnknownIds) {
+  ExpectError announced(R"(Invalid level id: 9)");
   LevelController& lc = Controller("3, 1, 9, 3", false, 1);
   ASSERT_EQ(lc.orderedLevelData().size(), 3u);
   EXPECT_EQ(lc.orderedLevelData()[0]->levelID, 3);
@@ -210,6 +212,7 @@ const char* kTable = R"({"stageInfos": [{"id": "1", "name": "Straight"}, {"id": 
                                         {"id": "1", "name": "Bend"}]})";
 
 TEST_F(Assembly, ThreeStagesChainEndToEndWithTheFinishAtTheEnd) {
+  ExpectError announced(R"(Duplicated stage id: 1)");
   WriteTable(kTable);
   RuntimeLevelCreator& creator = Creator();
   EXPECT_TRUE(ctx.log().Contains("Duplicated stage id: 1"));
@@ -242,6 +245,7 @@ TEST_F(Assembly, ThreeStagesChainEndToEndWithTheFinishAtTheEnd) {
 }
 
 TEST_F(Assembly, MissingOrBrokenStageTableLeavesAnEmptyTable) {
+  ExpectError announced(R"(stage table "StagesInfo")");
   RuntimeLevelCreator& absent = Creator();
   EXPECT_TRUE(ctx.log().Contains("\"StagesInfo\""));
   EXPECT_EQ(absent.stageIdTable().Count(), 0u);
@@ -255,6 +259,9 @@ TEST_F(Assembly, MissingOrBrokenStageTableLeavesAnEmptyTable) {
 }
 
 TEST_F(Assembly, UnknownStageIdStopsTheAssemblyWithAnError) {
+  ExpectError announced0(R"(Duplicated stage id: 1)");
+  ExpectError announced1(R"(stage "8" is missing)");
+  ExpectError announced2(R"(stage id "8" is not in the stage table)");
   WriteTable(kTable);
   RuntimeLevelCreator& creator = Creator();
   size_t errors = ctx.log().errorCount();

@@ -14,6 +14,7 @@
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/core/Scene.h"
+#include "support/ExpectError.h"
 
 namespace {
 
@@ -355,6 +356,8 @@ TEST_F(NavigationTest, AgentsAvoidEachOther) {
 }
 
 TEST_F(NavigationTest, BuildProblemsAreReportedAndLeaveNoMesh) {
+  ExpectError announced0("no enabled NavMeshSurface");
+  ExpectError announced1("no walkable floor is left");
   EXPECT_FALSE(nav.UpdateNav());
   EXPECT_TRUE(ctx.log().Contains("no enabled NavMeshSurface"));
   EXPECT_FALSE(nav.hasMesh());
@@ -384,6 +387,7 @@ TEST_F(NavigationTest, BuildProblemsAreReportedAndLeaveNoMesh) {
 }
 
 TEST_F(NavigationTest, FullCrowdIsReported) {
+  ExpectError announced("the crowd is full");
   nav.crowdSettings.maxAgents = 1;
   Floor(Vec3(0), Vec3(10, 0, 10));
   ASSERT_TRUE(nav.UpdateNav());

@@ -1,5 +1,6 @@
 #include "PhysicsFixture.h"
 #include "platform/base/Log.h"
+#include "support/ExpectError.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ TEST_F(PhysicsTest, ClosestPointOnEachShape) {
 }
 
 TEST_F(PhysicsTest, BadLayerNumbersAreReportedNotTrusted) {
+  ExpectError announced("outside 0..31");
   ctx.log().StartCapture();
   GameObject& o = Object("odd", {0, 0, 0}, 40);
   With<BoxCollider>(o);

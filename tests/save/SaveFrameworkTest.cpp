@@ -19,6 +19,7 @@
 #include "platform/stores/Stores.h"
 #include "save/SaveData.h"
 #include "save/SaveManager.h"
+#include "support/ExpectError.h"
 
 namespace {
 
@@ -170,6 +171,7 @@ TEST(SaveFramework, SameNamedComponentsShareKeysAndTheLastDestroyedWins) {
 }
 
 TEST(SaveFramework, ValueThatDoesNotFitKeepsContentValueAndIsNotSeededOver) {
+  ExpectError announced("which does not fit");
   Context ctx(At(":memory:"));
   ctx.log().StartCapture();
   ctx.stores().save().Set("Barcounter", std::string("many"));

@@ -23,7 +23,10 @@ class Probe : public Component {
   }
   void Awake() override { Log("Awake"); }
   void OnEnable() override { Log("OnEnable"); }
-  void Start() override { Log("Start"); }
+  void Start() override {
+    Log("Start");
+    if (auto f = onStart) f(*this);
+  }
   void Update() override {
     Log("Update");
     if (auto f = onUpdate) f(*this);  // a copy: the callback may reset itself
@@ -31,6 +34,7 @@ class Probe : public Component {
   void OnDisable() override { Log("OnDisable"); }
   void OnDestroy() override { Log("OnDestroy"); }
   std::function<void(Probe&)> onUpdate;
+  std::function<void(Probe&)> onStart;
 };
 
 class EarlyProbe : public Probe {
@@ -107,6 +111,20 @@ TEST_F(Lifecycle, HiddenObjectIsCreatedOnFirstShow) {
   EXPECT_EQ(Take(), (V{"child.OnEnable"}));  // no second Awake
   Frame();
   EXPECT_EQ(Take(), (V{"child.Start", "child.Update"}));
+}
+
+// A pay pad restored at start-up reveals its building from its Start; the building must be
+// started before the first Update, like everything that existed at load.
+TEST_F(Lifecycle, CreatedDuringStartStartsInTheSameStartPhaseBeforeAnyUpdate) {
+  GameObject& a = scene.CreateObject("A");
+  Probe& pad = Add<Probe>(a, "pad");
+  pad.onStart = [&](Probe&) {
+    GameObject& o = scene.CreateObject("Building");
+    Add<Probe>(o, "building");
+  };
+  Frame();
+  EXPECT_EQ(Take(), (V{"pad.Awake", "pad.OnEnable", "pad.Start", "building.Awake", "building.OnEnable",
+                       "building.Start", "pad.Update", "building.Update"}));
 }
 
 TEST_F(Lifecycle, CreatedDuringUpdateStartsNextFrame) {

@@ -15,6 +15,7 @@
 #include "platform/base/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/schedule/Tween.h"
+#include "support/ExpectError.h"
 
 namespace {
 
@@ -181,6 +182,7 @@ TEST_F(SchedulerTest, RoutineStoppedByHandleEvenFromInsideItself) {
 }
 
 TEST_F(SchedulerTest, RoutineExceptionIsLoggedAndEndsOnlyThatRoutine) {
+  ExpectError announced("Routine stopped by an exception");
   ctx.log().StartCapture();
   auto bad = []() -> Routine {
     co_await routine::WaitEndOfFrame();

@@ -14,6 +14,7 @@
 #include "platform/base/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/schedule/Tween.h"
+#include "support/ExpectError.h"
 
 namespace {
 
@@ -215,6 +216,9 @@ TEST_F(TweenTest, SequenceRunsItemsInTimelineOrder) {
 }
 
 TEST_F(TweenTest, NestedTweensBelongToTheirSequence) {
+  ExpectError announced0("a tween can join one sequence only");
+  ExpectError announced1("items can be added only before the sequence starts");
+  ExpectError announced2("a tween inside a sequence is controlled by its sequence");
   ctx.log().StartCapture();
   Tween inner = tween::LocalMoveX(a.transform(), 2, 0.2f).SetEase(Ease::Linear);
   Sequence seq = tween::NewSequence();

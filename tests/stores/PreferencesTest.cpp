@@ -6,6 +6,7 @@
 #include "platform/stores/SaveStore.h"
 #include "platform/stores/Stores.h"
 #include "stores/StoresTestSupport.h"
+#include "support/ExpectError.h"
 
 using storetest::RawDb;
 using storetest::TempDir;
@@ -70,6 +71,8 @@ TEST(Preferences, DeleteAllErasesEverythingIncludingWhatIsOnDisk) {
 }
 
 TEST(Preferences, AValueOfAnotherTypeReadsAsTheDefaultWithOneErrorLine) {
+  ExpectError announced0("which is not an int");
+  ExpectError announced1("which is not a float");
   TempDir dir;
   std::string path = dir / "profile.db";
   { Log quiet(false, ""); Stores create(path, quiet); }

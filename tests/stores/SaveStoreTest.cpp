@@ -11,6 +11,7 @@
 #include "platform/stores/SaveStore.h"
 #include "platform/stores/Stores.h"
 #include "stores/StoresTestSupport.h"
+#include "support/ExpectError.h"
 
 using storetest::RawDb;
 using storetest::TempDir;
@@ -157,6 +158,7 @@ TEST(SaveStore, KeysAreBoundNotSplicedIntoSql) {
 // into. The read reports it in one error line and the field keeps its value exactly,
 // even where the decoder had already started writing (lists are resized first).
 TEST(SaveStore, AStoredValueThatDoesNotFitIsReportedAndTheFieldKeepsItsValue) {
+  ExpectError announced("which does not fit");
   struct Case {
     const char* key;
     const char* sqlValue;
@@ -216,6 +218,7 @@ TEST(SaveStore, AStoredValueThatDoesNotFitIsReportedAndTheFieldKeepsItsValue) {
 }
 
 TEST(SaveStore, AValueJsonCannotCarryIsRefusedAndTheStoredOneStays) {
+  ExpectError announced("not stored:");
   Log log(false, "");
   log.StartCapture();
   Stores stores(":memory:", log);

@@ -14,6 +14,7 @@
 #include "platform/stores/SaveStore.h"
 #include "platform/stores/Stores.h"
 #include "stores/StoresTestSupport.h"
+#include "support/ExpectError.h"
 
 namespace fs = std::filesystem;
 using storetest::RawDb;
@@ -94,6 +95,7 @@ TEST(Stores, AKilledGameKeepsEveryCommittedFrame) {
 
 // Files that are not a readable profile are moved aside, never overwritten.
 TEST(Stores, AnUnreadableFileIsMovedAsideAndAFreshProfileStarts) {
+  ExpectError announced("could not be read");
   struct Case {
     const char* name;
     std::function<void(const std::string& path)> make;
@@ -173,6 +175,7 @@ TEST(Stores, AnEmptyFileIsAnEmptyProfileNotADamagedOne) {
 }
 
 TEST(Stores, ASecondGameOnTheSameProfileIsLockedOutAndTouchesNothing) {
+  ExpectError announced("is in use by another running game");
   TempDir dir;
   std::string path = dir / "profile.db";
   {
@@ -284,6 +287,7 @@ TEST(Stores, TheContextCommitsAtTheEndOfEachFrameAndAtQuit) {
 }
 
 TEST(Stores, APathThatCannotBeAFileFailsClearlyAndTheGameStillRuns) {
+  ExpectError announced("cannot open profile database");
   TempDir dir;
   std::string path = dir / "profile.db";
   fs::create_directory(path);  // a folder where the file should be

@@ -13,6 +13,10 @@ Log::~Log() {
   if (_file) std::fclose(_file);
 }
 
+static Log::ErrorObserver gErrorObserver = nullptr;
+
+void Log::SetErrorObserver(ErrorObserver observer) { gErrorObserver = observer; }
+
 void Log::Write(Level level, const std::string& text) {
   static const char* kNames[] = {"info", "warning", "error"};
   uint64_t frame = _frame ? *_frame : 0;
@@ -23,6 +27,7 @@ void Log::Write(Level level, const std::string& text) {
     std::fflush(_file);
   }
   if (_capturing) _captured.push_back({level, frame, text});
+  if (level == Level::Error && gErrorObserver) gErrorObserver(text);
 }
 
 void Log::StartCapture(bool silenceStderr) {

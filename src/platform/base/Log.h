@@ -31,6 +31,11 @@ class Log {
   bool Contains(const std::string& fragment) const;
   size_t errorCount() const { return _errors; }
 
+  // One process-wide listener that hears every error line of every log (the test
+  // harness installs one that fails a test on any error it did not expect).
+  using ErrorObserver = void (*)(const std::string& text);
+  static void SetErrorObserver(ErrorObserver observer);
+
  private:
   bool _toStderr;
   bool _capturing = false;

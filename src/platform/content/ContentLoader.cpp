@@ -1,3 +1,11 @@
+// [SECTION] index
+//  Files
+//  Objects
+//  Templates and instances
+//  Data assets
+//  References
+//  Whole-content rules
+
 #include "platform/content/ContentLoader.h"
 
 #include <algorithm>
@@ -196,7 +204,7 @@ class Builder {
   bool _tooMany = false;
 };
 
-// ---- Files ------------------------------------------------------------------------------
+// ---- [SECTION] Files --------------------------------------------------------
 
 bool Builder::HasFile(const std::string& rel) const {
   std::error_code ec;
@@ -276,7 +284,7 @@ void Builder::ReadSettings() {
   }
 }
 
-// ---- Objects ----------------------------------------------------------------------------
+// ---- [SECTION] Objects ------------------------------------------------------
 
 std::string Builder::ReadName(const ojson& j, const Where& w, const std::string& defaultName) {
   if (!j.contains("name")) {
@@ -439,7 +447,7 @@ void Builder::ApplySettings(Component& c, const ojson& s, const Where& w, GameOb
   }
 }
 
-// ---- Templates and instances --------------------------------------------------------------
+// ---- [SECTION] Templates and instances --------------------------------------
 
 TemplateFile* Builder::GetTemplate(const std::string& name, const Where& w) {
   auto it = _templates.find(name);
@@ -605,7 +613,7 @@ void Builder::ApplyOverrides(GameObject& copy, const std::string& templateName, 
   }
 }
 
-// ---- Data assets ---------------------------------------------------------------------------
+// ---- [SECTION] Data assets --------------------------------------------------
 
 void Builder::BuildAssets(const std::string& rel, const ojson& doc) {
   Where w{Label(rel), ""};
@@ -657,7 +665,7 @@ void Builder::BuildAsset(const ojson& j, const Where& w, const std::string& defa
   else ApplySettings(c, j["fields"], w.At("fields"), nullptr, _assetTasks);
 }
 
-// ---- References ----------------------------------------------------------------------------
+// ---- [SECTION] References ---------------------------------------------------
 
 bool Builder::FindPath(const std::string& text, GameObject* base, GameObject*& out, std::string& error) {
   std::string p = text;
@@ -765,7 +773,7 @@ void Builder::RunTasks(std::vector<RefTask>& tasks) {
   }
 }
 
-// ---- Whole-content rules --------------------------------------------------------------------
+// ---- [SECTION] Whole-content rules ------------------------------------------------------
 
 void Builder::RunValidators() {
   // A copy of a template reports only what its template did not already report.
@@ -777,6 +785,17 @@ void Builder::RunValidators() {
       auto it = said.find(r.origin);
       if (it != said.end()) theirs = &it->second;
     }
+    auto report = [&](const std::string& p, const std::string& message) {
+      std::string key = p + "\n" + message;
+      mine.insert(key);
+      if (theirs && theirs->count(key)) return;
+      Err({r.where.file, r.where.path + p}, message);
+    };
+    for (const FieldInfo* f : r.comp->GetClass().AllFields())
+      if (f->required && f->type->kind == FieldKind::Ref &&
+          f->type->getRef(f->access(const_cast<Component*>(r.comp))).IsNone())
+        report("/" + f->name,
+               "required reference " + Quote(f->name) + " is not set (the component cannot work without it)");
     for (const ClassInfo* c = &r.comp->GetClass(); c; c = c->base)
       for (const ComponentValidator& v : c->validators)
         v(*r.comp, [&](const std::string& path, const std::string& message) {

@@ -67,6 +67,7 @@ struct FieldInfo {
   std::string name;
   const TypeDesc* type = nullptr;
   bool saved = true;
+  bool required = false;  // a reference the component cannot work without: `check` refuses it unset
   std::function<void*(void*)> access;  // owner pointer (Component* or record*) -> field
   // Bounds of an int or float field (a count, a size): content and stored values outside
   // them are refused with the field's path, so neither can ask for millions of objects.
@@ -74,6 +75,10 @@ struct FieldInfo {
   double min = 0, max = 0;
   FieldInfo& NotSaved() {
     saved = false;
+    return *this;
+  }
+  FieldInfo& Required() {
+    required = true;
     return *this;
   }
   FieldInfo& Range(double lo, double hi) {

@@ -1,3 +1,8 @@
+// [SECTION] index
+//  Instantiate
+//  Destroy
+//  Frame phases
+
 #include "platform/core/Scene.h"
 
 #include <algorithm>
@@ -132,7 +137,7 @@ void Scene::EndBatch() {
   if (--_batchDepth == 0) FlushActivation();
 }
 
-// ---- Instantiate ----------------------------------------------------------------------
+// ---- [SECTION] Instantiate --------------------------------------------------
 
 namespace {
 struct CopyMap {
@@ -186,7 +191,7 @@ GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
   return copy;
 }
 
-// ---- Destroy ----------------------------------------------------------------------------
+// ---- [SECTION] Destroy ------------------------------------------------------
 
 void Scene::Destroy(GameObject& o) {
   if (o._destroyPending) return;
@@ -274,7 +279,7 @@ void Scene::DestroyAll() {
   _destroyQueue.clear();
 }
 
-// ---- Frame phases -------------------------------------------------------------------------
+// ---- [SECTION] Frame phases -------------------------------------------------
 
 void Scene::RunStart() {
   while (!_startQueue.empty()) {

@@ -6,8 +6,11 @@
 //    every deactivation. Objects that start hidden have components that are not created yet.
 //  - Within one batch (loading, Instantiate, showing a subtree) components are created in
 //    ascending class priority, scene order within a priority.
-//  - Start runs once, at the beginning of the update phase of the frame after creation,
-//    before the first Update. Update and LateUpdate follow priority, then creation order.
+//  - Start runs once, before the component's first Update: a component created during
+//    Update, the scheduler or LateUpdate starts at the beginning of the next frame's update
+//    phase; one created during the Start phase (a restored pay pad revealing its building)
+//    starts in that same phase, so everything alive before the first Update has started.
+//    Update and LateUpdate follow priority, then creation order.
 //  - Destroy is deferred to the end of the frame: children first, OnDisable then OnDestroy,
 //    only on components that were created. Quitting destroys the whole scene.
 // Templates and data assets live under hidden roots, so their components are never created.

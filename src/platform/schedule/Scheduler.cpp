@@ -1,3 +1,8 @@
+// [SECTION] index
+//  Delayed and repeating calls
+//  Routines
+//  Frame steps
+
 #include "platform/schedule/Scheduler.h"
 
 #include <algorithm>
@@ -64,7 +69,7 @@ Scheduler::~Scheduler() {
   _tweens->Clear();
 }
 
-// ---- Delayed and repeating calls ----------------------------------------------------------
+// ---- [SECTION] Delayed and repeating calls ----------------------------------
 
 Scheduler::CallHandle Scheduler::AddCall(Handle owner, bool bound, float delay, float interval,
                                          std::function<void()> fn, TimeBase base) {
@@ -161,7 +166,7 @@ void Scheduler::RunCalls() {
   }
 }
 
-// ---- Routines ---------------------------------------------------------------------------
+// ---- [SECTION] Routines -----------------------------------------------------
 
 RoutineHandle Scheduler::StartRoutine(Routine routine) { return AddRoutine({}, false, std::move(routine)); }
 
@@ -286,7 +291,7 @@ void Scheduler::RunRoutines(bool endOfFrame) {
   }
 }
 
-// ---- Frame steps ------------------------------------------------------------------------
+// ---- [SECTION] Frame steps --------------------------------------------------
 
 void Scheduler::Advance(float deltaTime, float unscaledDeltaTime) {
   _time += deltaTime;

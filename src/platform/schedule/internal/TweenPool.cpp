@@ -1,3 +1,8 @@
+// [SECTION] index
+//  Killing
+//  Sequences
+//  Stepping
+
 #include "platform/schedule/internal/TweenPool.h"
 
 #include <algorithm>
@@ -83,7 +88,7 @@ size_t TweenPool::activeCount() const {
   return n;
 }
 
-// ---- Killing ---------------------------------------------------------------------------
+// ---- [SECTION] Killing ------------------------------------------------------
 
 void TweenPool::Kill(uint32_t index, bool complete) {
   Slot& s = _slots[index];
@@ -141,7 +146,7 @@ void TweenPool::Clear() {
   Sweep();
 }
 
-// ---- Sequences -------------------------------------------------------------------------
+// ---- [SECTION] Sequences ----------------------------------------------------
 
 bool TweenPool::Nest(Slot& seq, const Tween& child, float at) {
   const uint32_t index = child._index, generation = child._generation;
@@ -197,7 +202,7 @@ bool TweenPool::StepSequence(uint32_t index, double local) {
   return allDone && local + kEps >= s.duration;
 }
 
-// ---- Stepping --------------------------------------------------------------------------
+// ---- [SECTION] Stepping -----------------------------------------------------
 
 void TweenPool::Start(Slot& s) {
   switch (s.kind) {
