@@ -15,6 +15,7 @@
 #include "platform/base/Log.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/Navigation.h"
+#include "support/ExpectError.h"
 #include "ui/CurrencyController.h"
 
 namespace {
@@ -160,6 +161,7 @@ TEST(NavigationLimits, FarAndNonFinitePointsAnswerAtOnceAndBadSettingsBuildNothi
     Vec3 size = floor.size;
     NavMeshBuildSettings settings = floor.settings;
     b.spoil(floor);
+    ExpectError announced(b.says);
     EXPECT_FALSE(nav.UpdateNav());
     EXPECT_TRUE(ctx.log().Contains(b.says));
     floor.size = size;

@@ -165,6 +165,7 @@ TEST(Stores, AnEmptyFileIsAnEmptyProfileNotADamagedOne) {
   WriteFile(path, "");
   Log log(false, "");
   log.StartCapture();
+  ExpectError announced("is an empty file");
   Stores stores(path, log);
   EXPECT_EQ(stores.status(), Stores::Status::Ok);
   // A profile that was written is never empty: the loss is said once, then it starts fresh.
