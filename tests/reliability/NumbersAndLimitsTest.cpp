@@ -154,6 +154,10 @@ TEST(NavigationLimits, FarAndNonFinitePointsAnswerAtOnceAndBadSettingsBuildNothi
       {"tiny cells", [](NavMeshSurface& s) { s.settings.cellSize = 1e-6f; }, "cellSize"},
       {"NaN height", [](NavMeshSurface& s) { s.settings.cellHeight = std::numeric_limits<float>::quiet_NaN(); }, "cellHeight"},
       {"huge floor", [](NavMeshSurface& s) { s.size = Vec3(1e9f, 0, 10); }, "reaches past 10000 units"},
+      // Both crashed the voxeliser (a grid 0 cells wide).
+      {"no floor at all", [](NavMeshSurface& s) { s.size = Vec3(0, 0, 0); }, "has any floor area"},
+      {"squashed to nothing", [](NavMeshSurface& s) { s.transform().localScale = Vec3(0, 1, 1); }, "has any floor area"},
+      {"a sliver", [](NavMeshSurface& s) { s.size = Vec3(0.001f, 0, 10); }, "less than one cell wide"},
       {"too many cells", [](NavMeshSurface& s) { s.size = Vec3(5000, 0, 10); s.settings.cellSize = 1; }, "too many for one tile"},
   };
   for (const Bad& b : bad) {
@@ -166,6 +170,7 @@ TEST(NavigationLimits, FarAndNonFinitePointsAnswerAtOnceAndBadSettingsBuildNothi
     EXPECT_TRUE(ctx.log().Contains(b.says));
     floor.size = size;
     floor.settings = settings;
+    floor.transform().localScale = Vec3(1);
   }
 }
 

@@ -220,6 +220,10 @@ std::vector<unsigned char> BuildTile(const NavMeshBuildSettings& s, const std::v
   std::vector<int> tris;
   for (NavMeshSurface* surface : surfaces) {
     auto c = surface->FloorCorners();
+    // A floor of no area (size 0, or scaled to nothing) has nothing to walk on, and Recast
+    // cannot rasterise a grid that is 0 cells wide.
+    float area = glm::length(glm::cross(c[1] - c[0], c[3] - c[0]));
+    if (!(area > 1e-6f)) continue;
     int base = static_cast<int>(verts.size() / 3);
     for (const Vec3& v : c) verts.insert(verts.end(), {v.x, v.y, v.z});
     for (int t : {0, 2}) {
@@ -230,7 +234,7 @@ std::vector<unsigned char> BuildTile(const NavMeshBuildSettings& s, const std::v
     }
   }
   if (tris.empty()) {
-    error = "no enabled NavMeshSurface";
+    error = surfaces.empty() ? "no enabled NavMeshSurface" : "no enabled NavMeshSurface has any floor area (each is of size 0 or scaled to 0)";
     return {};
   }
   int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
@@ -250,6 +254,10 @@ std::vector<unsigned char> BuildTile(const NavMeshBuildSettings& s, const std::v
   bmax[1] += s.agentHeight + s.cellHeight * 10;
   int w = 0, h = 0;
   rcCalcGridSize(bmin, bmax, s.cellSize, &w, &h);
+  if (w < 1 || h < 1) {
+    error = "the floor is less than one cell wide; lower cellSize";
+    return {};
+  }
   if (w > NavMeshBuildSettings::kMaxCells || h > NavMeshBuildSettings::kMaxCells) {
     error = "the surfaces span " + std::to_string(w) + " x " + std::to_string(h) +
             " cells, too many for one tile; raise cellSize";
