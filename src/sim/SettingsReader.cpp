@@ -14,8 +14,9 @@ using nlohmann::json;
 
 namespace {
 
+// "/" and the key, JSON-pointer escaped.
 std::string Esc(const std::string& key) {
-  std::string s;
+  std::string s = "/";
   for (char c : key) s += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
   return s;
 }
@@ -28,7 +29,7 @@ class Reader {
     if (!doc.is_object()) return Err("", "expected an object of sections");
     static const std::set<std::string> sections = {"layers", "layerCollision", "navigation", "comment"};
     for (auto& [k, v] : doc.items())
-      if (!sections.count(k)) Warn("/" + Esc(k), "unknown section \"" + k + "\" (sections: layers, layerCollision, navigation)");
+      if (!sections.count(k)) Warn(Esc(k), "unknown section \"" + k + "\" (sections: layers, layerCollision, navigation)");
     if (doc.contains("layers") && doc["layers"].is_object())
       for (auto& [name, n] : doc["layers"].items())
         if (n.is_number_integer() && n.get<int64_t>() >= 0 && n.get<int64_t>() <= 31) _layers[name] = int(n.get<int64_t>());
@@ -61,7 +62,7 @@ class Reader {
       return;
     }
     for (auto& [k, v] : s.items())
-      if (k != "ignore" && k != "comment") Warn(at + "/" + Esc(k), "unknown key \"" + k + "\" (layerCollision has ignore)");
+      if (k != "ignore" && k != "comment") Warn(at + Esc(k), "unknown key \"" + k + "\" (layerCollision has ignore)");
     if (!s.contains("ignore")) return;
     const json& list = s["ignore"];
     if (!list.is_array()) {
@@ -93,7 +94,7 @@ class Reader {
       bool field = false;
       for (const FieldInfo& f : record.fields) field = field || f.name == k;
       if (field) known[k] = v;
-      else if (k != "comment") Warn(at + "/" + Esc(k), "unknown key \"" + k + "\" of the navigation settings");
+      else if (k != "comment") Warn(at + Esc(k), "unknown key \"" + k + "\" of the navigation settings");
     }
     NavCrowdSettings crowd;
     fields::Decoder decoder;

@@ -105,7 +105,8 @@ class StrictSax {
         p += "/";
         for (char c : f.key) p += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
       } else {
-        p += "/" + std::to_string(f.index);
+        p += '/';
+        p += std::to_string(f.index);
       }
     }
     return p;
