@@ -1,10 +1,14 @@
 // The whole first club at full build: every pad paid (restored from the save, as a
 // returning player's club), 3 bartenders, the greedy bot serving, and N live customers.
-// Reports the game logic's wall cost per frame (p50, p99).
+// Reports the game logic's wall cost per frame (p50, p99) and per live customer, so that
+// 40, 160 and 320 customers show whether the cost stays linear. Heap allocations are
+// counted (the game binary's counting operator new): the run fails when a steady frame
+// of the full club allocates.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "building/BuildableArea.h"
@@ -17,10 +21,14 @@
 #include "platform/stores/SaveStore.h"
 #include "platform/core/Scene.h"
 #include "platform/stores/Stores.h"
+#include "platform/navigation/Navigation.h"
+#include "sim/AllocationCount.h"
 #include "sim/Bot.h"
 #include "sim/GameBoot.h"
 
 namespace {
+
+bool gAllocatedInSteadyFrame = false;
 
 const char* kPads[] = {"PadTable1", "PadBeerBar", "PadTable2", "PadTable3", "PadCocktailBar", "PadTable4",
                        "PadTable5", "PadTable6", "PadWineBar", "PadTable7", "PadTable8", "PadTable9"};
@@ -30,6 +38,7 @@ void FullClub(benchmark::State& state) {
   ContextOptions o;
   o.logToStderr = false;
   Context ctx(o);
+  ctx.navigation().crowdSettings.maxAgents = customers + 64;  // the content's crowd fits the club's own numbers
   for (const char* pad : kPads)
     ctx.stores().save().Set(std::string(pad) + "requestedItems", std::vector<BuildableArea::RequestedItem>{});
   if (!BootGame(ctx, NC_SOURCE_DIR "/content")) {
@@ -53,11 +62,17 @@ void FullClub(benchmark::State& state) {
     ctx.RunFrame(1 / 60.f);
   }
   std::vector<double> ms;
+  ms.reserve(size_t(state.max_iterations));
   int live = 0;
+  uint64_t allocations = 0, allocatingFrames = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     bot->BeforeFrame();
+    uint64_t a0 = allocations::ThisThread();
     ctx.RunFrame(1 / 60.f);
+    uint64_t made = allocations::ThisThread() - a0;
+    allocations += made;
+    allocatingFrames += made ? 1 : 0;
     double d = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(d / 1000.0);
     ms.push_back(d);
@@ -67,7 +82,17 @@ void FullClub(benchmark::State& state) {
   std::sort(ms.begin(), ms.end());
   state.counters["p50_ms"] = ms[ms.size() / 2];
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
-  state.counters["live_customers"] = double(live) / double(ms.size());
+  const double liveMean = double(live) / double(ms.size());
+  double mean = 0;
+  for (double d : ms) mean += d;
+  mean /= double(ms.size());
+  state.counters["live_customers"] = liveMean;
+  state.counters["us_per_customer"] = liveMean > 0 ? mean * 1000 / liveMean : 0;
+  if (allocations::Counted()) {
+    state.counters["allocs_per_frame"] = double(allocations) / double(ms.size());
+    state.counters["allocating_frames"] = double(allocatingFrames);
+    if (allocations) gAllocatedInSteadyFrame = true;
+  }
 }
 // Loading the project's own club: templates, assets, scene, references, class rules.
 void LoadClubContent(benchmark::State& state) {
@@ -87,8 +112,18 @@ void LoadClubContent(benchmark::State& state) {
 }
 BENCHMARK(LoadClubContent)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(FullClub)->Arg(40)->Arg(160)->UseManualTime()->Iterations(3600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullClub)->ArgName("customers")->Arg(40)->Arg(160)->Arg(320)->UseManualTime()->Iterations(3600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (gAllocatedInSteadyFrame) {
+    std::fprintf(stderr, "club: a steady frame of the full club allocated memory (see allocs_per_frame)\n");
+    return 1;
+  }
+  return 0;
+}

@@ -1,5 +1,6 @@
-// Navigation costs on a club-sized floor (30 x 50 with tables and bar counters):
-// one crowd update with agents walking to random points, and a full mesh rebuild.
+// Navigation costs on a club-sized floor (30 x 50 with tables and bar counters): one crowd
+// update with agents walking to random points, a rebuild of every tile, and the rebuild
+// after one new area.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -90,22 +91,62 @@ BENCHMARK(BM_CrowdUpdate)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// A full rebuild of the club's mesh with its agents placed again.
+void AddAgents(Context& ctx, int n) {
+  Random& r = ctx.random();
+  for (int i = 0; i < n; ++i) {
+    GameObject& o = ctx.scene().CreateObject("Agent");
+    o.transform().localPosition = RandomPoint(r);
+    o.AddComponent<NavMeshAgent>();
+  }
+}
+
+// A rebuild of every tile, with its agents placed again (a new crowd capacity asks for one).
 void BM_UpdateNav(benchmark::State& state) {
   ContextOptions options;
   options.logToStderr = false;
   Context ctx(options);
   BuildClub(ctx);
-  Random& r = ctx.random();
-  for (int i = 0; i < state.range(0); ++i) {
-    GameObject& o = ctx.scene().CreateObject("Agent");
-    o.transform().localPosition = RandomPoint(r);
-    o.AddComponent<NavMeshAgent>();
+  AddAgents(ctx, int(state.range(0)));
+  Navigation& nav = ctx.navigation();
+  for (auto _ : state) {
+    nav.crowdSettings.maxAgents = nav.crowdSettings.maxAgents == 256 ? 257 : 256;
+    benchmark::DoNotOptimize(nav.UpdateNav());
   }
-  for (auto _ : state) benchmark::DoNotOptimize(ctx.navigation().UpdateNav());
-  state.counters["polygons"] = ctx.navigation().polygonCount();
+  state.counters["polygons"] = nav.polygonCount();
+  state.counters["tiles_built"] = nav.tilesBuiltLastRebuild();
 }
 BENCHMARK(BM_UpdateNav)->ArgName("agents")->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// What a paid pad costs: one new area (a bar counter and two tables) appears, and the
+// rebuild redoes only the tiles under it; every other iteration takes it away again.
+void BM_RebuildOneArea(benchmark::State& state) {
+  ContextOptions options;
+  options.logToStderr = false;
+  Context ctx(options);
+  BuildClub(ctx);
+  AddAgents(ctx, int(state.range(0)));
+  GameObject& area = ctx.scene().CreateObject("NewArea");
+  auto box = [&](Vec3 at, Vec3 size) {
+    GameObject& o = ctx.scene().CreateObject("Box", &area.transform());
+    o.transform().localPosition = at;
+    o.AddComponent<NavMeshObstacle>().size = size;
+  };
+  box(Vec3(6, 0.5f, 10), Vec3(1, 1, 6));
+  box(Vec3(1, 0.4f, 9), Vec3(1.5f, 0.8f, 1.5f));
+  box(Vec3(1, 0.4f, 13), Vec3(1.5f, 0.8f, 1.5f));
+  Navigation& nav = ctx.navigation();
+  nav.UpdateNav();
+  int tiles = 0, rebuilds = 0;
+  for (auto _ : state) {
+    area.SetActive(!area.activeSelf());
+    benchmark::DoNotOptimize(nav.UpdateNav());
+    tiles += nav.tilesBuiltLastRebuild();
+    ++rebuilds;
+  }
+  state.counters["tiles_built"] = rebuilds ? double(tiles) / rebuilds : 0;
+  state.counters["polygons"] = nav.polygonCount();
+}
+BENCHMARK(BM_RebuildOneArea)->ArgName("agents")->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   playCmd->add_option("--speed", play.speed, "game frames per drawn frame")->check(Within(1, 1000));
   playCmd->add_option("--frames", play.frames, "render N frames, then exit")->check(Within(1, 10000000));
   playCmd->add_option("--screenshot", play.screenshot, "with --frames: write the last frame as PNG");
+  playCmd->add_option("--shots", play.shots, "render the fixed set of scenes as PNGs into DIR, then exit");
   playCmd->add_option("--drag", play.drag, "scripted finger: X0,Y0,X1,Y1,START,END (window pixels, frames)");
   playCmd->add_option("--size", size, "window size WxH (default 720x1280)");
   playCmd->add_option("--seed", play.seed, "random seed");

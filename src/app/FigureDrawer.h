@@ -1,18 +1,21 @@
-// Characters (player, customers, bartenders, dancers, waiters) drawn from shapes: legs,
-// body, arms, head, posed from their animation state machine.
+// Characters (player, customers, bartenders, dancers, waiters) drawn from shapes: legs
+// with knees, shoes, body, arms, hands, a head with a face and hair, and the outfit's
+// role pieces (Outfit), posed from their animation state machine.
 //
 // A character is a capsule Renderer with an Animator on its object or an ancestor: the
-// capsule's height and width size the figure and its colour is the shirt. The pose comes
+// capsule's height and width size the figure; what it wears comes with the call. The pose comes
 // from the parameters and the current state's name, so any content that follows the
 // game's animation names poses right: "MoveSpeed" (float) or "Move" (bool) or a state
 // named Walk/Move/Run walks; "Carry" (bool) or a Carry state holds the arms out; "Sit"
 // sits; Dance/Pole states dance; Blackjack/Arcade/Foosball/Play states play; Drink states
-// raise a glass. Poses cross-fade over a few tenths of a second.
+// raise a glass. Poses cross-fade over a few tenths of a second. A seated figure drops onto
+// a chair's height with its shins down, so it sits on the chairs the scene draws at seats.
 #pragma once
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <unordered_map>
 
+#include "app/Outfit.h"
 #include "platform/base/Math.h"
 
 class Animator;
@@ -31,8 +34,9 @@ class FigureDrawer {
   // `dt`: scaled seconds since the last drawn frame (0 while paused).
   void Begin(float dt);
   // `feet`: world matrix of the figure's feet point (the capsule's bottom centre).
-  void Draw(ShapeRenderer& out, uint64_t key, const Animator* animator, const glm::mat4& feet, float height,
-            float width, const Color& shirt);
+  // Returns the pose drawn (blended).
+  const Pose& Draw(ShapeRenderer& out, uint64_t key, const Animator* animator, const glm::mat4& feet, float height,
+            float width, const Outfit& outfit);
   void End();  // forgets figures that were not drawn this frame
   size_t figureCount() const { return _drawn; }
 

@@ -50,11 +50,34 @@ struct Box {
 const Color kShadow{0, 0, 0, 0.28f};
 const Color kWhite{1, 1, 1, 1};
 
+void DrawBack(ImDrawList* dl, IconPainter::Kind kind, Vec2 min, Vec2 max, const Color& tint) {
+  float w = max.x - min.x, h = max.y - min.y;
+  if (kind == IconPainter::Kind::Bubble) {
+    // The body over the top four fifths, the tail pointing down at the speaker.
+    float bodyH = h * 0.8f, r = std::min(w, bodyH) * 0.45f, off = std::max(1.5f, h * 0.04f);
+    ImVec2 a(min.x, min.y), b(max.x, min.y + bodyH);
+    ImVec2 t0(min.x + w * 0.42f, b.y - 1), t1(min.x + w * 0.58f, b.y - 1), t2(min.x + w * 0.5f, max.y);
+    ImU32 shade = Col(Color{0, 0, 0, 0.35f}, tint);
+    dl->AddRectFilled(ImVec2(a.x + off, a.y + off), ImVec2(b.x + off, b.y + off), shade, r);
+    dl->AddTriangleFilled(ImVec2(t0.x + off, t0.y + off), ImVec2(t1.x + off, t1.y + off), ImVec2(t2.x + off, t2.y + off), shade);
+    ImU32 fill = Col(kWhite, tint);
+    dl->AddRectFilled(a, b, fill, r);
+    dl->AddTriangleFilled(t0, t1, t2, fill);
+    dl->AddRect(a, b, Col(Hex(0x2a1a4a, 0.55f), tint), r, 0, std::max(1.f, h * 0.03f));
+    return;
+  }
+  float r = std::min(w, h) * 0.35f;
+  dl->AddRectFilled(min.x < max.x ? ImVec2(min.x, min.y) : ImVec2(max.x, max.y), ImVec2(max.x, max.y), Col(Hex(0x0d1226, 0.88f), tint), r);
+  dl->AddRect(ImVec2(min.x, min.y), ImVec2(max.x, max.y), Col(Hex(0x3fb6ff, 0.95f), tint), r, 0, std::max(1.5f, h * 0.06f));
+}
+
 }  // namespace
 
 IconPainter::Kind IconPainter::KindOf(const std::string& sprite) {
   std::string s(sprite);
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (Has(s, "bubble")) return Kind::Bubble;
+  if (Has(s, "plate")) return Kind::Plate;
   if (Has(s, "money") || Has(s, "cash") || Has(s, "dollar") || Has(s, "note")) return Kind::Money;
   if (Has(s, "coin") || Has(s, "gold")) return Kind::Coin;
   if (Has(s, "beer")) return Kind::Beer;
@@ -90,8 +113,14 @@ Color IconPainter::BaseColor(Kind k) {
 void IconPainter::Draw(ImDrawList* dl, ImFont* font, const std::string& sprite, Vec2 min, Vec2 max, const Color& tint) {
   float side = std::min(max.x - min.x, max.y - min.y);
   if (side < 1 || tint.a <= 0.004f) return;
+  Kind kind = KindOf(sprite);
+  if (kind == Kind::Bubble || kind == Kind::Plate) {
+    // Backs fill their whole rectangle, not a square.
+    DrawBack(dl, kind, min, max, tint);
+    return;
+  }
   Box b{dl, ImVec2((min.x + max.x - side) * 0.5f, (min.y + max.y - side) * 0.5f), side, tint};
-  Kind k = KindOf(sprite);
+  Kind k = kind;
   Color c = BaseColor(k);
   Color dark = Color{c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, 1};
   switch (k) {
@@ -186,6 +215,8 @@ void IconPainter::Draw(ImDrawList* dl, ImFont* font, const std::string& sprite, 
       b.Circle(0.52f, 0.54f, 0.46f, kShadow);
       b.Circle(0.5f, 0.5f, 0.46f, kWhite);
       break;
+    case Kind::Bubble:
+    case Kind::Plate: break;  // painted by DrawBack
     case Kind::Letter: {
       b.Rect(0.06f, 0.06f, 0.94f, 0.94f, Hex(0x4a4f6a), 0.2f);
       b.Frame(0.06f, 0.06f, 0.94f, 0.94f, Hex(0xffffff, 0.5f), 0.2f, 0.04f);

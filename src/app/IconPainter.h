@@ -1,7 +1,8 @@
 // Sprites without art files: every sprite id becomes an icon painted from shapes and text.
 // Item kinds get their own picture and colour (money note, beer mug, cocktail glass, wine
 // glass, game-room chip, dance ticket); a few UI ids (lock, arrow, star, hand, ring, knob)
-// have pictures too; any other id is a tinted badge showing its first letter, so a new
+// have pictures too, and two backs: "bubble" (a speech bubble with its tail down, for what a
+// customer wants) and "plate" (a dark rounded board with a lit rim, for prices); any other id is a tinted badge showing its first letter, so a new
 // sprite is visible and recognisable before anyone paints it.
 #pragma once
 #include <string>
@@ -13,7 +14,7 @@ struct ImFont;
 
 class IconPainter {
  public:
-  enum class Kind { Money, Coin, Beer, Cocktail, Wine, Chip, DanceTicket, Lock, Arrow, Star, Hand, Ring, Knob, Letter };
+  enum class Kind { Bubble, Plate, Money, Coin, Beer, Cocktail, Wine, Chip, DanceTicket, Lock, Arrow, Star, Hand, Ring, Knob, Letter };
 
   static Kind KindOf(const std::string& sprite);
   // The icon's main colour (what the item looks like in the world too).

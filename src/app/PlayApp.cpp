@@ -15,7 +15,9 @@
 #include "app/UiDrawer.h"
 #include "app/PlayOptions.h"
 #include "app/SceneDrawer.h"
+#include "app/ServedBursts.h"
 #include "app/Screenshot.h"
+#include "app/ShotSet.h"
 #include "app/ShapeRenderer.h"
 #include "platform/core/Context.h"
 #include "platform/stores/Stores.h"
@@ -121,7 +123,7 @@ int RunPlay(const PlayOptions& o) {
     std::fprintf(stderr, "play: cannot create an OpenGL 3.3 context: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_GL_SetSwapInterval(o.frames > 0 ? 0 : 1);  // scripted runs go as fast as they can
+  SDL_GL_SetSwapInterval(o.frames > 0 || !o.shots.empty() ? 0 : 1);  // scripted runs go as fast as they can
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -137,7 +139,9 @@ int RunPlay(const PlayOptions& o) {
   if (!shapes.Init()) return 1;
 
   int code = 0;
-  {
+  if (!o.shots.empty()) {
+    code = RunShots(o, w.window, shapes, ui);
+  } else {
     SimOptions so;
     so.content = o.content;
     so.save = o.save;
@@ -155,6 +159,7 @@ int RunPlay(const PlayOptions& o) {
     SimGame game(ctx, so, trace, stats);
     if (!game.Load()) return 1;
     SceneDrawer scene(ctx, shapes);
+    ServedBursts bursts(ctx);
     InputFeeder input(ctx);
     Rumble rumble;
     FrameClock clock;
@@ -188,6 +193,7 @@ int RunPlay(const PlayOptions& o) {
             ctx.time().timeScale = 0;
             input.ReleaseAll();
             ctx.stores().Commit();
+            ctx.stores().Checkpoint();
           } else {
             ctx.time().timeScale = savedTimeScale;
           }
@@ -222,7 +228,10 @@ int RunPlay(const PlayOptions& o) {
       ImGui_ImplSDL2_NewFrame();
       ImGui::NewFrame();
       float pointScale = winW > 0 ? float(fbw) / float(winW) : 1.f;
+      Vec3 player;
+      ui.SetKeepClear(scene.playerAt(player), player);
       ui.Draw(ImGui::GetBackgroundDrawList(), pixels, pointScale, scene.camera());
+      bursts.Draw(ImGui::GetBackgroundDrawList(), pixels, pointScale, scene.camera());
       if (paused) DrawPause(ui, window);
       ImGui::Render();
       ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

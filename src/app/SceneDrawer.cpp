@@ -21,6 +21,9 @@ namespace {
 
 constexpr float kFloorY = 0.f;        // the club's floor, where blob shadows lie
 constexpr size_t kMaxShadows = 400;   // beyond this many, small things go without
+constexpr int kPlayerLayer = 8;
+constexpr int kCustomerLayer = 14;    // customers stand on the demand-area layer
+constexpr int kRoleSearchDepth = 4;   // a figure's body sits a few levels under its root
 
 ShapeRenderer::Shape ShapeOf(Renderer::Shape s) {
   switch (s) {
@@ -44,6 +47,27 @@ const Animator* AnimatorFor(const GameObject& o) {
   return nullptr;
 }
 
+bool HasClass(const GameObject& o, const char* word) {
+  for (const auto& c : o.components())
+    if (c->GetClass().name.find(word) != std::string::npos) return true;
+  return false;
+}
+
+// Who a figure is, from its object and the few above it: the player by tag or layer, a
+// customer by its layer (seeded by the customer's root, which keeps its clothes through
+// the pool), staff by the controllers that drive them; anyone else wears its colour.
+Outfit OutfitOf(const GameObject& body, const Color& color) {
+  const Transform* t = &body.transform();
+  for (int up = 0; t && up < kRoleSearchDepth; ++up, t = t->parent()) {
+    const GameObject& o = t->gameObject();
+    if (o.tag == "Player" || o.layer == kPlayerLayer) return Outfit::ForPlayer(color);
+    if (o.layer == kCustomerLayer) return Outfit::ForCustomer(o.handle().index);
+    if (HasClass(o, "Bartender")) return Outfit::ForStaff(Outfit::Role::Bartender, color, o.handle().index);
+    if (HasClass(o, "Waiter")) return Outfit::ForStaff(Outfit::Role::Waiter, color, o.handle().index);
+  }
+  return Outfit::ForStaff(Outfit::Role::Other, color, body.handle().index);
+}
+
 uint32_t Hash(uint32_t x) {
   x ^= x >> 16;
   x *= 0x7feb352du;
@@ -65,8 +89,12 @@ void SceneDrawer::Draw(int width, int height) {
   float dt = _lastTime < 0 ? 0.f : float(time.time - _lastTime);
   _lastTime = time.time;
 
-  _camera = Camera::main();
+  float realDt = _lastUnscaled < 0 ? 0.f : float(time.unscaledTime - _lastUnscaled);
+  _lastUnscaled = time.unscaledTime;
+  Camera* main = Camera::main();
+  _camera = main;
   float aspect = height > 0 ? float(width) / float(height) : 1.f;
+  if (main) _framing.Apply(_ctx, *main, aspect, realDt);
   Vec3 eye(0, 18, -14), forward = glm::normalize(Vec3(0, -18, 14)), up(0, 1, 0);
   float fov = 50, nearClip = 0.3f, farClip = 300;
   Color bg{0.08f, 0.06f, 0.12f, 1};
@@ -87,10 +115,14 @@ void SceneDrawer::Draw(int width, int height) {
   glm::mat4 view = glm::lookAtLH(eye, eye + forward, up);
 
   _shapes.Begin(view, proj, eye);
+  _shapes.SetTime(float(time.unscaledTime));
+  _props.Begin(_shapes, float(time.unscaledTime));
   _figures.Begin(dt);
   _renderers = _shadows = 0;
+  _havePlayer = false;
   for (GameObject* root : _ctx.scene().roots()) Walk(*root, glm::mat4(1));
   _figures.End();
+  _props.End();
   _shapes.End();
 }
 
@@ -110,17 +142,26 @@ void SceneDrawer::Walk(GameObject& o, const glm::mat4& parent) {
         Vec3 scale(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
         feet = glm::scale(feet, Vec3(1) / glm::max(scale, Vec3(1e-4f)));
         float h = r->size.y * scale.y, w = std::max(r->size.x * scale.x, r->size.z * scale.z);
-        _figures.Draw(_shapes, KeyOf(o), anim, feet, h, w, r->color);
+        Outfit outfit = OutfitOf(o, r->color);
+        const FigureDrawer::Pose& pose = _figures.Draw(_shapes, KeyOf(o), anim, feet, h, w, outfit);
         Vec3 at(feet[3]);
+        // Seated with the body raised off the floor (a stage's or a game table's seat): a
+        // stool under the hips, so nobody sits on air.
+        if (pose.sit > 0.5f && at.y > kFloorY + 0.12f) _props.DrawStool(feet, at.y - kFloorY + 0.27f * h);
         if (_shadows++ < kMaxShadows) _shapes.AddShadow(Vec3(at.x, kFloorY, at.z), w * 0.85f);
+        if (outfit.role == Outfit::Role::Player) {
+          _props.DrawPlayerRing(Vec3(at.x, kFloorY, at.z), w);
+          _player = at + Vec3(0, 0.6f * h, 0);
+          _havePlayer = true;
+        }
         continue;
       }
-      glm::mat4 model = glm::scale(glm::translate(m, r->center), r->size);
-      // Broad, flat boxes are floors: they get tiles.
       Bounds b = r->bounds();
       Vec3 ext = b.extents;
-      bool floor = r->shape == Renderer::Shape::Box && ext.x > 2.5f && ext.z > 2.5f && ext.y < 0.3f;
-      _shapes.Add(ShapeOf(r->shape), model, r->color, floor);
+      if (!_props.DrawRenderer(o, *r, m)) {
+        glm::mat4 model = glm::scale(glm::translate(m, r->center), r->size);
+        _shapes.Add(ShapeOf(r->shape), model, r->color);
+      }
       // Small things off the floor (items in hand, flying notes) get a shadow to sit on.
       float footprint = std::max(ext.x, ext.z);
       if (footprint < 0.6f && b.center.y - ext.y > kFloorY + 0.2f && _shadows < kMaxShadows) {
@@ -131,6 +172,8 @@ void SceneDrawer::Walk(GameObject& o, const glm::mat4& parent) {
       if (p->isPlaying()) Particles(*p, m);
     } else if (auto* tr = dynamic_cast<const TrailRenderer*>(c.get())) {
       Trail(*tr);
+    } else {
+      _props.DrawComponent(*c, m);
     }
   }
   for (Transform* child : t.children()) Walk(child->gameObject(), m);

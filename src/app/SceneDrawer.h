@@ -1,13 +1,17 @@
 // Draws the scene from its components: every shown, enabled Renderer as an instanced
 // shape with its colour; characters (a capsule Renderer with an Animator) as posed
-// figures (FigureDrawer); playing particle effects and trails as billboards; soft blob
-// shadows under figures and under small things off the floor. The view is the main
-// camera's pose, which the camera rig (blends, shakes) has set in its late update.
-// Nothing here knows the game's classes, so new content shows without changes.
+// figures (FigureDrawer) in outfits by role (Outfit); furniture, items, pads and the
+// club's lights dressed by the game components they carry (PropDrawer); playing particle
+// effects and trails as billboards; soft blob shadows under figures and under small
+// things off the floor. The view is the main camera's pose, which the camera rig (blends,
+// shakes) has set in its late update. Anything the dressing does not know is drawn as its
+// plain shape, so new content shows without changes.
 #pragma once
 #include <cstddef>
 
+#include "app/CameraFraming.h"
 #include "app/FigureDrawer.h"
+#include "app/PropDrawer.h"
 
 class Camera;
 class Context;
@@ -23,6 +27,11 @@ class SceneDrawer {
   const Camera* camera() const { return _camera; }
   size_t renderersDrawn() const { return _renderers; }
   size_t figuresDrawn() const { return _figures.figureCount(); }
+  // The player's chest in the last Draw; false when no player was drawn.
+  bool playerAt(Vec3& out) const {
+    out = _player;
+    return _havePlayer;
+  }
 
  private:
   void Walk(GameObject& o, const glm::mat4& parent);
@@ -32,7 +41,12 @@ class SceneDrawer {
   Context& _ctx;
   ShapeRenderer& _shapes;
   FigureDrawer _figures;
+  PropDrawer _props;
+  CameraFraming _framing;
+  double _lastUnscaled = -1;
   const Camera* _camera = nullptr;
   double _lastTime = -1;
   size_t _renderers = 0, _shadows = 0;
+  Vec3 _player{0, 0, 0};
+  bool _havePlayer = false;
 };

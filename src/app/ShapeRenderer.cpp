@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 #include "app/Gl.h"
 
@@ -14,14 +15,14 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColor;
-layout(location = 7) in float iPattern;
+layout(location = 7) in vec2 iPattern;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
 out float vPattern;
 void main() {
-  vPattern = iPattern;
+  vPattern = iPattern.x;
   vec4 world = iModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
   vNormal = normalize(mat3(iModel) * aNormal);
@@ -30,7 +31,9 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// One program per surface (MODE: 0 lit, 1 floor tiles, 2 glow, 3 dance floor): the software
+// rasteriser pays for every branch of a shader on every pixel, so each stays straight.
+const char* kFragment = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
@@ -38,27 +41,56 @@ in float vPattern;
 uniform vec3 uLightDir;
 uniform vec3 uCameraPos;
 uniform vec2 uViewport;
+uniform float uTime;
 out vec4 oColor;
 void main() {
   vec3 n = normalize(vNormal);
   vec3 base = vColor.rgb;
-  if (vPattern > 0.5 && n.y > 0.9) {
-    // Floor tiles: a gentle checker with grout lines, so walking reads even when the
-    // camera follows the player.
-    vec2 cell = vWorld.xz / 2.0;
-    vec2 f = fract(cell);
-    float checker = mod(floor(cell.x) + floor(cell.y), 2.0);
-    float grout = step(0.03, f.x) * step(0.03, f.y);
-    base *= mix(0.86, 1.0, grout) * mix(0.93, 1.04, checker);
-  }
+#if MODE == 2
+  // Glow: neon and screens are their own light.
+  oColor = vec4(base * 1.15 + 0.08, vColor.a);
+  return;
+#endif
+#if MODE == 3
+  // A dance floor: tiles that light up in turns in the floor's colour and its neighbours.
+  vec2 cell = floor(vWorld.xz);
+  float k = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
+  float on = step(0.55, fract(k + uTime * 0.7)) * step(0.9, n.y);
+  vec3 hue = 0.5 + 0.5 * cos(6.2831 * (k + vec3(0.0, 0.33, 0.67)));
+  vec2 g = fract(vWorld.xz);
+  float grout = step(0.05, g.x) * step(0.05, g.y) * step(g.x, 0.95) * step(g.y, 0.95);
+  oColor = vec4(mix(base * 0.35, mix(base, hue, 0.5) * 1.2, on) * mix(0.4, 1.0, grout), vColor.a);
+  return;
+#endif
+#if MODE == 1
+  // Floor tiles: a dark checker with thin lit grout, so walking reads even when the
+  // camera follows the player, and everything standing on it stands out.
+  vec2 cell = vWorld.xz / 2.0;
+  vec2 f = fract(cell);
+  float checker = mod(floor(cell.x) + floor(cell.y), 2.0);
+  float grout = step(0.025, f.x) * step(0.025, f.y);
+  base *= mix(mix(1.5, 1.0, grout) * mix(0.82, 1.0, checker) * 0.62, 1.0, step(n.y, 0.9));
+#endif
   float diffuse = max(dot(n, -uLightDir), 0.0);
   // Sky-ground hemisphere ambient keeps shapes readable from every side.
   float hemi = 0.5 + 0.5 * n.y;
   vec3 ambient = mix(vec3(0.30, 0.26, 0.34), vec3(0.55, 0.55, 0.62), hemi);
   vec3 v = normalize(uCameraPos - vWorld);
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
+  float edge = 1.0 - max(dot(n, v), 0.0);
+  float rim = edge * edge * edge * 0.25;
   vec3 c = base * (ambient + 0.75 * diffuse) + rim;
   // A soft vignette keeps the eye on the middle of the club, where the player is.
+#if MODE == 1
+  // Pools of coloured light, one per cell of the floor (painted here rather than blended
+  // on top, which would cost the rasteriser a second pass over the floor).
+  vec2 lc = vWorld.xz / 8.5;
+  vec2 id = floor(lc);
+  float h = fract((id.x * 0.37 + id.y * 0.61) * 1.7);
+  vec2 q = fract(lc) - 0.5;
+  float pool = max(0.0, 1.0 - 4.0 * dot(q, q));
+  vec3 hue = mix(vec3(1.0, 0.18, 0.82), vec3(0.12, 0.85, 1.0), h);
+  c += hue * (pool * pool * 0.17 * step(0.9, n.y));
+#endif
   vec2 uv = gl_FragCoord.xy / uViewport - 0.5;
   c *= 1.0 - 0.45 * dot(uv, uv);
   oColor = vec4(c, vColor.a);
@@ -68,21 +100,43 @@ void main() {
 const char* kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in mat4 iModel;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec2 iKind;
 uniform mat4 uViewProj;
 out vec2 vLocal;
+out vec4 vColor;
+out vec2 vKind;
 void main() {
   vLocal = aPos.xz;
+  vColor = iColor;
+  vKind = iKind;
   gl_Position = uViewProj * (iModel * vec4(aPos, 1.0));
 }
 )";
 
-const char* kShadowFragment = R"(#version 330 core
+// Decals, one program per kind (MODE: 0 blob shadow, 1 ring with inner radius vKind.y,
+// 2 progress ring filled to vKind.y clockwise from the far side, 3 light pool).
+const char* kShadowFragment = R"(
 in vec2 vLocal;
+in vec4 vColor;
+in vec2 vKind;
 out vec4 oColor;
 void main() {
   float d = length(vLocal);
-  float a = smoothstep(1.0, 0.2, d) * 0.35;
-  oColor = vec4(0.0, 0.0, 0.0, a);
+#if MODE == 0
+  float a = smoothstep(1.0, 0.2, d);
+#elif MODE == 3
+  float a = 1.0 - smoothstep(0.0, 1.0, d);
+  a *= a;
+#else
+  float inner = MODE == 1 ? vKind.y : 0.78;
+  float a = smoothstep(inner - 0.04, inner, d) * smoothstep(1.0, 0.95, d);
+#if MODE == 2
+  float turn = fract(atan(vLocal.x, vLocal.y) / 6.2831853 + 1.0);
+  a *= turn <= vKind.y ? 1.0 : 0.22;
+#endif
+#endif
+  oColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
 
@@ -130,9 +184,11 @@ unsigned Compile(unsigned type, const char* src) {
   return s;
 }
 
-unsigned Link(const char* vs, const char* fs) {
+unsigned Link(const char* vs, const char* fs, int mode = -1) {
   unsigned p = glCreateProgram();
-  unsigned v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+  std::string frag = fs;
+  if (mode >= 0) frag = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n" + frag;
+  unsigned v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, frag.c_str());
   glAttachShader(p, v);
   glAttachShader(p, f);
   glLinkProgram(p);
@@ -233,7 +289,7 @@ void ShapeRenderer::Upload(Mesh& m, const std::vector<float>& verts, const std::
   glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 16));
   glVertexAttribDivisor(6, 1);
   glEnableVertexAttribArray(7);
-  glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 20));
+  glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 20));
   glVertexAttribDivisor(7, 1);
   glBindVertexArray(0);
 }
@@ -252,9 +308,11 @@ void ShapeRenderer::BuildMesh(Shape s, bool low) {
 }
 
 bool ShapeRenderer::Init() {
-  _program = Link(kVertex, kFragment);
-  _shadowProgram = Link(kShadowVertex, kShadowFragment);
-  if (!_program || !_shadowProgram) return false;
+  for (int i = 0; i < kSurfaces; ++i) {
+    _programs[i] = Link(kVertex, kFragment, i);
+    _decalPrograms[i] = Link(kShadowVertex, kShadowFragment, i);
+    if (!_programs[i] || !_decalPrograms[i]) return false;
+  }
   for (int i = 0; i < int(Shape::Count); ++i) {
     BuildMesh(Shape(i), false);
     BuildMesh(Shape(i), true);
@@ -309,18 +367,23 @@ void ShapeRenderer::Shutdown() {
     glDeleteBuffers(1, &_quadInstanceVbo);
     _quadVao = _quadVbo = _quadInstanceVbo = 0;
   }
-  if (_program) glDeleteProgram(_program);
-  if (_shadowProgram) glDeleteProgram(_shadowProgram);
+  for (int i = 0; i < kSurfaces; ++i) {
+    if (_programs[i]) glDeleteProgram(_programs[i]);
+    if (_decalPrograms[i]) glDeleteProgram(_decalPrograms[i]);
+    _programs[i] = _decalPrograms[i] = 0;
+  }
   if (_billboardProgram) glDeleteProgram(_billboardProgram);
-  _program = _shadowProgram = _billboardProgram = 0;
+  _billboardProgram = 0;
 }
 
 void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Vec3& cameraPos) {
   _view = view;
   _proj = proj;
   _cameraPos = cameraPos;
-  for (auto& q : _queues) q.clear();
-  _shadows.clear();
+  for (auto& set : _queues)
+    for (auto& q : set) q.clear();
+  for (auto& q : _ghosts) q.clear();
+  for (auto& q : _decals) q.clear();
   _billboards.clear();
   _drawCalls = _instanceCount = _culled = 0;
   // Gribb-Hartmann: the frustum's planes from the rows of view-projection.
@@ -344,23 +407,36 @@ bool ShapeRenderer::Visible(const glm::mat4& model) const {
 }
 
 void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color, bool tiled) {
+  Add(shape, model, color, tiled ? Surface::Tiled : Surface::Lit);
+}
+
+void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color, Surface surface) {
   if (!Visible(model)) {
     ++_culled;
     return;
   }
   Instance in;
-  in.pattern = tiled ? 1.f : 0.f;
+  in.pattern = float(int(surface));
+  in.param = 0;
   const float* m = glm::value_ptr(model);
   for (int i = 0; i < 16; ++i) in.model[i] = m[i];
   in.color[0] = color.r;
   in.color[1] = color.g;
   in.color[2] = color.b;
   in.color[3] = color.a;
+  if (color.a < 0.99f) {
+    _ghosts[int(shape)].push_back(in);
+    return;
+  }
   float extent = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-  _queues[int(shape) * 2 + (extent < 0.45f ? 1 : 0)].push_back(in);
+  _queues[int(surface)][int(shape) * 2 + (extent < 0.45f ? 1 : 0)].push_back(in);
 }
 
 void ShapeRenderer::AddShadow(const Vec3& pos, float radius) {
+  AddDecal(Decal::Shadow, pos, radius, Color{0, 0, 0, 0.35f});
+}
+
+void ShapeRenderer::AddDecal(Decal kind, const Vec3& pos, float radius, const Color& color, float param) {
   Instance in{};
   in.model[0] = radius;
   in.model[5] = 1;
@@ -369,7 +445,13 @@ void ShapeRenderer::AddShadow(const Vec3& pos, float radius) {
   in.model[13] = pos.y + 0.01f;
   in.model[14] = pos.z;
   in.model[15] = 1;
-  _shadows.push_back(in);
+  in.color[0] = color.r;
+  in.color[1] = color.g;
+  in.color[2] = color.b;
+  in.color[3] = color.a;
+  in.pattern = float(int(kind));
+  in.param = param;
+  _decals[int(kind)].push_back(in);
 }
 
 void ShapeRenderer::AddBillboard(const Vec3& pos, float size, const Color& color) {
@@ -391,27 +473,48 @@ void ShapeRenderer::End() {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  glUseProgram(_program);
-  glUniformMatrix4fv(glGetUniformLocation(_program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-  Vec3 light = glm::normalize(Vec3(-0.4f, -1.0f, -0.3f));
-  glUniform3f(glGetUniformLocation(_program, "uLightDir"), light.x, light.y, light.z);
-  glUniform3f(glGetUniformLocation(_program, "uCameraPos"), _cameraPos.x, _cameraPos.y, _cameraPos.z);
   int viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  glUniform2f(glGetUniformLocation(_program, "uViewport"), float(std::max(1, viewport[2])), float(std::max(1, viewport[3])));
+  Vec3 light = glm::normalize(Vec3(-0.4f, -1.0f, -0.3f));
+  auto use = [&](unsigned program) {
+    glUseProgram(program);
+    glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform3f(glGetUniformLocation(program, "uLightDir"), light.x, light.y, light.z);
+    glUniform3f(glGetUniformLocation(program, "uCameraPos"), _cameraPos.x, _cameraPos.y, _cameraPos.z);
+    glUniform2f(glGetUniformLocation(program, "uViewport"), float(std::max(1, viewport[2])), float(std::max(1, viewport[3])));
+    glUniform1f(glGetUniformLocation(program, "uTime"), _time);
+  };
   glDisable(GL_CULL_FACE);  // lathe winding differs between caps; culling saves little here
-  for (int i = 0; i < int(Shape::Count) * 2; ++i) draw(_meshes[i], _queues[i]);
-  // Blob shadows over the floor, blended, without depth writes.
-  if (!_shadows.empty()) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glUseProgram(_shadowProgram);
-    glUniformMatrix4fv(glGetUniformLocation(_shadowProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-    draw(_disc, _shadows);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+  for (int s = 0; s < kSurfaces; ++s) {
+    bool any = false;
+    for (auto& q : _queues[s]) any = any || !q.empty();
+    if (!any) continue;
+    use(_programs[s]);
+    for (int i = 0; i < int(Shape::Count) * 2; ++i) draw(_meshes[i], _queues[s][i]);
   }
+  // Decals over the floor, blended, without depth writes: marks, then light added on top.
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  for (int k : {int(Decal::Shadow), int(Decal::Ring), int(Decal::Progress), int(Decal::Light)}) {
+    if (_decals[k].empty()) continue;
+    glUseProgram(_decalPrograms[k]);
+    glUniformMatrix4fv(glGetUniformLocation(_decalPrograms[k], "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    if (k == int(Decal::Light))
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    draw(_disc, _decals[k]);
+  }
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // Ghosts: see-through shapes over everything solid, one draw per shape.
+  bool anyGhost = false;
+  for (auto& g : _ghosts) anyGhost = anyGhost || !g.empty();
+  if (anyGhost) {
+    use(_programs[int(Surface::Lit)]);
+    for (int i = 0; i < int(Shape::Count); ++i) draw(_meshes[i * 2 + 1], _ghosts[i]);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
   if (!_billboards.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -1,6 +1,9 @@
 // Instanced drawing of the scene's shapes (box, cylinder, sphere, capsule) with one
 // directional light, ambient light and soft blob shadows on the floor, plus soft round
-// billboards (particles, trails) that always face the camera.
+// billboards (particles, trails) that always face the camera. Floor decals (rings, progress
+// rings, light pools) are flat discs shaded in one pass each: alpha-blended marks first,
+// then additive light. Shapes with alpha below 1 are drawn after the solid ones, blended
+// (ghosts of what a pad will build); glowing shapes ignore the light (neon, screens).
 #pragma once
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
@@ -15,8 +18,16 @@ class ShapeRenderer {
   bool Init();  // false when shaders fail (message on stderr)
   void Shutdown();
   void Begin(const glm::mat4& view, const glm::mat4& proj, const Vec3& cameraPos);
+  enum class Surface { Lit, Tiled, Glow, DanceFloor };
+  enum class Decal { Shadow, Ring, Progress, Light };
   // `tiled`: upward faces get the floor's tile pattern.
   void Add(Shape shape, const glm::mat4& model, const Color& color, bool tiled = false);
+  void Add(Shape shape, const glm::mat4& model, const Color& color, Surface surface);
+  // A flat mark on the floor at `pos` of `radius`. Ring: `param` is the inner radius as a
+  // fraction; Progress: a ring whose first `param` (0..1, clockwise from the far side) is
+  // bright; Light: an additive pool of light fading to its rim.
+  void AddDecal(Decal kind, const Vec3& pos, float radius, const Color& color, float param = 0);
+  void SetTime(float seconds) { _time = seconds; }
   // A soft dark disc on the floor at `pos` (y is the floor height).
   void AddShadow(const Vec3& pos, float radius);
   // A camera-facing soft dot of `size` world units across.
@@ -30,7 +41,8 @@ class ShapeRenderer {
   struct Instance {
     float model[16];
     float color[4];
-    float pattern;  // 1: floor tiles on upward faces
+    float pattern;  // Surface, or Decal for decals
+    float param;
   };
   struct Mesh {
     unsigned vao = 0, vbo = 0, ibo = 0, instanceVbo = 0;
@@ -40,13 +52,16 @@ class ShapeRenderer {
   bool Visible(const glm::mat4& model) const;
   void Upload(Mesh& m, const std::vector<float>& verts, const std::vector<unsigned>& idx);
 
-  unsigned _program = 0, _shadowProgram = 0;
+  static constexpr int kSurfaces = 4;  // Surface values, and Decal values
+  unsigned _programs[kSurfaces] = {}, _decalPrograms[kSurfaces] = {};
   Mesh _meshes[int(Shape::Count) * 2];  // per shape: full detail, then small-thing detail
   Mesh _disc;
   unsigned _billboardProgram = 0, _quadVao = 0, _quadVbo = 0, _quadInstanceVbo = 0;
   std::vector<float> _billboards;  // x, y, z, size, r, g, b, a per billboard
-  std::vector<Instance> _queues[int(Shape::Count) * 2];
-  std::vector<Instance> _shadows;
+  std::vector<Instance> _queues[kSurfaces][int(Shape::Count) * 2];  // per surface, per mesh
+  std::vector<Instance> _ghosts[int(Shape::Count)];
+  std::vector<Instance> _decals[kSurfaces];
+  float _time = 0;
   glm::mat4 _view{1}, _proj{1};
   Vec3 _cameraPos{0};
   glm::vec4 _planes[6];

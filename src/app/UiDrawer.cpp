@@ -17,11 +17,14 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/core/Transform.h"
 #include "platform/ui/Ui.h"
 
 namespace {
 
 constexpr float kBaked[4] = {22, 40, 72, 120};  // font sizes baked into the atlas
+constexpr float kBoardMargin = 8;               // framebuffer pixels a board keeps from the edge
+constexpr float kSeeThrough = 0.35f;            // opacity of a board in front of the player
 
 ImU32 Col(const Color& c, float alpha) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alpha, 0.f, 1.f)));
@@ -64,6 +67,12 @@ float UnitScale(const Ui::DrawItem& item, const Quad& q) {
   if (r.size.y > 1e-5f) return (q.max.y - q.min.y) / r.size.y;
   if (r.size.x > 1e-5f) return (q.max.x - q.min.x) / r.size.x;
   return 1;
+}
+
+void OffsetQuad(Quad& q, ImVec2 d) {
+  for (ImVec2& v : q.p) v = ImVec2(v.x + d.x, v.y + d.y);
+  q.min = ImVec2(q.min.x + d.x, q.min.y + d.y);
+  q.max = ImVec2(q.max.x + d.x, q.max.y + d.y);
 }
 
 void FillQuad(ImDrawList* dl, const Quad& q, ImU32 col, float rounding) {
@@ -197,12 +206,24 @@ void DrawText(ImDrawList* dl, const UiDrawer& fonts, const Ui::DrawItem& item, c
   dl->AddText(font, size, pos, Col(t.color, alpha), t.text.c_str(), nullptr, wrap);
 }
 
+// The joystick an element belongs to (itself or its knob's parent), or null.
+const FixedJoystick* JoystickOf(const GameObject& o) {
+  const Transform* t = &o.transform();
+  for (int up = 0; t && up < 3; ++up, t = t->parent())
+    if (auto* j = t->gameObject().GetComponent<FixedJoystick>()) return j;
+  return nullptr;
+}
+
+bool JoystickIdle(const FixedJoystick& j) { return !j.isHeld() && glm::length(j.Direction()) <= 0; }
+
 void DrawJoystick(ImDrawList* dl, const FixedJoystick& j, const Ui::DrawItem& item, const Quad& q, float alpha) {
   ImVec2 c((q.min.x + q.max.x) * 0.5f, (q.min.y + q.max.y) * 0.5f);
   float r = std::min(q.max.x - q.min.x, q.max.y - q.min.y) * 0.5f;
   Vec2 d = j.Direction();
+  // The ring shows only under a finger (or while keys deflect it), as phones do.
   bool active = j.isHeld() || glm::length(d) > 0;
-  float a = alpha * (active ? 1.f : 0.45f);
+  if (!active) return;
+  float a = alpha;
   if (!item.image) {
     dl->AddCircleFilled(c, r, Col(Color{0.05f, 0.03f, 0.1f, 0.28f}, a), 48);
     dl->AddCircle(c, r, Col(Color{1, 1, 1, 0.75f}, a), 48, std::max(2.f, r * 0.04f));
@@ -274,14 +295,60 @@ void UiDrawer::Draw(ImDrawList* dl, Vec2 screen, float ps, const Camera* camera)
     return a.world && a.distance > b.distance;
   });
   ImFont* iconFont = Font(40, true);
+  // The band the screen's top panels (the money counter) take: boards slide in below it,
+  // never under it.
+  float topBand = 0;
   for (const Block& blk : blocks) {
+    if (blk.world) continue;
+    for (size_t i = blk.begin; i < blk.end; ++i) {
+      const Ui::DrawItem& item = items[i];
+      if (!item.onScreen || !item.rect || item.group.alpha <= 0.004f || (!item.image && !item.text)) continue;
+      if (item.image && item.image->color.a <= 0.004f && !item.text) continue;
+      Quad q;
+      if (!MakeQuad(item, screen, ps, nullptr, q)) continue;
+      if (q.min.y <= 4.f / ps && q.max.y - q.min.y < 0.2f * screen.y / ps) topBand = std::max(topBand, q.max.y);
+    }
+  }
+  struct Placed {
+    size_t item;
+    Quad quad;
+  };
+  std::vector<Placed> placed;
+  for (const Block& blk : blocks) {
+    placed.clear();
+    ImVec2 lo(1e9f, 1e9f), hi(-1e9f, -1e9f);
     for (size_t i = blk.begin; i < blk.end; ++i) {
       const Ui::DrawItem& item = items[i];
       if (!item.onScreen || !item.rect || item.group.alpha <= 0.004f) continue;
       if (!item.image && !item.text && !item.object->GetComponent<FixedJoystick>()) continue;
       Quad q;
       if (!MakeQuad(item, screen, ps, blk.world ? camera : nullptr, q)) continue;
-      float alpha = std::clamp(item.group.alpha, 0.f, 1.f);
+      if (const FixedJoystick* j = blk.world ? nullptr : JoystickOf(*item.object); j && JoystickIdle(*j)) continue;
+      placed.push_back({i, q});
+      lo = ImVec2(std::min(lo.x, q.min.x), std::min(lo.y, q.min.y));
+      hi = ImVec2(std::max(hi.x, q.max.x), std::max(hi.y, q.max.y));
+    }
+    if (placed.empty()) continue;
+    float see = 1;
+    if (blk.world) {
+      // A board over something near the screen's edge slides in whole rather than being
+      // cut: a bubble over a customer at the top stays readable.
+      ImVec2 view(screen.x / ps, screen.y / ps), shift = BoardShift(lo, hi, view, kBoardMargin / ps, topBand);
+      if (shift.x != 0 || shift.y != 0)
+        for (Placed& p : placed) OffsetQuad(p.quad, shift);
+      lo = ImVec2(lo.x + shift.x, lo.y + shift.y);
+      hi = ImVec2(hi.x + shift.x, hi.y + shift.y);
+      // Never hide the player: a board in front of it fades.
+      if (_keepClear && camera) {
+        Vec3 at = camera->WorldToScreenPoint(_keepClearAt, screen);
+        ImVec2 k(at.x / ps, (screen.y - at.y) / ps);
+        if (at.z > 0 && k.x > lo.x && k.x < hi.x && k.y > lo.y && k.y < hi.y) see = kSeeThrough;
+      }
+    }
+    for (const Placed& p : placed) {
+      const Ui::DrawItem& item = items[p.item];
+      const Quad& q = p.quad;
+      float alpha = std::clamp(item.group.alpha, 0.f, 1.f) * see;
       ++_items;
       bool isButton = item.object->GetComponent<Button>() != nullptr;
       if (item.image && item.image->enabled()) DrawImage(dl, item, q, alpha, iconFont, isButton);
@@ -289,4 +356,19 @@ void UiDrawer::Draw(ImDrawList* dl, Vec2 screen, float ps, const Camera* camera)
       if (item.text && item.text->enabled()) DrawText(dl, *this, item, q, alpha, UnitScale(item, q));
     }
   }
+}
+
+ImVec2 UiDrawer::BoardShift(ImVec2 lo, ImVec2 hi, ImVec2 view, float margin, float top) {
+  // Only boards at or just past an edge move: one far off the screen belongs to something
+  // out of view and stays there.
+  auto axis = [margin](float a, float b, float from, float size, bool far) {
+    float extent = b - a;
+    if (b < from - extent * 1.5f || a > size + extent * 1.5f) return 0.f;
+    if (a < from + margin) return from + margin - a;
+    if (far && b > size - margin) return std::max(from + margin - a, size - margin - b);
+    return 0.f;
+  };
+  // Sideways both ways; vertically only down from the top: a board is drawn above what it
+  // belongs to, so at the bottom edge its owner is already off the screen.
+  return ImVec2(axis(lo.x, hi.x, 0, view.x, true), axis(lo.y, hi.y, top, view.y, false));
 }

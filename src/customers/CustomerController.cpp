@@ -78,7 +78,9 @@ void CustomerController::GetMission() {
   ++_missionIndex;
 }
 
+// The token was spent on the game or dance: a later room must not take it for a new one.
 void CustomerController::FinishGameRoomMission() {
+  if (CustomerDemandController* d = customerDemandController.Get()) d->haveTicket = false;
   if (_currentMission) _currentMission->delay = 0;
   GetMission();
 }
@@ -87,7 +89,10 @@ void CustomerController::ReturnToPool() {
   // A late arrival or finish can reach a customer that is already back in the pool; a
   // second return would put it on the pool's stack twice and hand it to two visits.
   if (_isFinished) return;
-  if (CustomerDemandController* d = customerDemandController.Get()) d->ResetDemands();
+  if (CustomerDemandController* d = customerDemandController.Get()) {
+    d->CancelDemand();  // an open demand would keep a pooled customer on the staff's lists
+    d->ResetDemands();
+  }
   if (CustomerMissionController* mc = customerMissionController.Get()) mc->ReleasePlaces();
   ++Class().stats.left;
   Class().left.Raise(*this);

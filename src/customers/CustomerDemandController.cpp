@@ -95,6 +95,7 @@ void CustomerDemandController::SetRequestedItems() {
 }
 
 bool CustomerDemandController::GetDrink(Collectable& item) {
+  if (!isDemandStarted) return false;  // served, or given up: the waiter keeps the item
   auto& items = *requestedItems;
   for (int i = int(items.size()) - 1; i >= 0; --i) {
     if (items[size_t(i)].collectableType == item.collectableType && items[size_t(i)].needed > 0) {
@@ -216,7 +217,10 @@ void CustomerDemandController::FinishTicketDemand() {
     _ticketGained = nullptr;
     callback();
   }
-  if (CustomerController* c = Customer()) OnDemandCompleted().Raise(*c);
+  if (CustomerController* c = Customer()) {
+    OnDemandCompleted().Raise(*c);
+    CustomerController::NotifyServed(*c);  // a token handed over serves the visit, as a drink does
+  }
   if (GenericInGameResourceUI* ui = inGameResourceUI.Get()) ui->TurnOff();
 }
 

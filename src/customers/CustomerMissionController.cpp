@@ -16,6 +16,11 @@
 #include "platform/base/Random.h"
 #include "platform/schedule/Scheduler.h"
 #include "platform/core/Transform.h"
+#include "rooms/BlackJackController.h"
+#include "rooms/DanceFloorController.h"
+#include "rooms/FoosballController.h"
+#include "rooms/GameRoomController.h"
+#include "rooms/PoleDanceController.h"
 
 namespace {
 const char* KindName(CollectableType t) {
@@ -78,11 +83,8 @@ void CustomerMissionController::RetryLater(void (CustomerMissionController::*ste
   }, Scheduler::TimeBase::Unscaled);
 }
 
-void CustomerMissionController::NoRoomInThisClub(const char* room) {
-  if (CustomerController* c = Customer()) c->LeaveByExit(std::string("no ") + room + " can be built in this club");
-}
-
 void CustomerMissionController::StartMission(std::shared_ptr<CustomerMission> mission) {
+  PayPoleSeatIfWatched();
   _currentMission = std::move(mission);
   CustomerController* c = Customer();
   if (!_currentMission || !c) return;
@@ -183,15 +185,189 @@ void CustomerMissionController::GotoTable() {
   if (!ok) c->LeaveByExit("cannot walk to seat " + std::to_string(_claimedSeat) + " of " + found->gameObject().Path());
 }
 
-// The rooms (pole dance, dance floor, game room, blackjack and foosball tables) are not
-// part of this club: their missions never unlock, and a bundle that reached one anyway
-// sends its customer out instead of leaving it to wait for ever.
-void CustomerMissionController::GotoPoleDance() { NoRoomInThisClub("pole-dance stage"); }
-void CustomerMissionController::GoToDance() { NoRoomInThisClub("dance floor"); }
-void CustomerMissionController::GoToGameRoom() { NoRoomInThisClub("game room"); }
-void CustomerMissionController::GoToBlackJack() { NoRoomInThisClub("blackjack table"); }
-void CustomerMissionController::GotoFoosball() { NoRoomInThisClub("foosball table"); }
-void CustomerMissionController::GotoDanceArea() { NoRoomInThisClub("dance floor"); }
+template <class T>
+T* CustomerMissionController::FindEmptySit(const std::vector<Ref<T>>& list) {
+  CustomerController* c = Customer();
+  if (!c || !_currentMission) return nullptr;
+  for (const Ref<T>& ref : list) {
+    T* area = ref.Get();
+    if (!area) continue;
+    int i = -1;
+    CustomerSit* s = area->GetEmptySit(i, *c);
+    if (i == -1) continue;
+    index = i;
+    _currentMission->destination = s->sitPoint;
+    return area;
+  }
+  index = -1;
+  return nullptr;
+}
+
+void CustomerMissionController::HoldRoom(Component& room) {
+  _room = &room;
+  _roomStage = RoomStage::Walking;
+}
+
+template <class T>
+void CustomerMissionController::WalkToRoom(T& room, Transform& point, void (*arrive)(T&, CustomerController&)) {
+  CustomerController* c = Customer();
+  HoldRoom(room);
+  Ref<T> target = &room;
+  uint32_t life = c->life();
+  std::weak_ptr<CustomerMission> mission = _currentMission;
+  bool ok = Walk(point, [this, target, life, mission, arrive] {
+    CustomerController* cc = Customer();
+    T* r = target.Get();
+    if (!cc || !r || cc->life() != life || mission.lock() != _currentMission) return;
+    if (_room.Get() != r || _roomStage != RoomStage::Walking) return;  // given up meanwhile
+    _roomStage = RoomStage::Arrived;
+    arrive(*r, *cc);
+  });
+  if (!ok) c->LeaveByExit("cannot walk to " + point.gameObject().Path());
+}
+
+// A watcher whose next mission starts before its seat was released pays now, once: the
+// seat's release and the next mission fall due at the same moment on two clocks.
+void CustomerMissionController::PayPoleSeatIfWatched() {
+  if (_roomStage != RoomStage::Arrived) return;
+  auto* stage = dynamic_cast<PoleDanceController*>(_room.Get());
+  CustomerController* c = Customer();
+  if (!stage || !c) return;
+  _room.Reset();
+  _roomStage = RoomStage::None;
+  stage->EmptySitPoint(*c);
+}
+
+void CustomerMissionController::GotoPoleDance() {
+  CustomerController* c = Customer();
+  LevelManager* level = Level();
+  if (!c || !_currentMission) return;
+  ReleasePlaces();
+  PoleDanceController* stage = level ? FindEmptySit(level->poleDanceControllers) : nullptr;
+  Transform* point = _currentMission->destination.Get();
+  if (!stage || !point) {
+    RetryLater(&CustomerMissionController::GotoPoleDance);
+    return;
+  }
+  WalkToRoom<PoleDanceController>(*stage, *point, [](PoleDanceController& s, CustomerController& cc) {
+    cc.Sit(PoleDanceController::kSitHeight);
+    CustomerMissionController* mc = cc.customerMissionController.Get();
+    float watch = mc && mc->currentMission() ? mc->currentMission()->delay : 0;
+    Ref<PoleDanceController> seat = &s;
+    Ref<CustomerController> who = &cc;
+    uint32_t life = cc.life();
+    Ctx().scheduler().DelayedCall(s, watch, [seat, who, life] {
+      CustomerController* w = who.Get();
+      PoleDanceController* p = seat.Get();
+      if (!w || !p || w->life() != life) return;
+      CustomerMissionController* m = w->customerMissionController.Get();
+      if (!m || m->heldRoom() != p) return;  // already paid when its next mission began
+      m->ForgetRoomPlace(*p);
+      p->EmptySitPoint(*w);
+    }, Scheduler::TimeBase::Unscaled);
+  });
+}
+
+void CustomerMissionController::GoToDance() {
+  CustomerController* c = Customer();
+  LevelManager* level = Level();
+  if (!c || !_currentMission) return;
+  ReleasePlaces();
+  DanceFloorController* floor = level ? FindEmptySit(level->danceFloorControllers) : nullptr;
+  Transform* point = _currentMission->destination.Get();
+  if (!floor || !point) {
+    RetryLater(&CustomerMissionController::GoToDance);
+    return;
+  }
+  WalkToRoom<DanceFloorController>(*floor, *point, [](DanceFloorController& f, CustomerController& cc) { f.Wait(cc); });
+}
+
+// The lines of all game rooms fill place by place: every room's front place before any
+// second place.
+void CustomerMissionController::GoToGameRoom() {
+  CustomerController* c = Customer();
+  LevelManager* level = Level();
+  if (!c || !_currentMission) return;
+  ReleasePlaces();
+  GameRoomController* found = nullptr;
+  Transform* point = nullptr;
+  if (level && !level->gameRoomControllers.empty())
+    if (GameRoomController* first = level->gameRoomControllers.front().Get())
+      for (size_t i = 0; i < first->waitPoints.size() && !found; ++i)
+        for (const Ref<GameRoomController>& ref : level->gameRoomControllers) {
+          GameRoomController* room = ref.Get();
+          if (!room || i >= room->waitPoints.size() || !room->waitPoints[i].isEmpty) continue;
+          point = room->waitPoints[i].sitPoint.Get();
+          if (!point) continue;
+          _currentMission->destination = point;
+          room->FillSitPoint(int(i), *c);
+          found = room;
+          break;
+        }
+  if (!found) {
+    RetryLater(&CustomerMissionController::GoToGameRoom);
+    return;
+  }
+  WalkToRoom<GameRoomController>(*found, *point, [](GameRoomController& r, CustomerController& cc) { r.Wait(cc); });
+}
+
+void CustomerMissionController::GoToBlackJack() {
+  CustomerController* c = Customer();
+  LevelManager* level = Level();
+  if (!c || !_currentMission) return;
+  ReleasePlaces();
+  BlackJackController* table = level ? FindEmptySit(level->blackJackControllers) : nullptr;
+  Transform* point = _currentMission->destination.Get();
+  if (!table || !point) {
+    RetryLater(&CustomerMissionController::GoToBlackJack);
+    return;
+  }
+  WalkToRoom<BlackJackController>(*table, *point, [](BlackJackController& t, CustomerController& cc) { t.Wait(cc); });
+}
+
+void CustomerMissionController::GotoFoosball() {
+  CustomerController* c = Customer();
+  LevelManager* level = Level();
+  if (!c || !_currentMission) return;
+  ReleasePlaces();
+  FoosballController* table = level ? FindEmptySit(level->foosballControllers) : nullptr;
+  Transform* point = _currentMission->destination.Get();
+  if (!table || !point) {
+    RetryLater(&CustomerMissionController::GotoFoosball);
+    return;
+  }
+  WalkToRoom<FoosballController>(*table, *point, [](FoosballController& t, CustomerController& cc) { t.Wait(cc); });
+}
+
+// Sent by the dance floor from its line: the first floor's first free spot, retried every
+// second while none is free. The line place is already the floor's to free.
+void CustomerMissionController::GotoDanceArea() {
+  CustomerController* c = Customer();
+  LevelManager* level = Level();
+  if (!c || !_currentMission) return;
+  _roomStage = RoomStage::SentOn;
+  DanceFloorController* floor =
+      level && !level->danceFloorControllers.empty() ? level->danceFloorControllers.front().Get() : nullptr;
+  int spot = -1;
+  CustomerSit* s = floor ? floor->GetEmptyDancePoints(spot, *c) : nullptr;
+  Transform* point = s && spot != -1 ? s->sitPoint.Get() : nullptr;
+  if (!point) {
+    RetryLater(&CustomerMissionController::GotoDanceArea);
+    return;
+  }
+  _room = floor;
+  Ref<DanceFloorController> target = floor;
+  uint32_t life = c->life();
+  std::weak_ptr<CustomerMission> mission = _currentMission;
+  bool ok = Walk(*point, [this, target, life, mission] {
+    CustomerController* cc = Customer();
+    DanceFloorController* f = target.Get();
+    if (!cc || !f || cc->life() != life || mission.lock() != _currentMission || _room.Get() != f) return;
+    cc->Dance();
+    f->StartDancing(*cc);
+  });
+  if (!ok) c->LeaveByExit("cannot walk to dance spot " + std::to_string(spot) + " of " + floor->gameObject().Path());
+}
 
 void CustomerMissionController::GotoExit() {
   CustomerController* c = Customer();
@@ -215,9 +391,22 @@ void CustomerMissionController::GotoExit() {
 }
 
 void CustomerMissionController::ReleasePlaces() {
+  CustomerController* c = Customer();
   if (TableController* table = _claimedTable.Get())
-    if (CustomerController* c = Customer()) table->ReleaseSit(_claimedSeat, *c);
+    if (c) table->ReleaseSit(_claimedSeat, *c);
   _claimedTable.Reset();
   _claimedSeat = -1;
   _lastSitTable.Reset();
+  if (auto* room = dynamic_cast<RoomPlaces*>(_room.Get()))
+    if (c) room->ReleasePlace(*c);
+  _room.Reset();
+  _roomStage = RoomStage::None;
 }
+
+void CustomerMissionController::ForgetRoomPlace(const Component& room) {
+  if (_room.Get() != &room) return;
+  _room.Reset();
+  _roomStage = RoomStage::None;
+}
+
+Component* CustomerMissionController::heldRoom() const { return _room.Get(); }

@@ -8,11 +8,25 @@
 #include "platform/core/Context.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
+#include "rooms/RoomRules.h"
 
 namespace {
 const char* NameOf(MissionType t) {
   const char* n = DescribeEnum(t).NameOf(int32_t(t));
   return n ? n : "?";
+}
+
+// The area a mission type needs built before its bundle can ever be drawn.
+const char* PlaceClassOf(MissionType t) {
+  switch (t) {
+    case MissionType::GoToTable: return "TableController";
+    case MissionType::GoToPoleDance: return "PoleDanceController";
+    case MissionType::GoToDance: return "DanceFloorController";
+    case MissionType::GoToGameRoom: return "GameRoomController";
+    case MissionType::BlackJack: return "BlackJackController";
+    case MissionType::Foosball: return "FoosballController";
+    default: return nullptr;
+  }
 }
 }  // namespace
 
@@ -51,6 +65,19 @@ NC_REGISTER(MissionBundle, Component) {
                            mission.missionType == MissionType::BlackJack || mission.missionType == MissionType::Foosball;
         if (roomMission && mission.delay != -1) error(mat + "/delay", "a room mission needs the delay -1 (its room ends it)");
         if (!roomMission && mission.delay < 0) error(mat + "/delay", "must be 0 or more");
+      }
+    }
+    // Against the club's pads: a bundle waiting for a place no pad builds never opens.
+    if (RoomRules::Buildable(c, "Component").empty()) return;
+    for (size_t i = 0; i < m.missionBundles.size(); ++i) {
+      const auto& bundle = m.missionBundles[i];
+      if (!bundle.isActive) continue;
+      for (size_t j = 0; j < bundle.missionTypes.size(); ++j) {
+        const char* place = PlaceClassOf(bundle.missionTypes[j].missionType);
+        if (place && RoomRules::Buildable(c, place).empty())
+          error("/missionBundles/" + std::to_string(i) + "/missionTypes/" + std::to_string(j) + "/missionType",
+                std::string("no pad of this club builds a ") + place + ", so the bundle \"" + bundle.missionName +
+                    "\" can never be drawn");
       }
     }
   });

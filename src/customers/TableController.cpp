@@ -9,9 +9,9 @@
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/base/Log.h"
-#include "platform/schedule/Sequence.h"
 #include "platform/core/Transform.h"
 #include "production/CollectableProducer.h"
+#include "rooms/RoomPayment.h"
 
 NC_REGISTER(TableController, Component) {
   b.Field("producer", &TableController::producer);
@@ -92,20 +92,7 @@ void TableController::Pay(Ref<Transform> from, CollectableType kind) {
                       DescribeEnum(kind).NameOf(int32_t(kind)) + "; nothing paid");
     return;
   }
-  if (*golds <= 0) return;
-  Sequence s = tween::NewSequence();
-  Ref<CollectableProducer> stack = producer;
-  for (int32_t i = 0; i < *golds; ++i) {
-    s.AppendInterval(0.1f);
-    s.AppendCallback([this, stack, from] {
-      CollectableProducer* p = stack.Get();
-      if (!p) return;
-      Transform* point = from.Get();
-      Vec3 at = point ? point->position() : transform().position();
-      p->ProduceCollectable(at + Vec3(0, 1, 0));
-    });
-  }
-  s.SetIgnoreTimeScale(true).SetTarget(*this);
+  RoomPayment::PayAt(*this, RoomPayment::Source::Tables, producer, *golds, from);
 }
 
 int TableController::TakenCount() const {

@@ -9,6 +9,8 @@
 #include "platform/base/Log.h"
 #include "platform/core/Transform.h"
 #include "production/BarController.h"
+#include "rooms/DanceTicketBase.h"
+#include "rooms/GameTicketBase.h"
 
 NC_REGISTER(WorldDemandController, Component) {
   b.Field("drinkBars", &WorldDemandController::drinkBars);
@@ -84,6 +86,9 @@ CustomerController* WorldDemandController::TakeFirst(std::vector<Ref<CustomerCon
 CustomerController* WorldDemandController::GetDrinkCustomer() { return TakeFirst(drinkCustomers); }
 CustomerController* WorldDemandController::GetGameTicketCustomer() { return TakeFirst(chipCustomers); }
 CustomerController* WorldDemandController::GetDanceTicketCustomer() { return TakeFirst(ticketCustomers); }
+
+GameTicketBase* WorldDemandController::GetGameChipBase() const { return gameTicketBase.Get(); }
+DanceTicketBase* WorldDemandController::GetDanceTicketBase() const { return danceTicketBase.Get(); }
 
 BarController* WorldDemandController::BarOf(CollectableType drink) const {
   const Ref<BarController>* bar = drinkBars.Find(drink);

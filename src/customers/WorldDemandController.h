@@ -12,6 +12,8 @@
 
 class BarController;
 class CustomerController;
+class DanceTicketBase;
+class GameTicketBase;
 
 class DrinkBars : public SerializedDictionary<CollectableType, Ref<BarController>> {};
 
@@ -22,9 +24,9 @@ class WorldDemandController : public Component {
   std::vector<Ref<CustomerController>> drinkCustomers;
   std::vector<Ref<CustomerController>> chipCustomers;
   std::vector<Ref<CustomerController>> ticketCustomers;
-  // The chip and dance-ticket machines, set by them when built (not part of this club yet).
-  Ref<Component> gameTicketBase;
-  Ref<Component> danceTicketBase;
+  // The chip and dance-ticket machines, set by them when built; none until then.
+  Ref<GameTicketBase> gameTicketBase;
+  Ref<DanceTicketBase> danceTicketBase;
 
   Event<CustomerController&> playerCompletedRequest;
   Event<CustomerController&> playerJoin;
@@ -37,8 +39,8 @@ class WorldDemandController : public Component {
   CustomerController* GetDrinkCustomer();
   CustomerController* GetGameTicketCustomer();
   CustomerController* GetDanceTicketCustomer();
-  Component* GetGameChipBase() const { return gameTicketBase.Get(); }
-  Component* GetDanceTicketBase() const { return danceTicketBase.Get(); }
+  GameTicketBase* GetGameChipBase() const;
+  DanceTicketBase* GetDanceTicketBase() const;
   BarController* BarOf(CollectableType drink) const;
 
   // Every open demand (taken by a waiter or not), in order of request: for the bot and

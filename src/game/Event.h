@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>  // the handlers
-#include <memory>      // shared slots keep a raise's snapshot valid
+#include <memory>      // shared slots outlive a removal in the middle of a raise
 #include <vector>
 
 template <class... Args>
@@ -22,25 +22,45 @@ class Event {
   }
   bool Unsubscribe(Id id) {
     for (size_t i = 0; i < _slots.size(); ++i)
-      if (_slots[i]->id == id) {
+      if (_slots[i]->id == id && _slots[i]->alive) {
         _slots[i]->alive = false;
-        _slots.erase(_slots.begin() + long(i));
+        if (_raising == 0) _slots.erase(_slots.begin() + long(i));
+        else _sweep = true;  // erased once the outermost raise ends, so indices hold still
         return true;
       }
     return false;
   }
   void Clear() {
     for (auto& s : _slots) s->alive = false;
-    _slots.clear();
+    if (_raising == 0) _slots.clear();
+    else _sweep = true;
   }
-  bool HasSubscribers() const { return !_slots.empty(); }
-  size_t Count() const { return _slots.size(); }
+  bool HasSubscribers() const {
+    for (auto& s : _slots)
+      if (s->alive) return true;
+    return false;
+  }
+  size_t Count() const {
+    size_t n = 0;
+    for (auto& s : _slots) n += s->alive ? 1 : 0;
+    return n;
+  }
 
+  // Walks the list in place (a raise allocates nothing): only the handlers that were there
+  // when it began, skipping any removed meanwhile.
   void Raise(Args... args) const {
-    if (_slots.empty()) return;
-    auto snapshot = _slots;  // handlers may change the list
-    for (auto& s : snapshot)
-      if (s->alive) s->handler(args...);
+    const size_t count = _slots.size();
+    if (count == 0) return;
+    ++_raising;
+    for (size_t i = 0; i < count && i < _slots.size(); ++i) {
+      if (!_slots[i]->alive) continue;
+      std::shared_ptr<Slot> hold = _slots[i];  // the handler may drop the last other owner
+      hold->handler(args...);
+    }
+    if (--_raising == 0 && _sweep) {
+      _sweep = false;
+      std::erase_if(_slots, [](const std::shared_ptr<Slot>& s) { return !s->alive; });
+    }
   }
   void operator()(Args... args) const { Raise(args...); }
 
@@ -50,6 +70,8 @@ class Event {
     bool alive = true;
     Handler handler;
   };
-  std::vector<std::shared_ptr<Slot>> _slots;
+  mutable std::vector<std::shared_ptr<Slot>> _slots;  // swept of removed slots after a raise
   Id _nextId = 0;
+  mutable int _raising = 0;
+  mutable bool _sweep = false;
 };

@@ -9,6 +9,11 @@
 #include "platform/core/Component.h"
 
 class BarController;
+class BlackJackController;
+class DanceFloorController;
+class FoosballController;
+class GameRoomController;
+class PoleDanceController;
 class CustomerSpawnController;
 class FinishController;
 class MissionBundle;
@@ -27,6 +32,11 @@ class LevelManager : public Component {
   std::vector<Ref<Transform>> exitPoints;
   Ref<BarController> barController;  // nothing reads it through the registry
   std::vector<Ref<TableController>> tableControllers;
+  std::vector<Ref<PoleDanceController>> poleDanceControllers;
+  std::vector<Ref<DanceFloorController>> danceFloorControllers;  // the dance-spot errand uses the first
+  std::vector<Ref<GameRoomController>> gameRoomControllers;
+  std::vector<Ref<BlackJackController>> blackJackControllers;
+  std::vector<Ref<FoosballController>> foosballControllers;
   Ref<TrashCan> trashCan;
   Ref<WorldDemandController> worldDemandController;
   Ref<MissionBundle> missionBundle;
@@ -36,6 +46,11 @@ class LevelManager : public Component {
   // Places join when they are built; each also unlocks its kind of customer mission.
   void AddTableController(TableController& tableController);
   void AddDrink(CollectableType drink);
+  void AddPoleDance(PoleDanceController& poleDance);
+  void AddDanceFloor(DanceFloorController& danceFloorController);
+  void AddGameRoom(GameRoomController& gameRoomController);
+  void AddBlackJack(BlackJackController& blackJackController);
+  void AddFoosball(FoosballController& foosballController);
 
   void SetPlayer(Component*) {}  // the player needs nothing from the level here
   void Start() override;

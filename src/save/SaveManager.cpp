@@ -13,6 +13,11 @@ namespace {
 // end-of-frame step can tell which fields changed. Components are few and small.
 struct Tracked {
   Ref<Save::SaveData> component;
+  std::vector<const FieldInfo*> fields;  // SavedFields of its class, listed once
+  std::string name;                      // the object's name the keys were made from
+  std::vector<std::string> keys;         // store key of each field
+  // The encoded value last loaded or written; consulted only while the stored value is
+  // unreadable (the end-of-frame step tells changes apart by fingerprint alone).
   std::vector<std::string> last;
   std::vector<uint64_t> hash;    // fingerprint of the value `last` was encoded from
   std::vector<bool> unreadable;  // the store holds a value that did not fit: keep it until the field changes
@@ -84,12 +89,15 @@ std::string SaveManager::KeyOf(const Save::SaveData& saveData, const FieldInfo& 
 void SaveManager::LoadSaveData(Save::SaveData* saveData) {
   if (!saveData) return;
   SaveStore& store = Ctx().stores().save();
-  auto fieldsOf = SavedFields(saveData->GetClass());
   Tracked t;
   t.component = saveData;
+  t.fields = SavedFields(saveData->GetClass());
+  t.name = saveData->gameObject().name;
+  const auto& fieldsOf = t.fields;
   for (const FieldInfo* f : fieldsOf) {
     void* value = FieldOf(*saveData, *f);
     std::string key = KeyOf(*saveData, *f);
+    t.keys.push_back(key);
     bool unreadable = false;
     switch (store.Get(key, *f, value)) {  // the field's bounds too
       case SaveStore::LoadResult::Loaded: break;
@@ -133,19 +141,21 @@ void SaveManager::WriteChangedFields() {
     Save::SaveData* c = s.tracked[n].component.Get();
     if (!c || c->gameObject().IsDestroyed()) continue;  // its destruction saves it
     c->BeforeSave();
-    auto fieldsOf = SavedFields(c->GetClass());
     Tracked& t = s.tracked[n];
-    for (size_t i = 0; i < fieldsOf.size() && i < t.last.size(); ++i) {
+    const auto& fieldsOf = t.fields;
+    if (c->gameObject().name != t.name) {  // renamed: its fields go under the new keys
+      t.name = c->gameObject().name;
+      for (size_t i = 0; i < fieldsOf.size() && i < t.keys.size(); ++i) t.keys[i] = KeyOf(*c, *fieldsOf[i]);
+    }
+    for (size_t i = 0; i < fieldsOf.size() && i < t.keys.size(); ++i) {
       const FieldInfo& f = *fieldsOf[i];
       void* value = FieldOf(*c, f);
-      // Most fields do not change in most frames: a fingerprint tells so without encoding.
+      // Most fields do not change in most frames: a fingerprint tells so without encoding,
+      // and a changed one goes to the store, which skips a value equal to the stored one.
       uint64_t h = fields::Fingerprint(*f.type, value);
       if (h == t.hash[i]) continue;
       t.hash[i] = h;
-      std::string now = Encoded(f, value);
-      if (now == t.last[i]) continue;
-      store.Set(KeyOf(*c, f), *f.type, value);  // refused once per change, not every frame
-      t.last[i] = std::move(now);
+      store.Set(t.keys[i], *f.type, value);  // refused once per change, not every frame
       t.unreadable[i] = false;
     }
   }

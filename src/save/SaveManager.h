@@ -12,7 +12,8 @@
 // really changes, so nothing readable is thrown away.
 //
 // Besides the saves on destruction and Save(), the end of every frame writes each field
-// whose encoded value differs from the one this component last loaded or wrote, so a
+// whose value changed since this component last loaded or wrote it (told by an
+// allocation-free fingerprint; the store skips a value equal to the stored one), so a
 // killed game loses at most its last frame.
 #pragma once
 #include <string>

@@ -10,6 +10,8 @@
 #include "collectables/PlayerCarrySave.h"
 #include "customers/CustomerController.h"
 #include "customers/WorldDemandController.h"
+#include "game/GameData.h"
+#include "game/GameManager.h"
 #include "platform/core/Context.h"
 #include "platform/ui/FixedJoystick.h"
 #include "platform/core/GameObject.h"
@@ -101,20 +103,32 @@ std::array<int, kCollectableTypeCount> CarriedKinds(const PlayerCarrier& carrier
 }
 }  // namespace
 
+// What handing one item of `kind` over is worth: the notes it brings in.
+float BotWorld::ValueOf(CollectableType kind) const {
+  GameManager* gm = GameManager::Instance();
+  GameData* data = gm ? gm->gameData.Get() : nullptr;
+  const int32_t* golds = data ? data->collectableGolds.Find(kind) : nullptr;
+  return golds ? float(std::max(1, *golds)) : 1.f;
+}
+
+// Money per second of walking: a walk of d metres at about 5 m/s, plus a second or so at
+// the far end to hand over or pick up.
+float BotWorld::PerSecond(float money, float distance) { return money / (1.f + distance / 5.f); }
+
 bool BotWorld::NearestServable(const PlayerCarrier& carrier, const Vec3& from, Vec3& at) const {
   WorldDemandController* w = _demands.Get();
   if (!w) return false;
   auto carried = CarriedKinds(carrier);
-  float best = 1e9f;
+  float best = 0;
   for (const auto& d : w->OpenDemands()) {
     if (d.kind == CollectableType::Money || carried[size_t(d.kind)] == 0 || !d.customer) continue;
-    float dist = FlatDistance(from, d.position);
-    if (dist < best) {
-      best = dist;
+    float score = PerSecond(ValueOf(d.kind), FlatDistance(from, d.position));
+    if (score > best) {
+      best = score;
       at = d.position;
     }
   }
-  return best < 1e9f;
+  return best > 0;
 }
 
 bool BotWorld::NearestWantedCounter(const Vec3& from, Vec3& at) const {
@@ -126,27 +140,30 @@ bool BotWorld::NearestWantedCounter(const Vec3& from, Vec3& at) const {
   for (const auto& d : w->OpenDemands())
     if (d.customer) ++wanted[size_t(d.kind)];
   auto carried = CarriedKinds(*carrier);
-  float best = 1e9f;
+  int room = carrier->capacity() - carrier->CarriedCount();
+  float best = 0;
   for (auto& ref : _counters) {
     CollectPoint* c = ref.Get();
     if (!c || !c->gameObject().activeInHierarchy() || c->Count() == 0) continue;
     size_t k = size_t(c->collectableType);
-    if (wanted[k] <= carried[k]) continue;
-    float dist = FlatDistance(from, c->transform().position());
-    if (dist < best) {
-      best = dist;
+    int useful = std::min({wanted[k] - carried[k], c->Count(), std::max(1, room)});
+    if (useful <= 0) continue;
+    float score = PerSecond(ValueOf(c->collectableType) * float(useful), FlatDistance(from, c->transform().position()));
+    if (score > best) {
+      best = score;
       at = c->transform().position();
     }
   }
-  return best < 1e9f;
+  return best > 0;
 }
 
-bool BotWorld::RichestMoneyStack(const Vec3& from, Vec3& at, int& notes) const {
+bool BotWorld::RichestMoneyStack(const Vec3& from, Vec3& at, int& notes, float fill) const {
   float best = 0;
   bool found = false;
   for (auto& ref : _moneyStacks) {
     CollectableProducer* s = ref.Get();
     if (!s || !s->gameObject().activeInHierarchy() || s->Count() == 0) continue;
+    if (float(s->Count()) < fill * float(s->maxSize)) continue;
     float score = float(s->Count()) / (2.f + FlatDistance(from, s->transform().position()));
     if (score > best) {
       best = score;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/Handle.h"
+#include "game/CollectableType.h"
 #include "platform/base/Math.h"
 
 class CollectPoint;
@@ -30,13 +31,19 @@ class BotWorld {
 
   // The pad open for payment, where to stand on it and what it still asks for.
   bool OpenPad(Vec3& at, int& remaining) const;
-  // The nearest waiting customer who wants something the carrier holds.
+  // The waiting customer worth most money per second of walking among those who want
+  // something the carrier holds (drinks, chips and dance tickets alike).
   bool NearestServable(const PlayerCarrier& carrier, const Vec3& from, Vec3& at) const;
-  // The nearest counter holding a drink some waiting customer wants.
+  // The counter or token machine worth most per second of walking, for what waiting
+  // customers want beyond what the carrier holds.
   bool NearestWantedCounter(const Vec3& from, Vec3& at) const;
   // The money stack most worth walking to (notes per metre).
-  bool RichestMoneyStack(const Vec3& from, Vec3& at, int& notes) const;
+  // Only stacks filled to at least `fill` of their size count.
+  bool RichestMoneyStack(const Vec3& from, Vec3& at, int& notes, float fill = 0) const;
   bool WaitingSpot(Vec3& at) const;
+
+  float ValueOf(CollectableType kind) const;
+  static float PerSecond(float money, float distance);
 
  private:
   void Scan();

@@ -106,6 +106,13 @@ void GreedyBot::Plan() {
     if (_world->NearestServable(*carrier, _pos, at)) next = {"serve customer", at, 0.9f, 80};
   }
 
+  // 3b. A money stack about to overflow: every note past its top is lost for good.
+  if (next.priority < 75) {
+    Vec3 at;
+    int notes = 0;
+    if (_world->RichestMoneyStack(_pos, at, notes, 0.8f)) next = {"collect money", at, 0.6f, 75};
+  }
+
   // 4. Fetch drinks that waiting customers want from a counter that has them.
   if (next.priority < 70 && !full) {
     Vec3 at;

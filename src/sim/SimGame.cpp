@@ -1,10 +1,12 @@
 #include "sim/SimGame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Context.h"
 #include "platform/core/Scene.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/services/Analytics.h"
 #include "platform/stores/Stores.h"
 #include "platform/base/Time.h"
@@ -56,6 +58,7 @@ bool SimGame::Load() {
   });
   if (GameManager* gm = GameManager::Instance())
     gm->OnGameStateChanged.Subscribe([this](GameState, GameState now) {
+      if (now == GameState::Menu) _menuShown = true;
       Event(std::string("State:") + DescribeEnum(GameState{}).NameOf(int32_t(now)));
     });
   for (GameObject* root : _ctx.scene().roots()) {
@@ -63,19 +66,28 @@ bool SimGame::Load() {
     for (BuildableArea* pad : root->GetComponentsInChildren<BuildableArea>(true)) _pads.push_back({Ref<BuildableArea>(pad), false});
     for (auto* s : root->GetComponentsInChildren<CustomerSpawnController>(true)) _spawners.push_back(Ref<CustomerSpawnController>(s));
   }
-  BuildableArea::OnCreateBuilding().Subscribe([this] { RecordBuiltPads(); });
+  BuildableArea::OnCreateBuilding().Subscribe([this] {
+    _builtThisFrame = true;
+    RecordBuiltPads();
+  });
+  _navRebuilds = _ctx.navigation().rebuilds();
+  _rooms.Attach(_stats);
   // A visit may hold several drink orders; the report counts customers served, once a visit.
+  _servedThisVisit.reserve(1024);
   CustomerController::OnCustomerSpawned().Subscribe([this](CustomerController& c) {
     ++_stats.customersSpawned;
-    _servedThisVisit.erase(c.handle());
+    std::erase(_servedThisVisit, c.handle());
     Event("CustomerSpawned");
   });
   CustomerController::OnCustomerServed().Subscribe([this](CustomerController& c) {
-    if (_servedThisVisit.insert(c.handle()).second) ++_stats.customersServed;
+    if (std::find(_servedThisVisit.begin(), _servedThisVisit.end(), c.handle()) == _servedThisVisit.end()) {
+      _servedThisVisit.push_back(c.handle());
+      ++_stats.customersServed;
+    }
     Event("CustomerServed");
   });
   CustomerController::OnCustomerLeft().Subscribe([this](CustomerController& c) {
-    _servedThisVisit.erase(c.handle());
+    std::erase(_servedThisVisit, c.handle());
     Event("CustomerLeft");
   });
   // Headless, even without a playing bot, the runner taps to start so the game reaches
@@ -85,6 +97,7 @@ bool SimGame::Load() {
 }
 
 void SimGame::BeforeFrame() {
+  _builtThisFrame = false;
   if (_bot) _bot->BeforeFrame();
 }
 
@@ -124,11 +137,18 @@ void SimGame::AfterFrame() {
     _stats.start.padsBuilt = PadsBuilt();
     if (PlayerCarrier* carrier = _carrier.Get()) _stats.start.carried = carrier->CarriedCount();
   }
+  if (uint64_t n = _ctx.navigation().rebuilds(); n != _navRebuilds) {
+    _navRebuilds = n;
+    _builtThisFrame = true;
+  }
 #ifndef NDEBUG
   CheckInvariants();  // every frame in debug builds; release checks at the end of the run
 #else
   if (_options.checkEveryFrame) CheckInvariants();
 #endif
+  _rooms.AfterFrame([this](const std::string& v) {
+    if (_stats.violations.size() < 50) _stats.violations.push_back("frame " + std::to_string(_ctx.time().frameCount) + ": " + v);
+  });
   if (t.time >= _nextSample) {
     _nextSample = t.time + 5.0;
     _stats.series.push_back({t.time, Balance(), _stats.moneyEarned});
@@ -195,6 +215,7 @@ void SimGame::CheckInvariants() {
   for (auto& ref : _spawners)
     if (CustomerSpawnController* s = ref.Get()) s->CheckInvariants(customerProblems);
   for (auto& p : customerProblems) violation(p);
+  _rooms.Check(violation);
   // Every built pad's building stands in the club.
   for (auto& p : _pads) {
     BuildableArea* pad = p.pad.Get();

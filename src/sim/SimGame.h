@@ -3,11 +3,11 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/base/Handle.h"
+#include "sim/RoomStats.h"
 
 class Bot;
 class BuildableArea;
@@ -29,6 +29,9 @@ class SimGame {
   void AfterFrame();    // observation and invariant checks
   void Finish();        // end-of-run snapshot
   SimSnapshot Snapshot() const;  // money, playtime and pads as they stand
+  // This frame built a pad or rebuilt the navigation mesh (not a steady frame).
+  bool BuiltThisFrame() const { return _builtThisFrame; }
+  bool menuShown() const { return _menuShown; }
 
  private:
   void Event(const std::string& name, const std::string& fields = "");
@@ -50,8 +53,12 @@ class SimGame {
     bool recorded = false;
   };
   std::vector<PadSeen> _pads;
-  std::set<Handle> _servedThisVisit;
+  std::vector<Handle> _servedThisVisit;  // a list kept between frames: observing allocates nothing
   std::vector<Ref<CustomerSpawnController>> _spawners;
+  bool _builtThisFrame = false;
+  bool _menuShown = false;
+  uint64_t _navRebuilds = 0;
+  RoomStats _rooms;
 };
 
 // The player's profile database when no --save is given.

@@ -1,6 +1,7 @@
 // nightclub sim: headless, deterministic runs of the club, one or many.
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include "platform/core/Scene.h"
 #include "platform/base/Time.h"
 #include "platform/stores/Stores.h"
+#include "sim/AllocationCount.h"
+#include "sim/RoomStats.h"
 #include "sim/SimGame.h"
 #include "sim/SimOptions.h"
 #include "sim/SimStats.h"
@@ -28,9 +31,18 @@ using nlohmann::json;
 
 namespace {
 
+// Taken during static initialisation, as close to the process start as the program gets.
+const auto gProcessStart = std::chrono::steady_clock::now();
+
 std::string TempPath(const std::string& stem, uint64_t seed, const char* ext) {
   auto dir = std::filesystem::temp_directory_path();
   return (dir / ("nightclub-" + stem + "-" + std::to_string(seed) + "-" + std::to_string(::getpid()) + ext)).string();
+}
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
 double Percentile(std::vector<float> v, double p) {
@@ -69,7 +81,7 @@ json ReportJson(const SimStats& s) {
   for (auto& u : s.unlocks)
     unlocks.push_back({{"index", u.index}, {"area", u.area}, {"game_seconds", u.gameSeconds}, {"restored", u.restored}});
   auto snap = [](const SimSnapshot& x) { return json{{"money", x.money}, {"playtime", x.playtime}, {"pads_built", x.padsBuilt}, {"carried", x.carried}}; };
-  return {{"seed", s.seed},
+  json report = {{"seed", s.seed},
           {"content", s.content},
           {"bot", s.bot},
           {"game_seconds", s.gameSeconds},
@@ -85,11 +97,25 @@ json ReportJson(const SimStats& s) {
            {{"p50", s.frameMs.Percentile(0.5)},
             {"p95", s.frameMs.Percentile(0.95)},
             {"p99", s.frameMs.Percentile(0.99)},
-            {"max", s.frameMs.max()}}},
+            {"max", s.frameMs.max()},
+            {"max_at_frame", s.slowestFrame}}},
+          {"frame_cpu_ms",
+           {{"p50", s.frameCpuMs.Percentile(0.5)},
+            {"p99", s.frameCpuMs.Percentile(0.99)},
+            {"max", s.frameCpuMs.max()}}},
+          // null when the binary cannot count (a sanitizer build) or no frame was steady
+          {"allocs_per_frame", s.allocationsCounted && s.steadyFrames > 0
+                                   ? json(double(s.steadyAllocations) / double(s.steadyFrames))
+                                   : json(nullptr)},
+          {"allocations", {{"steady_frames", s.steadyFrames}, {"allocating_frames", s.allocatingFrames},
+                           {"total", s.steadyAllocations}}},
+          {"startup_ms", s.startupMs >= 0 ? json(s.startupMs) : json(nullptr)},
           {"invariants", {{"ok", s.violations.empty()}, {"violations", s.violations}}},
           {"store", {{"ok", s.stored}, {"error", s.storeError}, {"stored_game_seconds", s.storedSeconds}}},
           {"peak_rss_kb_by_game_hour", s.peakRssKbByHour},
           {"exit_code", s.exitCode}};
+  RoomStats::AddToReport(s, report);
+  return report;
 }
 
 bool WriteFile(const std::string& path, const std::string& text) {
@@ -118,7 +144,9 @@ struct TempProfile {
 
 // One run in this process. Returns the exit code (0 ok, 1 could not start or could not
 // store its progress, 3 invariant broken).
-int RunOne(const SimOptions& o, SimStats& stats, bool progress) {
+// `started`: when this run's process began (a forked run: when it was forked).
+int RunOne(const SimOptions& o, SimStats& stats, bool progress,
+           std::chrono::steady_clock::time_point started = gProcessStart) {
   stats.seed = o.seed;
   stats.content = o.content;
   stats.bot = o.bot;
@@ -147,13 +175,33 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress) {
     uint64_t commits = stores.commits();
     double nextHour = 3600;
     auto wallStart = std::chrono::steady_clock::now();
+    stats.allocationsCounted = allocations::Counted();
+    const uint64_t warmUpFrames = 60 * 60;  // the first game minute fills pools and lists
+    float slowest = -1;
     for (uint64_t i = 0; i < frames && !ctx.quitRequested; ++i) {
       auto t0 = std::chrono::steady_clock::now();
+      const double c0 = ThreadCpuMs();
       game.BeforeFrame();
+      uint64_t a0 = allocations::ThisThread();
       ctx.RunFrame(1.f / 60.f);
+      uint64_t made = allocations::ThisThread() - a0;
       game.AfterFrame();
+      const double c1 = ThreadCpuMs();
       auto t1 = std::chrono::steady_clock::now();
-      stats.frameMs.Add(std::chrono::duration<float, std::milli>(t1 - t0).count());
+      const float ms = std::chrono::duration<float, std::milli>(t1 - t0).count();
+      stats.frameMs.Add(ms);
+      stats.frameCpuMs.Add(float(c1 - c0));
+      if (ms > slowest) {
+        slowest = ms;
+        stats.slowestFrame = ctx.time().frameCount;
+      }
+      if (stats.startupMs < 0 && game.menuShown())
+        stats.startupMs = std::chrono::duration<double, std::milli>(t1 - started).count();
+      if (ctx.time().frameCount > warmUpFrames && !game.BuiltThisFrame()) {
+        ++stats.steadyFrames;
+        stats.steadyAllocations += made;
+        if (made) ++stats.allocatingFrames;
+      }
       if (stores.commitFailing()) break;
       if (stores.commits() != commits) {
         commits = stores.commits();
@@ -226,7 +274,7 @@ int RunMany(const SimOptions& o) {
     pid_t pid = ::fork();
     if (pid == 0) {
       SimStats s;
-      int code = RunOne(one, s, false);
+      int code = RunOne(one, s, false, std::chrono::steady_clock::now());
       WriteFile(reports[size_t(i)], ReportJson(s).dump());
       std::fflush(nullptr);
       ::_exit(code);
@@ -294,6 +342,7 @@ int RunMany(const SimOptions& o) {
               Percentile(earned, 0.9));
   std::printf("customers served: median %.0f (p10 %.0f, p90 %.0f)\n", Percentile(served, 0.5), Percentile(served, 0.1),
               Percentile(served, 0.9));
+  RoomStats::PrintSummary(all);
   float broken = 0;
   for (float v : violations) broken += v;
   std::printf("invariant failures: %.0f\n", broken);

@@ -72,9 +72,24 @@ struct SimStats {
   int64_t moneySpent = 0;
   int64_t customersSpawned = 0;
   int64_t customersServed = 0;
+  // Per paying source (tables, game room, foosball, blackjack, dance floor, pole dance):
+  // notes that landed on its stacks, and services it was paid for.
+  std::array<int64_t, 6> moneyBySource{};
+  std::array<int64_t, 6> servedBySource{};
   std::vector<SimUnlock> unlocks;
   std::vector<SimSample> series;   // sampled every few game seconds, for the plot
   FrameTimes frameMs;  // wall cost of each frame's game logic
+  // The same frames in this thread's processor time: on a busy machine the wall figure
+  // also holds the time the thread waited for a core, this one does not (nor disk waits).
+  FrameTimes frameCpuMs;
+  uint64_t slowestFrame = 0;   // frame number of the wall maximum
+  // Heap allocations inside the game's frame, over the steady frames: after the first
+  // game minute, leaving out frames that build a pad or rebuild the navigation mesh.
+  bool allocationsCounted = false;
+  uint64_t steadyFrames = 0;
+  uint64_t steadyAllocations = 0;
+  uint64_t allocatingFrames = 0;
+  double startupMs = -1;       // process start to the end of the first frame in Menu
   std::vector<std::string> violations;
   std::vector<long> peakRssKbByHour;  // peak resident memory at the end of each game hour
   // What the profile really holds: false when a commit failed, and then `end` is the state

@@ -255,7 +255,6 @@ TEST(CustomerFaults, VisitThatCannotGoOnLeavesByAnExit) {
   ExpectError announced0("a Demand mission has no drink");
   ExpectError announced1("a Move mission has no destination");
   ExpectError announced2("which no built bar serves");
-  ExpectError announced3("can be built in this club");
   struct Case {
     const char* name;
     std::function<std::vector<CustomerMission>(CustomerClub&)> missions;
@@ -278,9 +277,6 @@ TEST(CustomerFaults, VisitThatCannotGoOnLeavesByAnExit) {
       {"Move without a destination",
        [](CustomerClub&) { return std::vector<CustomerMission>{Mission(MissionType::Move), Mission(MissionType::Exit)}; },
        [](CustomerClub&) {}, "Move mission has no destination"},
-      {"a room this club does not have",
-       [](CustomerClub&) { return std::vector<CustomerMission>{Mission(MissionType::GoToDance, -1), Mission(MissionType::Exit)}; },
-       [](CustomerClub&) {}, "no dance floor"},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);

@@ -10,6 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "building/BuildableArea.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/view/Camera.h"
+#include "sim/GameBoot.h"
+#include "ui/GenericInGameResourceUI.h"
+
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
@@ -61,6 +71,47 @@ double DifferentFraction(const Picture& a, const Picture& b) {
                 std::abs(int(a.rgb[i + 2]) - int(b.rgb[i + 2])) > 24;
   return double(diff) / double(a.rgb.size() / 3);
 }
+
+// The club as `play` boots it, run headless here for the same frames, so a test knows
+// where a thing of the scene must appear in the shot: the camera's projection of it.
+class Headless {
+ public:
+  Headless(const std::string& content, int frames) {
+    _ctx.input().SetScreen(Vec2(720, 1280), 160);
+    _ok = BootGame(_ctx, std::string(NC_SOURCE_DIR) + "/" + content);
+    for (int i = 0; _ok && i < frames; ++i) _ctx.RunFrame(1.f / 60.f);
+  }
+  ~Headless() { _ctx.Quit(); }
+  bool ok() const { return _ok; }
+  Context& ctx() { return _ctx; }
+  GameObject* Find(const std::string& name) {
+    std::vector<GameObject*> open(_ctx.scene().roots().begin(), _ctx.scene().roots().end());
+    while (!open.empty()) {
+      GameObject* o = open.back();
+      open.pop_back();
+      if (o->name == name) return o;
+      for (Transform* c : o->transform().children()) open.push_back(&c->gameObject());
+    }
+    return nullptr;
+  }
+  static Vec3 ChildPosition(GameObject& o, const std::string& name) {
+    for (Transform* c : o.transform().children())
+      if (c->gameObject().name == name) return c->position();
+    ADD_FAILURE() << o.name << " has no child " << name;
+    return o.transform().position();
+  }
+  // Pixels from the top-left of the shot; z < 0 behind the camera.
+  Vec3 Project(const Vec3& world) {
+    Camera* cam = Camera::main();
+    if (!cam) return Vec3(-1, -1, -1);
+    Vec3 p = cam->WorldToScreenPoint(world, Vec2(720, 1280));
+    return Vec3(p.x, 1280 - p.y, p.z);
+  }
+
+ private:
+  Context _ctx;
+  bool _ok = false;
+};
 
 class PlayScreenshot : public ::testing::Test {
  protected:
@@ -134,6 +185,82 @@ TEST_F(PlayScreenshot, FixtureShowsFiguresItemsBoardsAndButtons) {
     }
   EXPECT_GT(blue, 400u) << "the player figure is missing";
   EXPECT_NE(Log("fixture").find("4 figures"), std::string::npos) << Log("fixture");
+}
+
+TEST_F(PlayScreenshot, DemandBubblesAreDrawnWhereTheirCustomersAreAndNeverCutByTheTop) {
+  Headless scene("tests/frontend/fixture", 20);
+  ASSERT_TRUE(scene.ok());
+  GameObject* near = scene.Find("Waiting");
+  GameObject* far = scene.Find("FarWaiting");
+  ASSERT_TRUE(near && far);
+  Vec3 at = scene.Project(Headless::ChildPosition(*near, "Bubble"));
+  Vec3 above = scene.Project(Headless::ChildPosition(*far, "Bubble"));
+  ASSERT_GT(at.z, 0);
+  ASSERT_TRUE(at.x > 60 && at.x < 660 && at.y > 160 && at.y < 1220) << at.x << "," << at.y;
+  // The far customer stands at the top edge: its bubble as projected would be cut.
+  ASSERT_LT(above.y, 40) << "the fixture's far bubble is not at the top edge: " << above.y;
+  ASSERT_GT(scene.Project(far->transform().position()).y, 60) << "the far customer is off the screen";
+  ASSERT_TRUE(above.x > 60 && above.x < 660);
+
+  ASSERT_EQ(Play("bubbles", "--content tests/frontend/fixture --frames 20"), 0);
+  Picture p = Shot("bubbles");
+  ASSERT_EQ(p.w, 720);
+  // The bubble is white: its centre band is bright where the camera puts it, and a
+  // stretch of floor to its side is not.
+  int x = int(at.x), y = int(at.y);
+  EXPECT_GT(p.BrightPixels(x - 40, y - 30, x + 40, y + 30), 600u) << "no bubble at " << x << "," << y;
+  EXPECT_LT(p.BrightPixels(x - 40, y + 140, x + 40, y + 200), 100u) << "the floor below the bubble is bright";
+  // The far one slid down whole: bright at the top of the screen above its customer.
+  int fx = int(above.x);
+  EXPECT_GT(p.BrightPixels(fx - 40, 8, fx + 40, 50), 600u) << "the bubble at the top edge is missing or cut";
+}
+
+TEST_F(PlayScreenshot, ABubbleInFrontOfThePlayerLetsThePlayerShowThrough) {
+  Headless scene("tests/frontend/fixture", 20);
+  ASSERT_TRUE(scene.ok());
+  GameObject* player = scene.Find("Player");
+  GameObject* front = scene.Find("InFront");
+  ASSERT_TRUE(player && front);
+  // The player's chest (0.6 of its 1.8 height) and the bubble of the customer in front of
+  // it land on the same spot.
+  Vec3 chest = scene.Project(player->transform().position() + Vec3(0, 1.08f, 0));
+  Vec3 bubble = scene.Project(Headless::ChildPosition(*front, "Bubble"));
+  ASSERT_LT(std::abs(chest.x - bubble.x) + std::abs(chest.y - bubble.y), 20.f) << "the fixture's bubble is not over the player";
+
+  ASSERT_EQ(Play("front", "--content tests/frontend/fixture --frames 20"), 0);
+  Picture p = Shot("front");
+  ASSERT_EQ(p.w, 720);
+  // The player's blue shirt still shows where the white bubble lies over it.
+  size_t blue = 0;
+  for (int y = int(chest.y) - 12; y < int(chest.y) + 12; ++y)
+    for (int x = int(chest.x) - 12; x < int(chest.x) + 12; ++x) {
+      const unsigned char* c = p.At(x, y);
+      blue += c[2] > 150 && c[2] > c[0] + 60;
+    }
+  EXPECT_GT(blue, 150u) << "the bubble hides the player at " << chest.x << "," << chest.y;
+}
+
+TEST_F(PlayScreenshot, TheStartScreenShowsTheClubAndTheFirstPadsPrice) {
+  // The menu's camera frames the club: the open pad's price board is on the screen.
+  Headless club("content", 120);
+  ASSERT_TRUE(club.ok());
+  BuildableArea* open = nullptr;
+  for (GameObject* root : club.ctx().scene().roots())
+    for (BuildableArea* pad : root->GetComponentsInChildren<BuildableArea>())
+      if (!pad->isCreated()) open = pad;
+  ASSERT_NE(open, nullptr);
+  ASSERT_TRUE(open->inGameResourceUI.Get());
+  Vec3 board = club.Project(open->inGameResourceUI->transform().position());
+  ASSERT_GT(board.z, 0);
+  EXPECT_TRUE(board.x > 40 && board.x < 680 && board.y > 40 && board.y < 1240) << board.x << "," << board.y;
+
+  ASSERT_EQ(Play("start", "--frames 120"), 0);
+  Picture p = Shot("start");
+  ASSERT_EQ(p.w, 720);
+  // The price digits are white on the board's dark plate.
+  int x = int(board.x), y = int(board.y);
+  size_t bright = p.BrightPixels(std::max(0, x - 60), std::max(0, y - 25), std::min(720, x + 60), std::min(1280, y + 25));
+  EXPECT_GT(bright, 25u) << "no price text at " << x << "," << y;
 }
 
 TEST_F(PlayScreenshot, BadDragIsRefused) {

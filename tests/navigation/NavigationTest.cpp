@@ -2,6 +2,7 @@
 // off-mesh requests, the path query and avoidance between agents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -353,6 +354,43 @@ TEST_F(NavigationTest, AgentsAvoidEachOther) {
     EXPECT_GT(sideways, 0.2f);                         // stepped aside to pass
     EXPECT_EQ(stillFrames, 0);                         // interpolated: moves every frame
   }
+}
+
+// A rebuild redoes only the tiles under a change, leaves the agents elsewhere walking, and
+// gives the same mesh as building everything again.
+TEST_F(NavigationTest, RebuildRedoesOnlyTheTilesUnderAChange) {
+  Floor(Vec3(0), Vec3(40, 0, 40));  // 7 x 7 tiles of 32 cells of 0.2
+  ASSERT_TRUE(nav.UpdateNav());
+  EXPECT_EQ(nav.tilesBuiltLastRebuild(), 49);
+  ASSERT_TRUE(nav.UpdateNav());  // nothing new: the mesh stands as it is
+  EXPECT_EQ(nav.tilesBuiltLastRebuild(), 0);
+  EXPECT_EQ(nav.rebuilds(), 1u);
+
+  auto& walker = Agent(Vec3(-15, 0, -15), "Walker");
+  ASSERT_TRUE(walker.SetDestination(Vec3(-15, 0, 15)));
+  RunUntil(1, [] { return false; });
+  ASSERT_GT(glm::length(walker.velocity()), 1.f);
+
+  Obstacle({{15, 0.5f, 15}, {2, 1, 2}, 0}, "Table");  // far corner, across a tile edge
+  ASSERT_TRUE(nav.UpdateNav());
+  EXPECT_EQ(nav.rebuilds(), 2u);
+  EXPECT_GE(nav.tilesBuiltLastRebuild(), 1);
+  EXPECT_LE(nav.tilesBuiltLastRebuild(), 4);
+  EXPECT_GT(glm::length(walker.velocity()), 1.f);  // not stopped and placed again
+  EXPECT_TRUE(walker.hasPath());
+
+  auto sorted = [](std::vector<Vec3> t) {
+    std::sort(t.begin(), t.end(), [](const Vec3& a, const Vec3& b) {
+      return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
+    });
+    return t;
+  };
+  std::vector<Vec3> incremental = sorted(nav.MeshTriangles());
+  nav.crowdSettings.maxAgents = 100;  // a new crowd capacity builds every tile afresh
+  ASSERT_TRUE(nav.UpdateNav());
+  EXPECT_EQ(nav.tilesBuiltLastRebuild(), 49);
+  EXPECT_EQ(sorted(nav.MeshTriangles()), incremental);
+  EXPECT_TRUE(walker.isOnNavMesh());
 }
 
 TEST_F(NavigationTest, BuildProblemsAreReportedAndLeaveNoMesh) {

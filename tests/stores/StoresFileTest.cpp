@@ -287,6 +287,31 @@ TEST(Stores, TheContextCommitsAtTheEndOfEachFrameAndAtQuit) {
   }
 }
 
+// A checkpoint waits on the disk, so no commit runs one: a worker folds a long log into
+// the file meanwhile, and pause and quit fold what is left and empty the log.
+TEST(Stores, TheLogIsFoldedIntoTheFileByTheWorkerAndEmptiedAtQuit) {
+  TempDir dir;
+  std::string path = dir / "profile.db";
+  Log log(false, "");
+  Stores stores(path, log);
+  ASSERT_TRUE(stores.persistent());
+  const std::string filler(3000, 'x');  // about a page a frame
+  for (int frame = 1; frame <= 1500; ++frame) {
+    stores.save().Set("blob", filler + std::to_string(frame));
+    stores.Commit();
+  }
+  EXPECT_TRUE(fs::exists(path + "-wal"));
+  for (int i = 0; i < 200 && stores.backgroundCheckpoints() == 0; ++i) usleep(50 * 1000);
+  EXPECT_GE(stores.backgroundCheckpoints(), 1u) << "the worker never folded a log of 1500 frames";
+
+  stores.save().Set("frame", int32_t(1501));
+  stores.Commit();
+  stores.Checkpoint();
+  EXPECT_EQ(fs::file_size(path + "-wal"), 0u);  // emptied: everything is in the file itself
+  EXPECT_EQ(RawDb(path).Query("SELECT value FROM save WHERE key = 'frame'"), "1501");
+  EXPECT_EQ(log.errorCount(), 0u);
+}
+
 TEST(Stores, APathThatCannotBeAFileFailsClearlyAndTheGameStillRuns) {
   ExpectError announced("cannot open profile database");
   TempDir dir;

@@ -1,5 +1,7 @@
 // Base of every behaviour on a scene object. Hooks are called by the Scene in the order
-// written down in Scene.h; a component that does not override a hook costs one virtual call.
+// written down in Scene.h. The frame and contact hooks reach only classes that override
+// them (see ClassInfo::hooks): a subclass of a registered class that overrides one must be
+// registered itself (NC_CLASS and NC_REGISTER).
 #pragma once
 #include "platform/core/FieldRegistry.h"
 #include "platform/base/Handle.h"

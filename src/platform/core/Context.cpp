@@ -111,6 +111,9 @@ void Context::Quit() {
   _quit = true;
   if (_scene) _scene->DestroyAll();
   for (auto& hook : _endOfFrameHooks) hook();
-  if (_stores) _stores->Commit();
+  if (_stores) {
+    _stores->Commit();
+    _stores->Checkpoint();
+  }
   if (_analytics) _analytics->Flush();
 }

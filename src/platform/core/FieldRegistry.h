@@ -22,6 +22,7 @@
 #include "platform/base/Math.h"
 #include "platform/core/Limits.h"  // the bounds fields name in Range()
 
+class Collider;
 class Component;
 class GameObject;
 struct ClassInfo;
@@ -102,9 +103,18 @@ struct RecordInfo {
 using ComponentValidator = std::function<void(const Component&, const std::function<void(const std::string& path, const std::string& message)>& error)>;
 
 struct ClassInfo {
+  // Per-frame and contact hooks a class overrides, so the scene and physics skip the
+  // components that would only run an empty body. Component itself (and so any class
+  // that derives from it without registering) claims them all.
+  enum Hook : uint8_t {
+    kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kTriggerEnter = 8, kTriggerStay = 16, kTriggerExit = 32,
+    kAllHooks = 63,
+  };
   std::string name;
   const ClassInfo* base = nullptr;
   int priority = 0;  // creation order within a batch: lower first
+  uint8_t hooks = kAllHooks;
+  bool Has(Hook h) const { return (hooks & h) != 0; }
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
   std::vector<FieldInfo> fields;                       // declared by this class only
   std::vector<ComponentValidator> validators;
@@ -274,6 +284,22 @@ class ClassBuilder {
   ClassInfo& _info;
 };
 
+// A hook is overridden somewhere between Component and C exactly when `&C::Hook` no longer
+// names Component's member (it names the most derived class that declares it).
+template <class C>
+uint8_t OverriddenHooks() {
+  using Frame = void (Component::*)();
+  using Contact = void (Component::*)(Collider&);
+  uint8_t m = 0;
+  if constexpr (!std::is_same_v<decltype(&C::Update), Frame>) m |= ClassInfo::kUpdate;
+  if constexpr (!std::is_same_v<decltype(&C::FixedUpdate), Frame>) m |= ClassInfo::kFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&C::LateUpdate), Frame>) m |= ClassInfo::kLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&C::OnTriggerEnter), Contact>) m |= ClassInfo::kTriggerEnter;
+  if constexpr (!std::is_same_v<decltype(&C::OnTriggerStay), Contact>) m |= ClassInfo::kTriggerStay;
+  if constexpr (!std::is_same_v<decltype(&C::OnTriggerExit), Contact>) m |= ClassInfo::kTriggerExit;
+  return m;
+}
+
 template <class C, class Base>
 ClassInfo* MakeClassInfo(const char* name, void (*fields)(ClassBuilder<C>&)) {
   static_assert(std::is_base_of_v<Base, C>, "NC_REGISTER names a base the class does not derive from");
@@ -282,6 +308,7 @@ ClassInfo* MakeClassInfo(const char* name, void (*fields)(ClassBuilder<C>&)) {
   if constexpr (!std::is_same_v<C, Base>) {
     info->base = &Base::StaticClass();
     info->priority = info->base->priority;
+    info->hooks = OverriddenHooks<C>();
   }
   if constexpr (!std::is_abstract_v<C>) info->create = [] { return std::unique_ptr<Component>(new C()); };
   ClassBuilder<C> b(*info);

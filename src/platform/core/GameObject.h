@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -60,7 +61,7 @@ class GameObject : public Object {
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
-  bool CompareTag(const std::string& t) const { return tag == t; }
+  bool CompareTag(std::string_view t) const { return tag == t; }  // a literal makes no string
 
   // Path from the scene root, "Club/Bar1/Counter", for messages.
   std::string Path() const;

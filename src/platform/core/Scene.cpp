@@ -17,6 +17,21 @@ bool ByPriority(const Component* a, const Component* b) {
   int pa = a->GetClass().priority, pb = b->GetClass().priority;
   return pa != pb ? pa < pb : false;
 }
+
+bool ByPriorityThenOrder(const Component* a, const Component* b, uint64_t oa, uint64_t ob) {
+  int pa = a->GetClass().priority, pb = b->GetClass().priority;
+  return pa != pb ? pa < pb : oa < ob;
+}
+
+// Each phase walks its list by index: the lists only change in RunStart and when objects
+// are freed (end of frame), so hooks may run freely while they are walked.
+template <void (Component::*Hook)()>
+void RunHook(const std::vector<Component*>& list, bool Component::*live) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c->*live) (c->*Hook)();
+  }
+}
 }  // namespace
 
 Scene::Scene() {
@@ -30,6 +45,8 @@ Scene::~Scene() {
   DestroyAll();
   // Templates and assets never ran; free them without hooks.
   _updateList.clear();
+  _fixedList.clear();
+  _lateList.clear();
   _startQueue.clear();
   _activationQueue.clear();
   _objects.clear();
@@ -109,14 +126,18 @@ void Scene::Refresh(GameObject& o, bool parentActive) {
         }
     }
   }
-  // Children are walked on a copy: a hook may reparent or create objects.
-  auto children = o._transform->_children;
-  for (Transform* child : children) Refresh(child->gameObject(), o._activeInHierarchy);
+  // Children are walked on a copy (a disable hook may reparent or create objects), kept on
+  // one stack shared by the whole walk so that showing and hiding allocate nothing.
+  const size_t base = _walk.size();
+  _walk.insert(_walk.end(), o._transform->_children.begin(), o._transform->_children.end());
+  const size_t end = _walk.size();
+  for (size_t i = base; i < end; ++i) Refresh(_walk[i]->gameObject(), o._activeInHierarchy);
+  _walk.resize(base);
 }
 
 void Scene::FlushActivation() {
   while (!_activationQueue.empty()) {
-    std::vector<Component*> batch;
+    std::vector<Component*> batch = TakeBatch();
     batch.swap(_activationQueue);
     std::stable_sort(batch.begin(), batch.end(), ByPriority);
     for (Component* c : batch) {
@@ -129,7 +150,22 @@ void Scene::FlushActivation() {
       }
       if (c->_enabled && !c->_live) Live(*c);
     }
+    GiveBack(std::move(batch));
   }
+}
+
+// Batches are taken from spare lists that keep their capacity, so the queues never start
+// from empty storage (flushes nest: a hook may create objects, so each level has its own).
+std::vector<Component*> Scene::TakeBatch() {
+  if (_spareBatches.empty()) return {};
+  std::vector<Component*> v = std::move(_spareBatches.back());
+  _spareBatches.pop_back();
+  return v;
+}
+
+void Scene::GiveBack(std::vector<Component*>&& batch) {
+  batch.clear();
+  _spareBatches.push_back(std::move(batch));
 }
 
 void Scene::EndBatch() {
@@ -254,7 +290,10 @@ void Scene::Detach(GameObject& o) {
 void Scene::Free(GameObject& o) {
   // Drop every list entry that names a component of o before the memory goes.
   auto dead = [&](Component* c) { return c->_gameObject == &o; };
-  _updateList.erase(std::remove_if(_updateList.begin(), _updateList.end(), dead), _updateList.end());
+  for (auto& c : o._components)
+    if (c->_started) --_started;
+  for (auto* list : {&_updateList, &_fixedList, &_lateList})
+    list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
   _startQueue.erase(std::remove_if(_startQueue.begin(), _startQueue.end(), dead), _startQueue.end());
   _activationQueue.erase(std::remove_if(_activationQueue.begin(), _activationQueue.end(), dead),
                          _activationQueue.end());
@@ -283,47 +322,28 @@ void Scene::DestroyAll() {
 
 void Scene::RunStart() {
   while (!_startQueue.empty()) {
-    std::vector<Component*> batch;
+    std::vector<Component*> batch = TakeBatch();
     batch.swap(_startQueue);
-    std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
-      int pa = a->GetClass().priority, pb = b->GetClass().priority;
-      return pa != pb ? pa < pb : a->_order < b->_order;
-    });
+    auto before = [](const Component* a, const Component* b) { return ByPriorityThenOrder(a, b, a->_order, b->_order); };
+    std::stable_sort(batch.begin(), batch.end(), before);
     for (Component* c : batch) {
       c->_queuedStart = false;
       // A component disabled before its Start waits until it is enabled again.
       if (c->_started || c->_destroyed || !c->_live) continue;
       c->_started = true;
-      auto pos = std::upper_bound(_updateList.begin(), _updateList.end(), c, [](const Component* a, const Component* b) {
-        int pa = a->GetClass().priority, pb = b->GetClass().priority;
-        return pa != pb ? pa < pb : a->_order < b->_order;
-      });
-      _updateList.insert(pos, c);
+      ++_started;
+      const ClassInfo& cls = c->GetClass();
+      auto join = [&](std::vector<Component*>& list) { list.insert(std::upper_bound(list.begin(), list.end(), c, before), c); };
+      if (cls.Has(ClassInfo::kUpdate)) join(_updateList);
+      if (cls.Has(ClassInfo::kFixedUpdate)) join(_fixedList);
+      if (cls.Has(ClassInfo::kLateUpdate)) join(_lateList);
       c->Start();
     }
+    GiveBack(std::move(batch));
     // Components made by a Start hook start in this same phase, before any Update.
   }
 }
 
-// The update list only changes in RunStart and when objects are freed (end of frame), so
-// walking it by index is safe while hooks run.
-void Scene::RunUpdate() {
-  for (size_t i = 0; i < _updateList.size(); ++i) {
-    Component* c = _updateList[i];
-    if (c->_live) c->Update();
-  }
-}
-
-void Scene::RunFixedUpdate() {
-  for (size_t i = 0; i < _updateList.size(); ++i) {
-    Component* c = _updateList[i];
-    if (c->_live) c->FixedUpdate();
-  }
-}
-
-void Scene::RunLateUpdate() {
-  for (size_t i = 0; i < _updateList.size(); ++i) {
-    Component* c = _updateList[i];
-    if (c->_live) c->LateUpdate();
-  }
-}
+void Scene::RunUpdate() { RunHook<&Component::Update>(_updateList, &Component::_live); }
+void Scene::RunFixedUpdate() { RunHook<&Component::FixedUpdate>(_fixedList, &Component::_live); }
+void Scene::RunLateUpdate() { RunHook<&Component::LateUpdate>(_lateList, &Component::_live); }

@@ -11,6 +11,8 @@
 //    phase; one created during the Start phase (a restored pay pad revealing its building)
 //    starts in that same phase, so everything alive before the first Update has started.
 //    Update and LateUpdate follow priority, then creation order.
+//    Each frame phase visits only the components whose class overrides its hook (read
+//    from the class registration), so a club of mostly passive components costs little.
 //  - Destroy is deferred to the end of the frame: children first, OnDisable then OnDestroy,
 //    only on components that were created. Quitting destroys the whole scene.
 // Templates and data assets live under hidden roots, so their components are never created.
@@ -56,7 +58,11 @@ class Scene {
   void ProcessDestroys();
 
   bool isQuitting() const { return _quitting; }
-  size_t liveComponentCount() const { return _updateList.size() + _startQueue.size(); }
+  size_t liveComponentCount() const { return _started + _startQueue.size(); }
+  // Components each frame phase visits: started ones whose class overrides that hook.
+  size_t updateCount() const { return _updateList.size(); }
+  size_t fixedUpdateCount() const { return _fixedList.size(); }
+  size_t lateUpdateCount() const { return _lateList.size(); }
 
   // Internal: called by GameObject/Transform when activation may have changed.
   void OnHierarchyChanged(GameObject& root);
@@ -72,6 +78,8 @@ class Scene {
   void Detach(GameObject& o);
   void Free(GameObject& o);
   void Live(Component& c);
+  std::vector<Component*> TakeBatch();
+  void GiveBack(std::vector<Component*>&& batch);
 
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<GameObject*> _roots;
@@ -79,8 +87,14 @@ class Scene {
   GameObject* _assets = nullptr;
   std::vector<Component*> _activationQueue;
   std::vector<Component*> _startQueue;
-  std::vector<Component*> _updateList;  // sorted by (priority, order)
+  // Started components by the hooks their class overrides, each sorted by (priority, order).
+  std::vector<Component*> _updateList;
+  std::vector<Component*> _fixedList;
+  std::vector<Component*> _lateList;
+  size_t _started = 0;  // started and not yet freed
   std::vector<GameObject*> _destroyQueue;
+  std::vector<Transform*> _walk;  // children still to refresh, for every level of the walk
+  std::vector<std::vector<Component*>> _spareBatches;
   uint64_t _nextOrder = 1;
   int _batchDepth = 0;
   bool _quitting = false;

@@ -46,6 +46,7 @@ NC_RECORD_DEFINE(NavMeshBuildSettings) {
   b.Field("maxEdgeError", &NavMeshBuildSettings::maxEdgeError);
   b.Field("detailSampleDistance", &NavMeshBuildSettings::detailSampleDistance);
   b.Field("detailSampleMaxError", &NavMeshBuildSettings::detailSampleMaxError);
+  b.Field("tileSize", &NavMeshBuildSettings::tileSize);
 }
 
 NC_RECORD_DEFINE(NavCrowdSettings) {
@@ -62,6 +63,8 @@ namespace {
 constexpr unsigned short kWalkFlag = 1;   // every polygon gets it: flag 0 fails the default filter
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCrowdSteps = 4;         // crowd steps per frame at a fixed update rate
+constexpr int kMaxTiles = 1 << 12;        // tile ids take 12 of a polygon id's 22 bits at most
+constexpr int kMaxNearestPolys = 1024;    // polygons weighed when looking for the nearest point
 constexpr float kHoldSlack = 0.02f;       // an agent this close to its end stops steering
 constexpr float kResumeSlack = 0.1f;      // ...and walks back once pushed this much further
 constexpr float kFinalApproach = 1.0f;    // path length left where avoidance is switched off
@@ -95,94 +98,6 @@ class BuildContext : public rcContext {
 
 }  // namespace
 
-struct Navigation::Impl {
-  dtNavMesh* mesh = nullptr;
-  dtNavMeshQuery* query = nullptr;
-  dtCrowd* crowd = nullptr;
-  dtQueryFilter filter;
-  NavMeshBuildSettings settings;       // those the current mesh was built with
-  float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
-  std::vector<Ref<NavMeshAgent>> slots;  // crowd index -> agent
-  float accumulator = 0;                 // unstepped time at a fixed crowd rate
-
-  ~Impl() { Free(); }
-  void Free() {
-    dtFreeCrowd(crowd);
-    dtFreeNavMeshQuery(query);
-    dtFreeNavMesh(mesh);
-    crowd = nullptr;
-    query = nullptr;
-    mesh = nullptr;
-    slots.clear();
-  }
-
-  // Agents within this of the floor (sideways, up and down) are on it.
-  void NearExtents(float ext[3]) const {
-    ext[0] = ext[2] = settings.agentRadius + 2 * settings.cellSize;
-    ext[1] = settings.agentHeight;
-  }
-
-  // Nearest point of the mesh: first close by, then anywhere. `near` says which.
-  bool Nearest(const Vec3& p, dtPolyRef& ref, Vec3& out, bool& near) const {
-    if (!query) return false;
-    float pos[3] = {p.x, p.y, p.z}, ext[3], pt[3];
-    NearExtents(ext);
-    ref = 0;
-    near = true;
-    if (dtStatusSucceed(query->findNearestPoly(pos, ext, &filter, &ref, pt)) && ref) {
-      out = ToVec(pt);
-      return true;
-    }
-    near = false;
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
-    // From far off the floor, search from the closest point of the mesh's box: the extents
-    // stay the size of the mesh, never the distance to a point a bug sent to 1e30.
-    for (int i = 0; i < 3; ++i) {
-      pos[i] = std::clamp(pos[i], bmin[i] - 1, bmax[i] + 1);
-      ext[i] = (bmax[i] - bmin[i]) + 2;
-    }
-    if (dtStatusSucceed(query->findNearestPoly(pos, ext, &filter, &ref, pt)) && ref) {
-      out = ToVec(pt);
-      return true;
-    }
-    return false;
-  }
-};
-
-Navigation::Navigation() : _impl(std::make_unique<Impl>()) {}
-Navigation::~Navigation() = default;
-
-bool Navigation::hasMesh() const { return _impl->mesh != nullptr; }
-
-int Navigation::polygonCount() const {
-  if (!_impl->mesh) return 0;
-  const dtNavMesh& m = *_impl->mesh;
-  const dtMeshTile* tile = m.getTile(0);
-  return tile && tile->header ? tile->header->polyCount : 0;
-}
-
-std::vector<Vec3> Navigation::MeshTriangles() const {
-  std::vector<Vec3> out;
-  if (!_impl->mesh) return out;
-  const dtNavMesh& m = *_impl->mesh;
-  const dtMeshTile* tile = m.getTile(0);
-  if (!tile || !tile->header) return out;
-  for (int i = 0; i < tile->header->polyCount; ++i) {
-    const dtPoly& p = tile->polys[i];
-    if (p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
-    const dtPolyDetail& pd = tile->detailMeshes[i];
-    for (int j = 0; j < pd.triCount; ++j) {
-      const unsigned char* t = &tile->detailTris[(pd.triBase + j) * 4];
-      for (int k = 0; k < 3; ++k) {
-        const float* v = t[k] < p.vertCount ? &tile->verts[p.verts[t[k]] * 3]
-                                             : &tile->detailVerts[(pd.vertBase + t[k] - p.vertCount) * 3];
-        out.push_back(ToVec(v));
-      }
-    }
-  }
-  return out;
-}
-
 // ---- [SECTION] building the mesh -------------------------------------------------------
 
 void Navigation::AddSurface(NavMeshSurface& s) { _surfaces.push_back(Ref<NavMeshSurface>(s)); }
@@ -211,63 +126,167 @@ struct RecastData {
   }
 };
 
-// Detour tile data from the surfaces and obstacles, or empty with `error` set.
-std::vector<unsigned char> BuildTile(const NavMeshBuildSettings& s, const std::vector<NavMeshSurface*>& surfaces,
-                                     const std::vector<NavMeshObstacle*>& obstacles, float bmin[3], float bmax[3],
-                                     std::string& error) {
-  // Floor triangles, each wound so that its normal points up (Recast only walks on those).
+// Everything the mesh is built from, gathered once per rebuild: the floor triangles (each
+// wound so that its normal points up: Recast only walks on those) and the obstacles'
+// outlines on the floor.
+struct Geometry {
+  struct Footprint {
+    std::vector<float> outline;  // x, y, z per point
+    float minY = 0, maxY = 0;
+    float lo[2] = {0, 0}, hi[2] = {0, 0};  // world x, z bounds
+  };
+  struct Quad {
+    float corners[12];
+    float lo[2], hi[2];
+  };
   std::vector<float> verts;
   std::vector<int> tris;
+  std::vector<unsigned char> areas;
+  std::vector<Quad> quads;
+  std::vector<Footprint> obstacles;
+  size_t surfaces = 0;  // enabled surfaces, with floor area or not
+};
+
+void Gather(const std::vector<NavMeshSurface*>& surfaces, const std::vector<NavMeshObstacle*>& obstacles, Geometry& g) {
+  g.surfaces = surfaces.size();
   for (NavMeshSurface* surface : surfaces) {
     auto c = surface->FloorCorners();
     // A floor of no area (size 0, or scaled to nothing) has nothing to walk on, and Recast
     // cannot rasterise a grid that is 0 cells wide.
     float area = glm::length(glm::cross(c[1] - c[0], c[3] - c[0]));
     if (!(area > 1e-6f)) continue;
-    int base = static_cast<int>(verts.size() / 3);
-    for (const Vec3& v : c) verts.insert(verts.end(), {v.x, v.y, v.z});
+    int base = static_cast<int>(g.verts.size() / 3);
+    Geometry::Quad q;
+    q.lo[0] = q.lo[1] = std::numeric_limits<float>::infinity();
+    q.hi[0] = q.hi[1] = -std::numeric_limits<float>::infinity();
+    for (int k = 0; k < 4; ++k) {
+      const Vec3& v = c[static_cast<size_t>(k)];
+      g.verts.insert(g.verts.end(), {v.x, v.y, v.z});
+      q.corners[k * 3] = v.x, q.corners[k * 3 + 1] = v.y, q.corners[k * 3 + 2] = v.z;
+      q.lo[0] = std::min(q.lo[0], v.x), q.hi[0] = std::max(q.hi[0], v.x);
+      q.lo[1] = std::min(q.lo[1], v.z), q.hi[1] = std::max(q.hi[1], v.z);
+    }
+    g.quads.push_back(q);
     for (int t : {0, 2}) {
       int a = base, b = base + 1 + t / 2, d = base + 2 + t / 2;  // fan (0,1,2) and (0,2,3)
-      Vec3 n = glm::cross(c[b - base] - c[0], c[d - base] - c[0]);
+      Vec3 n = glm::cross(c[static_cast<size_t>(b - base)] - c[0], c[static_cast<size_t>(d - base)] - c[0]);
       if (n.y < 0) std::swap(b, d);
-      tris.insert(tris.end(), {a, b, d});
+      g.tris.insert(g.tris.end(), {a, b, d});
     }
   }
-  if (tris.empty()) {
-    error = surfaces.empty() ? "no enabled NavMeshSurface" : "no enabled NavMeshSurface has any floor area (each is of size 0 or scaled to 0)";
-    return {};
+  for (NavMeshObstacle* o : obstacles) {
+    Geometry::Footprint f;
+    std::vector<Vec2> outline = o->Footprint(f.minY, f.maxY);
+    if (outline.size() < 3) continue;
+    f.lo[0] = f.lo[1] = std::numeric_limits<float>::infinity();
+    f.hi[0] = f.hi[1] = -std::numeric_limits<float>::infinity();
+    for (const Vec2& p : outline) {
+      f.outline.insert(f.outline.end(), {p.x, f.minY, p.y});
+      f.lo[0] = std::min(f.lo[0], p.x), f.hi[0] = std::max(f.hi[0], p.x);
+      f.lo[1] = std::min(f.lo[1], p.y), f.hi[1] = std::max(f.hi[1], p.y);
+    }
+    g.obstacles.push_back(std::move(f));
   }
-  int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
+}
+
+// The tile grid over the floor: the mesh's origin and bounds, tiles of `cells` cells.
+struct TileGrid {
+  float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
+  int cells = 0;            // cells along a tile's side
+  int tilesX = 0, tilesZ = 0;
+  int border = 0;           // cells each tile reaches into its neighbours
+  bool operator==(const TileGrid& o) const {
+    return std::equal(bmin, bmin + 3, o.bmin) && std::equal(bmax, bmax + 3, o.bmax) && cells == o.cells &&
+           tilesX == o.tilesX && tilesZ == o.tilesZ && border == o.border;
+  }
+  float tileWidth(const NavMeshBuildSettings& s) const { return float(cells) * s.cellSize; }
+  // The tile's box with its border, where its inputs are gathered from.
+  void Bounds(const NavMeshBuildSettings& s, int tx, int tz, float lo[3], float hi[3]) const {
+    const float w = tileWidth(s), pad = float(border) * s.cellSize;
+    lo[0] = bmin[0] + float(tx) * w - pad, lo[1] = bmin[1], lo[2] = bmin[2] + float(tz) * w - pad;
+    hi[0] = bmin[0] + float(tx + 1) * w + pad, hi[1] = bmax[1], hi[2] = bmin[2] + float(tz + 1) * w + pad;
+  }
+};
+
+bool MakeGrid(const NavMeshBuildSettings& s, const Geometry& g, TileGrid& grid, std::string& error) {
+  if (g.tris.empty()) {
+    error = g.surfaces == 0 ? "no enabled NavMeshSurface" : "no enabled NavMeshSurface has any floor area (each is of size 0 or scaled to 0)";
+    return false;
+  }
   if (std::string problem = s.Problem(); !problem.empty()) {
     error = problem;
-    return {};
+    return false;
   }
-  for (float v : verts)
+  for (float v : g.verts)
     if (!std::isfinite(v) || std::fabs(v) > NavMeshBuildSettings::kMaxExtent) {
       error = "a NavMeshSurface reaches past " + std::to_string(int(NavMeshBuildSettings::kMaxExtent)) + " units from the origin";
-      return {};
+      return false;
     }
-  rcCalcBounds(verts.data(), nv, bmin, bmax);
+  if (s.tileSize < 8) {
+    error = "tileSize must be at least 8 cells";
+    return false;
+  }
+  rcCalcBounds(g.verts.data(), static_cast<int>(g.verts.size() / 3), grid.bmin, grid.bmax);
   // Recast rounds floor heights up to whole cells above bmin; putting the lowest floor a
   // hair under a cell boundary keeps agents on it rather than a cell above it.
-  bmin[1] -= s.cellHeight * 9.999f;
-  bmax[1] += s.agentHeight + s.cellHeight * 10;
+  grid.bmin[1] -= s.cellHeight * 9.999f;
+  grid.bmax[1] += s.agentHeight + s.cellHeight * 10;
   int w = 0, h = 0;
-  rcCalcGridSize(bmin, bmax, s.cellSize, &w, &h);
+  rcCalcGridSize(grid.bmin, grid.bmax, s.cellSize, &w, &h);
   if (w < 1 || h < 1) {
     error = "the floor is less than one cell wide; lower cellSize";
-    return {};
+    return false;
   }
-  if (w > NavMeshBuildSettings::kMaxCells || h > NavMeshBuildSettings::kMaxCells) {
-    error = "the surfaces span " + std::to_string(w) + " x " + std::to_string(h) +
-            " cells, too many for one tile; raise cellSize";
-    return {};
+  grid.cells = s.tileSize;
+  grid.tilesX = std::max(1, (w + grid.cells - 1) / grid.cells);
+  grid.tilesZ = std::max(1, (h + grid.cells - 1) / grid.cells);
+  grid.border = static_cast<int>(std::ceil(s.agentRadius / s.cellSize)) + 3;
+  if (grid.tilesX * grid.tilesZ > kMaxTiles) {
+    error = "the surfaces span " + std::to_string(grid.tilesX) + " x " + std::to_string(grid.tilesZ) +
+            " tiles, more than " + std::to_string(kMaxTiles) + "; raise cellSize or tileSize";
+    return false;
   }
+  return true;
+}
 
+bool Overlaps(const float lo[2], const float hi[2], const float tlo[3], const float thi[3]) {
+  return lo[0] <= thi[0] && hi[0] >= tlo[0] && lo[1] <= thi[2] && hi[1] >= tlo[2];
+}
+
+// A fingerprint of everything a tile is built from: a tile whose fingerprint holds is
+// left as it is by a rebuild.
+uint64_t TileFingerprint(const NavMeshBuildSettings& s, const TileGrid& grid, const Geometry& g, int tx, int tz) {
+  float lo[3], hi[3];
+  grid.Bounds(s, tx, tz, lo, hi);
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  mix(&s, sizeof s);
+  mix(lo, sizeof lo);
+  mix(hi, sizeof hi);
+  for (const Geometry::Quad& q : g.quads)
+    if (Overlaps(q.lo, q.hi, lo, hi)) mix(q.corners, sizeof q.corners);
+  for (const Geometry::Footprint& f : g.obstacles)
+    if (Overlaps(f.lo, f.hi, lo, hi)) {
+      mix(f.outline.data(), f.outline.size() * sizeof(float));
+      mix(&f.maxY, sizeof f.maxY);
+    }
+  return h | 1;  // never 0, which stands for "not built"
+}
+
+// Detour data of one tile; empty when the tile has no walkable floor (then `error` stays
+// empty) or on failure (`error` says why).
+std::vector<unsigned char> BuildTile(const NavMeshBuildSettings& s, const TileGrid& grid, const Geometry& g, int tx, int tz,
+                                     std::string& error) {
   const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
   const int walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
   const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
   const float area = s.cellSize * s.cellSize;
+  float lo[3], hi[3];
+  grid.Bounds(s, tx, tz, lo, hi);
+  const int size = grid.cells + 2 * grid.border;
 
   BuildContext ctx;
   RecastData d;
@@ -275,11 +294,11 @@ std::vector<unsigned char> BuildTile(const NavMeshBuildSettings& s, const std::v
     error = std::string(step) + " failed" + (ctx.last.empty() ? "" : ": " + ctx.last);
     return std::vector<unsigned char>{};
   };
+  const int nv = static_cast<int>(g.verts.size() / 3), nt = static_cast<int>(g.tris.size() / 3);
   d.hf = rcAllocHeightfield();
-  if (!d.hf || !rcCreateHeightfield(&ctx, *d.hf, w, h, bmin, bmax, s.cellSize, s.cellHeight)) return fail("heightfield");
-  std::vector<unsigned char> areas(nt, 0);
-  rcMarkWalkableTriangles(&ctx, s.agentMaxSlope, verts.data(), nv, tris.data(), nt, areas.data());
-  if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *d.hf, walkableClimb))
+  if (!d.hf || !rcCreateHeightfield(&ctx, *d.hf, size, size, lo, hi, s.cellSize, s.cellHeight)) return fail("heightfield");
+  // Triangles outside the tile are clipped away by the rasteriser.
+  if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, g.tris.data(), g.areas.data(), nt, *d.hf, walkableClimb))
     return fail("rasterising the floor");
   rcFilterLowHangingWalkableObstacles(&ctx, walkableClimb, *d.hf);
   rcFilterLedgeSpans(&ctx, walkableHeight, walkableClimb, *d.hf);
@@ -292,35 +311,30 @@ std::vector<unsigned char> BuildTile(const NavMeshBuildSettings& s, const std::v
   // triangles is hollow, so floor under a box taller than an agent would stay walkable,
   // and a low box would become a step. Cutting before the erosion keeps agents a radius
   // away from every obstacle edge.
-  for (NavMeshObstacle* o : obstacles) {
-    float minY = 0, maxY = 0;
-    std::vector<Vec2> outline = o->Footprint(minY, maxY);
-    if (outline.size() < 3) continue;
-    std::vector<float> pv;
-    for (const Vec2& p : outline) pv.insert(pv.end(), {p.x, minY, p.y});
+  for (const Geometry::Footprint& f : g.obstacles) {
+    if (!Overlaps(f.lo, f.hi, lo, hi)) continue;
     // Floor whose clearance the box takes away: from an agent height below it to its top.
-    rcMarkConvexPolyArea(&ctx, pv.data(), static_cast<int>(outline.size()), minY - s.agentHeight, maxY,
+    rcMarkConvexPolyArea(&ctx, f.outline.data(), static_cast<int>(f.outline.size() / 3), f.minY - s.agentHeight, f.maxY,
                          RC_NULL_AREA, *d.chf);
   }
   if (!rcErodeWalkableArea(&ctx, walkableRadius, *d.chf)) return fail("eroding by the agent radius");
   if (!rcBuildDistanceField(&ctx, *d.chf)) return fail("distance field");
-  if (!rcBuildRegions(&ctx, *d.chf, 0, static_cast<int>(s.minRegionArea / area), static_cast<int>(s.mergeRegionArea / area)))
+  if (!rcBuildRegions(&ctx, *d.chf, grid.border, static_cast<int>(s.minRegionArea / area),
+                      static_cast<int>(s.mergeRegionArea / area)))
     return fail("regions");
   d.cset = rcAllocContourSet();
   if (!d.cset || !rcBuildContours(&ctx, *d.chf, s.maxEdgeError, static_cast<int>(s.maxEdgeLength / s.cellSize), *d.cset))
     return fail("contours");
+  if (d.cset->nconts == 0) return {};
   d.pmesh = rcAllocPolyMesh();
   if (!d.pmesh || !rcBuildPolyMesh(&ctx, *d.cset, DT_VERTS_PER_POLYGON, *d.pmesh)) return fail("polygon mesh");
+  if (d.pmesh->npolys == 0) return {};
   d.dmesh = rcAllocPolyMeshDetail();
   // Below one cell the detail builder misbehaves (it asks for absurd amounts of memory).
   const float sampleDist = s.cellSize * std::max(1.f, s.detailSampleDistance);
   if (!d.dmesh ||
       !rcBuildPolyMeshDetail(&ctx, *d.pmesh, *d.chf, sampleDist, s.cellHeight * s.detailSampleMaxError, *d.dmesh))
     return fail("detail mesh");
-  if (d.pmesh->npolys == 0) {
-    error = "no walkable floor is left (surfaces too small, or covered by obstacles)";
-    return {};
-  }
   for (int i = 0; i < d.pmesh->npolys; ++i) {
     d.pmesh->flags[i] = kWalkFlag;
     if (d.pmesh->areas[i] == RC_WALKABLE_AREA) d.pmesh->areas[i] = 0;
@@ -342,18 +356,21 @@ std::vector<unsigned char> BuildTile(const NavMeshBuildSettings& s, const std::v
   p.walkableHeight = s.agentHeight;
   p.walkableRadius = s.agentRadius;
   p.walkableClimb = s.agentMaxClimb;
+  p.tileX = tx;
+  p.tileY = tz;
+  p.tileLayer = 0;
   rcVcopy(p.bmin, d.pmesh->bmin);
   rcVcopy(p.bmax, d.pmesh->bmax);
   p.cs = s.cellSize;
   p.ch = s.cellHeight;
   p.buildBvTree = true;
   unsigned char* data = nullptr;
-  int size = 0;
-  if (!dtCreateNavMeshData(&p, &data, &size)) {
-    error = "packing the mesh failed (too many vertices for one tile?)";
+  int bytes = 0;
+  if (!dtCreateNavMeshData(&p, &data, &bytes)) {
+    error = "packing a tile failed (too many vertices for one tile? lower tileSize)";
     return {};
   }
-  std::vector<unsigned char> out(data, data + size);
+  std::vector<unsigned char> out(data, data + bytes);
   dtFree(data);
   return out;
 }
@@ -373,8 +390,145 @@ void FillAvoidanceLevels(dtCrowd& crowd) {
 
 }  // namespace
 
+struct Navigation::Impl {
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtCrowd* crowd = nullptr;
+  dtQueryFilter filter;
+  NavMeshBuildSettings settings;       // those the current mesh was built with
+  float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
+  TileGrid grid;                         // the current mesh's tiles...
+  std::vector<uint64_t> tileInputs;      // ...and the fingerprint each was built from (0: none)
+  int crowdAgents = 0;                   // the crowd's capacity and neighbour radius
+  float crowdRadius = 0;
+  std::vector<Ref<NavMeshAgent>> slots;  // crowd index -> agent
+  float accumulator = 0;                 // unstepped time at a fixed crowd rate
+
+  ~Impl() { Free(); }
+  void Free() {
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+    crowd = nullptr;
+    query = nullptr;
+    mesh = nullptr;
+    slots.clear();
+  }
+
+  // Agents within this of the floor (sideways, up and down) are on it.
+  void NearExtents(float ext[3]) const {
+    ext[0] = ext[2] = settings.agentRadius + 2 * settings.cellSize;
+    ext[1] = settings.agentHeight;
+  }
+
+  // Nearest point of the mesh: first close by, then anywhere. `near` says which.
+  bool Nearest(const Vec3& p, dtPolyRef& ref, Vec3& out, bool& near) const {
+    if (!query) return false;
+    float pos[3] = {p.x, p.y, p.z}, ext[3], pt[3];
+    NearExtents(ext);
+    near = true;
+    // Close by only counts within the box: the polygons it catches may all lie beyond it
+    // while a nearer one just misses it.
+    if (NearestIn(pos, ext, ref, pt) && std::fabs(pt[0] - pos[0]) <= ext[0] && std::fabs(pt[2] - pos[2]) <= ext[2]) {
+      out = ToVec(pt);
+      return true;
+    }
+    near = false;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+    // From far off the floor, search from the closest point of the mesh's box: the extents
+    // stay the size of the mesh, never the distance to a point a bug sent to 1e30.
+    for (int i = 0; i < 3; ++i) {
+      pos[i] = std::clamp(pos[i], bmin[i] - 1, bmax[i] + 1);
+      ext[i] = (bmax[i] - bmin[i]) + 2;
+    }
+    if (NearestIn(pos, ext, ref, pt)) {
+      out = ToVec(pt);
+      return true;
+    }
+    return false;
+  }
+
+  // Among the polygons in the box: the one under the point (by height), else the one whose
+  // outline is nearest. (Detour's own nearest-polygon search weighs only some of a
+  // polygon's detail edges, and can pick a far corner over a near side.)
+  bool NearestIn(const float pos[3], const float ext[3], dtPolyRef& ref, float pt[3]) const {
+    dtPolyRef polys[kMaxNearestPolys];
+    int count = 0;
+    ref = 0;
+    query->queryPolygons(pos, ext, &filter, polys, &count, kMaxNearestPolys);
+    float best = std::numeric_limits<float>::infinity();
+    bool bestOver = false;
+    for (int i = 0; i < count; ++i) {
+      float c[3];
+      bool over = false;
+      if (dtStatusFailed(query->closestPointOnPoly(polys[i], pos, c, &over))) continue;
+      float d;
+      if (over) {
+        d = std::fabs(c[1] - pos[1]);
+        d *= d;
+      } else {
+        if (bestOver || dtStatusFailed(query->closestPointOnPolyBoundary(polys[i], pos, c))) continue;
+        d = dtVdistSqr(pos, c);
+      }
+      if ((over && !bestOver) || d < best) {
+        best = d;
+        bestOver = over;
+        ref = polys[i];
+        rcVcopy(pt, c);
+      }
+    }
+    if (!ref) return false;
+    float onFloor[3];
+    if (!bestOver && dtStatusSucceed(query->closestPointOnPoly(ref, pt, onFloor, nullptr))) rcVcopy(pt, onFloor);
+    return true;
+  }
+};
+
+Navigation::Navigation() : _impl(std::make_unique<Impl>()) {}
+Navigation::~Navigation() = default;
+
+bool Navigation::hasMesh() const { return _impl->mesh != nullptr; }
+
+int Navigation::polygonCount() const {
+  if (!_impl->mesh) return 0;
+  const dtNavMesh& m = *_impl->mesh;
+  int n = 0;
+  for (int i = 0; i < m.getMaxTiles(); ++i)
+    if (const dtMeshTile* tile = m.getTile(i); tile && tile->header) n += tile->header->polyCount;
+  return n;
+}
+
+std::vector<Vec3> Navigation::MeshTriangles() const {
+  std::vector<Vec3> out;
+  if (!_impl->mesh) return out;
+  const dtNavMesh& m = *_impl->mesh;
+  for (int ti = 0; ti < m.getMaxTiles(); ++ti) {
+    const dtMeshTile* tile = m.getTile(ti);
+    if (!tile || !tile->header) continue;
+    for (int i = 0; i < tile->header->polyCount; ++i) {
+      const dtPoly& p = tile->polys[i];
+      if (p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+      const dtPolyDetail& pd = tile->detailMeshes[i];
+      for (int j = 0; j < pd.triCount; ++j) {
+        const unsigned char* t = &tile->detailTris[(pd.triBase + j) * 4];
+        for (int k = 0; k < 3; ++k) {
+          const float* v = t[k] < p.vertCount ? &tile->verts[p.verts[t[k]] * 3]
+                                               : &tile->detailVerts[(pd.vertBase + t[k] - p.vertCount) * 3];
+          out.push_back(ToVec(v));
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// A rebuild redoes only the tiles whose inputs changed (a new building's obstacles touch a
+// few of them) and re-places only the agents whose path ran over those tiles. The whole
+// mesh, query and crowd are made anew only when the grid itself changes: the first build,
+// other build settings, a floor that grew, or a new crowd capacity.
 bool Navigation::UpdateNav() {
   Log& log = Ctx().log();
+  Impl& m = *_impl;
   std::vector<NavMeshSurface*> surfaces;
   for (auto& r : _surfaces)
     if (NavMeshSurface* s = r.Get()) surfaces.push_back(s);
@@ -388,54 +542,142 @@ bool Navigation::UpdateNav() {
       log.Warning("NavMeshSurface " + Name(*s) + ": build settings differ from those of " + Name(*surfaces.front()) +
                   "; the navigation mesh uses those");
 
-  std::string error;
-  float bmin[3], bmax[3];
-  std::vector<unsigned char> tile = BuildTile(settings, surfaces, obstacles, bmin, bmax, error);
-  if (tile.empty()) {
+  auto failed = [&](const std::string& error) {
     // A failed rebuild leaves agents walking on what they had.
     log.Error("Navigation: the navigation mesh was not rebuilt (" + error + ")" +
-              (_impl->mesh ? "; the previous mesh stays in use" : "; agents wait for a mesh"));
+              (m.mesh ? "; the previous mesh stays in use" : "; agents wait for a mesh"));
     return false;
-  }
+  };
+  Geometry g;
+  Gather(surfaces, obstacles, g);
+  TileGrid grid;
+  std::string error;
+  if (!MakeGrid(settings, g, grid, error)) return failed(error);
+  g.areas.assign(g.tris.size() / 3, 0);
+  rcContext quiet(false);
+  rcMarkWalkableTriangles(&quiet, settings.agentMaxSlope, g.verts.data(), static_cast<int>(g.verts.size() / 3),
+                          g.tris.data(), static_cast<int>(g.tris.size() / 3), g.areas.data());
 
-  // The crowd goes with the mesh; agents are placed again below, where they stand now.
-  for (auto& r : _agents)
-    if (NavMeshAgent* a = r.Get()) a->_crowdIndex = -1;
-  _impl->Free();
-  rcVcopy(_impl->bmin, bmin);
-  rcVcopy(_impl->bmax, bmax);
-  // Detour frees the copy it owns with the mesh.
-  auto* data = static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM));
-  std::copy(tile.begin(), tile.end(), data);
-  _impl->settings = settings;
-  _impl->mesh = dtAllocNavMesh();
-  _impl->query = dtAllocNavMeshQuery();
-  _impl->crowd = dtAllocCrowd();
-  int maxAgents = std::max(1, crowdSettings.maxAgents);
-  float maxRadius = std::max(0.1f, crowdSettings.maxAgentRadius);
-  if (!_impl->mesh || dtStatusFailed(_impl->mesh->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
-    dtFree(data);  // not taken over by a mesh that failed to load it
-    _impl->Free();
-    log.Error("Navigation: the navigation mesh could not be loaded; agents wait for the next rebuild");
-    return false;
-  }
-  if (!_impl->query || dtStatusFailed(_impl->query->init(_impl->mesh, 4096)) || !_impl->crowd ||
-      !_impl->crowd->init(maxAgents, maxRadius, _impl->mesh)) {
-    _impl->Free();
-    log.Error("Navigation: out of memory for the path query or the crowd");
-    return false;
-  }
-  FillAvoidanceLevels(*_impl->crowd);
-  _impl->slots.assign(static_cast<size_t>(maxAgents), Ref<NavMeshAgent>());
-  _impl->accumulator = 0;
+  const int maxAgents = std::max(1, crowdSettings.maxAgents);
+  const float maxRadius = std::max(0.1f, crowdSettings.maxAgentRadius);
+  const bool whole = !m.mesh || !(grid == m.grid) || !(settings == m.settings) || maxAgents != m.crowdAgents ||
+                     maxRadius != m.crowdRadius;
 
-  for (auto& r : _agents) {
-    NavMeshAgent* a = r.Get();
-    if (!a) continue;
-    if (PlaceAgent(*a, a->transform().position()) && a->_hasDestination) RequestTarget(*a, a->_requested, false);
+  // Build every tile that needs it before touching the mesh, so a failure changes nothing.
+  struct Built {
+    int tx, tz;
+    uint64_t inputs;
+    std::vector<unsigned char> data;
+  };
+  std::vector<Built> built;
+  const int tileCount = grid.tilesX * grid.tilesZ;
+  int polys = 0;
+  for (int tz = 0; tz < grid.tilesZ; ++tz)
+    for (int tx = 0; tx < grid.tilesX; ++tx) {
+      const int i = tz * grid.tilesX + tx;
+      uint64_t inputs = TileFingerprint(settings, grid, g, tx, tz);
+      if (!whole && m.tileInputs[static_cast<size_t>(i)] == inputs) {
+        if (const dtMeshTile* t = m.mesh->getTileAt(tx, tz, 0); t && t->header) polys += t->header->polyCount;
+        continue;
+      }
+      std::vector<unsigned char> data = BuildTile(settings, grid, g, tx, tz, error);
+      if (!error.empty()) return failed(error);
+      if (!data.empty()) polys += reinterpret_cast<const dtMeshHeader*>(data.data())->polyCount;
+      built.push_back({tx, tz, inputs, std::move(data)});
+    }
+  if (polys == 0) return failed("no walkable floor is left (surfaces too small, or covered by obstacles)");
+  _tilesBuilt = static_cast<int>(built.size());
+  if (!whole && built.empty()) return true;  // nothing under the mesh changed
+
+  auto add = [&](Built& b) {
+    if (b.data.empty()) return true;
+    // Detour frees the copy it owns with the tile.
+    auto* data = static_cast<unsigned char*>(dtAlloc(b.data.size(), DT_ALLOC_PERM));
+    std::copy(b.data.begin(), b.data.end(), data);
+    if (dtStatusSucceed(m.mesh->addTile(data, static_cast<int>(b.data.size()), DT_TILE_FREE_DATA, 0, nullptr))) return true;
+    dtFree(data);
+    return false;
+  };
+
+  if (whole) {
+    // The crowd goes with the mesh; agents are placed again below, where they stand now.
+    for (auto& r : _agents)
+      if (NavMeshAgent* a = r.Get()) a->_crowdIndex = -1;
+    m.Free();
+    rcVcopy(m.bmin, grid.bmin);
+    rcVcopy(m.bmax, grid.bmax);
+    m.settings = settings;
+    m.grid = grid;
+    m.tileInputs.assign(static_cast<size_t>(tileCount), 0);
+    m.crowdAgents = maxAgents;
+    m.crowdRadius = maxRadius;
+    int tileBits = 0;
+    while ((1 << tileBits) < tileCount) ++tileBits;
+    dtNavMeshParams params = {};
+    rcVcopy(params.orig, grid.bmin);
+    params.tileWidth = params.tileHeight = grid.tileWidth(settings);
+    params.maxTiles = 1 << tileBits;
+    params.maxPolys = 1 << (22 - tileBits);
+    m.mesh = dtAllocNavMesh();
+    m.query = dtAllocNavMeshQuery();
+    m.crowd = dtAllocCrowd();
+    if (!m.mesh || dtStatusFailed(m.mesh->init(&params))) {
+      m.Free();
+      log.Error("Navigation: the navigation mesh could not be made; agents wait for the next rebuild");
+      return false;
+    }
+    for (Built& b : built) {
+      if (!add(b)) {
+        m.Free();
+        log.Error("Navigation: a tile of the navigation mesh could not be loaded; agents wait for the next rebuild");
+        return false;
+      }
+      m.tileInputs[static_cast<size_t>(b.tz * grid.tilesX + b.tx)] = b.inputs;
+    }
+    if (!m.query || dtStatusFailed(m.query->init(m.mesh, 4096)) || !m.crowd || !m.crowd->init(maxAgents, maxRadius, m.mesh)) {
+      m.Free();
+      log.Error("Navigation: out of memory for the path query or the crowd");
+      return false;
+    }
+    FillAvoidanceLevels(*m.crowd);
+    m.slots.assign(static_cast<size_t>(maxAgents), Ref<NavMeshAgent>());
+    m.accumulator = 0;
+    for (auto& r : _agents) {
+      NavMeshAgent* a = r.Get();
+      if (!a) continue;
+      if (PlaceAgent(*a, a->transform().position()) && a->_hasDestination) RequestTarget(*a, a->_requested, false);
+    }
+  } else {
+    for (Built& b : built) {
+      if (dtTileRef old = m.mesh->getTileRefAt(b.tx, b.tz, 0)) m.mesh->removeTile(old, nullptr, nullptr);
+      m.tileInputs[static_cast<size_t>(b.tz * grid.tilesX + b.tx)] = 0;
+      if (!add(b)) {
+        log.Error("Navigation: a rebuilt tile of the navigation mesh could not be loaded; that part of the floor "
+                  "has no mesh until the next rebuild");
+        continue;
+      }
+      m.tileInputs[static_cast<size_t>(b.tz * grid.tilesX + b.tx)] = b.inputs;
+    }
+    // Agents whose corridor or target lay on a replaced tile hold stale polygon ids: they
+    // are placed again where they stand and ask for their destination anew. The others
+    // walk on undisturbed.
+    for (auto& r : _agents) {
+      NavMeshAgent* a = r.Get();
+      if (!a) continue;
+      bool stale = a->_crowdIndex < 0;
+      if (!stale) {
+        const dtCrowdAgent& ag = *m.crowd->getAgent(a->_crowdIndex);
+        const dtPolyRef* path = ag.corridor.getPath();
+        for (int k = 0; k < ag.corridor.getPathCount() && !stale; ++k) stale = !m.mesh->isValidPolyRef(path[k]);
+        stale = stale || (ag.targetRef && !m.mesh->isValidPolyRef(ag.targetRef)) || ag.state == DT_CROWDAGENT_STATE_INVALID;
+      }
+      if (stale && PlaceAgent(*a, a->transform().position()) && a->_hasDestination) RequestTarget(*a, a->_requested, false);
+    }
   }
+  ++_rebuilds;
   log.Info("Navigation: mesh of " + std::to_string(polygonCount()) + " polygons from " +
-           std::to_string(surfaces.size()) + " surfaces and " + std::to_string(obstacles.size()) + " obstacles");
+           std::to_string(surfaces.size()) + " surfaces and " + std::to_string(obstacles.size()) + " obstacles (" +
+           std::to_string(built.size()) + " of " + std::to_string(tileCount) + " tiles built)");
   return true;
 }
 

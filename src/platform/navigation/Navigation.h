@@ -2,7 +2,9 @@
 //
 // One navigation mesh serves the whole club: `UpdateNav` voxelises the walkable floor of
 // every enabled NavMeshSurface, cuts out the footprint of every enabled NavMeshObstacle,
-// erodes the floor by the agent radius and builds a single-tile polygon mesh from it. A
+// erodes the floor by the agent radius and builds a tiled polygon mesh from it. A rebuild
+// redoes only the tiles whose floor or obstacles changed (a new building touches a few),
+// and one with nothing new to build changes nothing. A
 // crowd then moves every enabled NavMeshAgent along paths on that mesh, steering round the
 // others, and writes the positions back into the agents' Transforms once a frame (after
 // the scheduler, see Context::RunFrame).
@@ -57,6 +59,8 @@ struct NavMeshBuildSettings {
   float maxEdgeError = 1.3f;         // voxels the outline may stray from the floor's edge
   float detailSampleDistance = 6.0f; // cells between height samples (at least 1)
   float detailSampleMaxError = 1.0f; // cell heights the detail mesh may stray
+  int32_t tileSize = 32;             // cells along a tile's side (at least 8); a rebuild
+                                     // redoes only the tiles under a change
   bool operator==(const NavMeshBuildSettings&) const = default;
   static const RecordInfo& StaticRecord();
 };
@@ -107,6 +111,9 @@ class Navigation {
   // The mesh as a triangle list (three points each), for drawing it.
   std::vector<Vec3> MeshTriangles() const;
   size_t agentCount() const { return _agents.size(); }
+  // Rebuilds that changed the mesh (an UpdateNav with nothing new to build does not count).
+  uint64_t rebuilds() const { return _rebuilds; }
+  int tilesBuiltLastRebuild() const { return _tilesBuilt; }  // 0 when nothing had changed
 
  private:
   friend class NavMeshAgent;
@@ -137,4 +144,6 @@ class Navigation {
   std::vector<Ref<NavMeshAgent>> _agents;      // enabled agents, in the order they came
   std::vector<Ref<NavMeshSurface>> _surfaces;  // enabled surfaces
   std::vector<Ref<NavMeshObstacle>> _obstacles;
+  uint64_t _rebuilds = 0;
+  int _tilesBuilt = 0;
 };

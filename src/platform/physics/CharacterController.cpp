@@ -36,14 +36,20 @@ uint32_t CharacterController::Move(const Vec3& motion) {
   }
   uint32_t flags = ctx->physics().MoveController(*this, motion);
   if (OnColliderHit) {
-    // A copy: a handler may move this controller again, which rewrites the hit list.
-    auto hits = _hits;
+    // From a copy: a handler may move this controller again, which rewrites the hit list.
+    // The copy's buffer is kept for the next move; a move made by a handler copies anew.
+    std::vector<ControllerColliderHit> nested;
+    const bool outer = !_delivering;
+    std::vector<ControllerColliderHit>& hits = outer ? _hitCopy : nested;
+    hits.assign(_hits.begin(), _hits.end());
+    _delivering = true;
     auto handler = OnColliderHit;
     Ref<CharacterController> self(this);
     for (const auto& h : hits) {
       if (!self || !h.collider) continue;
       handler(h);
     }
+    if (outer && self) _delivering = false;
   }
   return flags;
 }

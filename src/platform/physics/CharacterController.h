@@ -59,4 +59,6 @@ class CharacterController : public Collider {
   float _fallSpeed = 0;  // SimpleMove's gravity
   ControllerColliderHit _lastHit;
   std::vector<ControllerColliderHit> _hits;
+  std::vector<ControllerColliderHit> _hitCopy;  // the hits being delivered
+  bool _delivering = false;
 };

@@ -293,6 +293,26 @@ bool SameShape(const ColliderShape& x, const ColliderShape& y) {
 }
 
 int SafeLayer(int layer) { return LayerMask::IsValidLayer(layer) ? layer : 0; }
+
+struct TriggerEvent {
+  enum class Kind { Exit, Enter, Stay };
+  Kind kind;
+  Ref<Collider> a, b;
+  int pa, pb;
+  uint32_t sa, sb;
+};
+
+struct Contact {
+  int proxy;
+  Vec3 point, normal;
+  float depth;      // > 0: overlapping by that much; <= 0: within the skin
+  float surfaceUp;  // upward part of the touched face's normal (an edge: its most level face)
+};
+
+struct Capsule {
+  Vec3 offA, offB;  // segment ends relative to the object's position
+  float radius;
+};
 }  // namespace
 
 struct Physics::World {
@@ -307,6 +327,13 @@ struct Physics::World {
   uint32_t stamp = 0;
   size_t liveCount = 0;
   std::vector<int> scratch;
+  // Buffers reused by every step and move, so a steady frame allocates nothing.
+  std::vector<Pair> nextPairs;
+  std::vector<int> dirtyScratch;
+  std::vector<TriggerEvent> exits, enters, stays;
+  std::vector<Ref<Component>> receivers;
+  std::vector<int> moveCandidates;
+  std::vector<Contact> contacts, lastContacts;
 
   explicit World(Physics& p) : physics(p) {}
 
@@ -345,7 +372,8 @@ struct Physics::World {
             *pos = v.back();
             v.pop_back();
           }
-          if (v.empty()) grid.erase(it);
+          // An emptied cell keeps its list: movers pass through the same cells again and
+          // again, and the floor bounds how many there are.
         }
   }
 
@@ -517,29 +545,21 @@ void Physics::SyncTransforms() {
 
 // ---- [SECTION] step ------------------------------------------------------------------------
 
-namespace {
-struct TriggerEvent {
-  enum class Kind { Exit, Enter, Stay };
-  Kind kind;
-  Ref<Collider> a, b;
-  int pa, pb;
-  uint32_t sa, sb;
-};
-}  // namespace
 
 void Physics::Step(float) {
   World& w = *_world;
   SyncTransforms();
 
   // Pairs of unchanged colliders stand; every dirty collider is tested afresh.
-  std::vector<Pair> next;
-  next.reserve(w.pairs.size() + 16);
+  std::vector<Pair>& next = w.nextPairs;
+  next.clear();
   auto valid = [&](int p, uint32_t s) { return w.proxies[p].live && w.proxies[p].serial == s; };
   for (const Pair& pr : w.pairs)
     if (valid(pr.pLo, pr.sLo) && valid(pr.pHi, pr.sHi) && !w.proxies[pr.pLo].dirty && !w.proxies[pr.pHi].dirty)
       next.push_back(pr);
 
-  std::vector<int> dirty;
+  std::vector<int>& dirty = w.dirtyScratch;
+  dirty.clear();
   dirty.swap(w.dirtyList);
   for (int i : dirty) {
     Proxy& p = w.proxies[i];
@@ -561,7 +581,12 @@ void Physics::Step(float) {
 
   // Diff against the previous list. A pair that vanished because a side left physics gets
   // no exit: only pairs whose colliders are both still registered do.
-  std::vector<TriggerEvent> exits, enters, stays;
+  std::vector<TriggerEvent>& exits = w.exits;
+  std::vector<TriggerEvent>& enters = w.enters;
+  std::vector<TriggerEvent>& stays = w.stays;
+  exits.clear();
+  enters.clear();
+  stays.clear();
   auto event = [&](TriggerEvent::Kind k, const Pair& pr) {
     return TriggerEvent{k, Ref<Collider>(w.proxies[pr.pLo].collider), Ref<Collider>(w.proxies[pr.pHi].collider),
                         pr.pLo, pr.pHi, pr.sLo, pr.sHi};
@@ -588,14 +613,18 @@ void Physics::Step(float) {
     Collider* b = e.b.Get();
     return a && b && a->_proxy == e.pa && b->_proxy == e.pb && valid(e.pa, e.sa) && valid(e.pb, e.sb);
   };
-  std::vector<Ref<Component>> receivers;
+  std::vector<Ref<Component>>& receivers = w.receivers;
   auto deliver = [&](const TriggerEvent& e) {
     for (int side = 0; side < 2; ++side) {
       if (!stillValid(e)) return;
       const Ref<Collider>& self = side == 0 ? e.a : e.b;
       const Ref<Collider>& other = side == 0 ? e.b : e.a;
       receivers.clear();
-      for (auto& c : self->gameObject().components()) receivers.emplace_back(c.get());
+      const ClassInfo::Hook hook = e.kind == TriggerEvent::Kind::Exit    ? ClassInfo::kTriggerExit
+                                   : e.kind == TriggerEvent::Kind::Enter ? ClassInfo::kTriggerEnter
+                                                                         : ClassInfo::kTriggerStay;
+      for (auto& c : self->gameObject().components())
+        if (c->GetClass().Has(hook)) receivers.emplace_back(c.get());
       for (const Ref<Component>& r : receivers) {
         if (!stillValid(e)) return;
         Component* c = r.Get();
@@ -683,17 +712,6 @@ std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfE
 // `stepOffset`, then set down; it is kept when that got further.
 
 namespace {
-struct Contact {
-  int proxy;
-  Vec3 point, normal;
-  float depth;      // > 0: overlapping by that much; <= 0: within the skin
-  float surfaceUp;  // upward part of the touched face's normal (an edge: its most level face)
-};
-
-struct Capsule {
-  Vec3 offA, offB;  // segment ends relative to the object's position
-  float radius;
-};
 }  // namespace
 
 uint32_t Physics::MoveController(CharacterController& cc, const Vec3& motion) {
@@ -718,7 +736,7 @@ uint32_t Physics::MoveController(CharacterController& cc, const Vec3& motion) {
   float reach = cap.radius + skin + std::max(0.f, cc.stepOffset) + 0.01f;
   Vec3 lo = glm::min(glm::min(own.a, own.b), glm::min(own.a, own.b) + travel) - Vec3(reach);
   Vec3 hi = glm::max(glm::max(own.a, own.b), glm::max(own.a, own.b) + travel) + Vec3(reach);
-  std::vector<int> cands;
+  std::vector<int>& cands = w.moveCandidates;
   w.Candidates(lo, hi, cands);
   cands.erase(std::remove_if(cands.begin(), cands.end(),
                              [&](int j) {
@@ -782,7 +800,7 @@ uint32_t Physics::MoveController(CharacterController& cc, const Vec3& motion) {
     }
   };
 
-  std::vector<Contact> contacts;
+  std::vector<Contact>& contacts = w.contacts;
   // Pushes `pos` out of every solid; returns the horizontal motion lost against walls.
   auto resolve = [&](Vec3& pos, bool record) {
     bool blockedSide = false;
@@ -874,7 +892,7 @@ uint32_t Physics::MoveController(CharacterController& cc, const Vec3& motion) {
   // The final contacts decide the flags a caller sees next (touching within the skin counts).
   flags = CharacterController::None | (flags & (CharacterController::Sides | CharacterController::Above));
   {
-    std::vector<Contact> last;
+    std::vector<Contact>& last = w.lastContacts;
     contactsAt(pos, last);
     for (const Contact& c : last) {
       if (c.normal.y >= walkCos) flags |= CharacterController::Below;

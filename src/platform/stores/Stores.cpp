@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/stores/internal/Checkpointer.h"
 #include "platform/stores/internal/Database.h"
 #include "platform/stores/internal/DatabaseTable.h"
 #include "platform/base/Log.h"
@@ -38,6 +39,11 @@ std::string UtcStamp() {
 
 // SQLite keeps these beside the main file; they belong to it and move with it.
 const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// A log this long (pages of 4 KiB) is folded into the file by the worker; SQLite's own
+// automatic checkpoint would do it at the same length, but inside the commit.
+constexpr int kCheckpointPages = 1000;
+constexpr int kQuitCheckpointWaitMs = 1000;  // for a worker's checkpoint still running
 }  // namespace
 
 std::string Stores::DefaultPath() {
@@ -119,6 +125,7 @@ void Stores::OpenProfile() {
       _statusMessage = "profile database " + path + " could not be read (" + why + "); moved it to " + moved + " and started a fresh one";
       _log.Error(_statusMessage);
       _persistent = true;
+      StartCheckpointer();
       return;
     }
     movedNote = " (the unreadable file was moved to " + moved + ")";
@@ -128,14 +135,40 @@ void Stores::OpenProfile() {
   if (r != OpenResult::Ok)
     return fail(Status::Failed, "cannot open profile database " + path + ": " + error + movedNote + "; playing without saving");
   _persistent = true;
+  StartCheckpointer();
   if (!_lostNote.empty()) {
     _statusMessage = _lostNote;
     _log.Error(_lostNote);
   }
 }
 
+void Stores::StartCheckpointer() {
+  _checkpointer = std::make_unique<Checkpointer>(_path);
+  sqlite3_wal_hook(_db->handle(), &Stores::OnWalCommit, this);
+}
+
+int Stores::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+  auto* stores = static_cast<Stores*>(self);
+  if (pages >= kCheckpointPages && stores->_checkpointer) stores->_checkpointer->Request();
+  return SQLITE_OK;
+}
+
+void Stores::Checkpoint() {
+  if (!_persistent || !_db->isOpen()) return;
+  sqlite3* db = _db->handle();
+  sqlite3_busy_timeout(db, kQuitCheckpointWaitMs);
+  int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(db, 0);
+  if (rc != SQLITE_OK && rc != SQLITE_BUSY)  // busy: the log stays, and is replayed on the next start
+    _log.Warning("could not fold the write-ahead log into " + _path + ": " + sqlite3_errstr(rc) +
+                 "; nothing is lost, the next start reads it");
+}
+
+unsigned Stores::backgroundCheckpoints() const { return _checkpointer ? _checkpointer->completed() : 0; }
+
 Stores::~Stores() {
   Commit();
+  _checkpointer.reset();
   _preferences.reset();
   _save.reset();
   _preferencesTable.reset();
@@ -230,6 +263,7 @@ bool Stores::ReadHeaderId(const std::string& file, uint32_t& id) {
 }
 
 Stores::OpenResult Stores::OpenFile(const std::string& file, std::string& error) {
+  _checkpointer.reset();
   _preferences.reset();
   _save.reset();
   _preferencesTable.reset();
@@ -273,6 +307,8 @@ Stores::OpenResult Stores::OpenFile(const std::string& file, std::string& error)
   }
   if ((rc = _db->Exec("PRAGMA journal_mode=WAL", error, &mode)) != SQLITE_OK) return close(Classify(rc));
   if ((rc = _db->Exec("PRAGMA synchronous=NORMAL", error)) != SQLITE_OK) return close(Classify(rc));
+  // Checkpoints wait on the disk: never inside a commit (see Checkpointer).
+  if ((rc = _db->Exec("PRAGMA wal_autocheckpoint=0", error)) != SQLITE_OK) return close(Classify(rc));
   for (DatabaseTable* t : {_preferencesTable.get(), _saveTable.get()})
     if (!t->Open(error)) return close(Classify(_db->lastCode()));
   return OpenResult::Ok;
@@ -320,8 +356,8 @@ std::string Stores::MoveAside(std::string& error) {
 void Stores::Commit() {
   if (!_preferencesTable->dirty() && !_saveTable->dirty()) return;
   std::string error;
-  bool ok = _db->isOpen() && _db->Exec("BEGIN", error) == SQLITE_OK && _preferencesTable->WritePending(error) &&
-            _saveTable->WritePending(error) && _db->Exec("COMMIT", error) == SQLITE_OK;
+  bool ok = _db->isOpen() && _db->ExecKept("BEGIN", error) == SQLITE_OK && _preferencesTable->WritePending(error) &&
+            _saveTable->WritePending(error) && _db->ExecKept("COMMIT", error) == SQLITE_OK;
   if (!ok) {
     if (_db->inTransaction()) {
       std::string ignored;

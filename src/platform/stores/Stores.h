@@ -5,6 +5,8 @@
 // Write-ahead log with synchronous=NORMAL: a commit is safe once written, even if the
 // process is killed right after. Every change of a frame goes into one transaction at
 // Commit() (end of frame, pause, quit); a frame without changes runs no SQL at all.
+// No commit ever checkpoints (that would wait on the disk inside a frame): a worker thread
+// folds the log into the file once it grows long, and Checkpoint() does it at pause and quit.
 //
 // Opening never crashes and never loses a file:
 // - a file that is not a database, or fails SQLite's quick check, is moved aside to
@@ -24,7 +26,9 @@
 #include <memory>
 #include <string>
 
+struct sqlite3;
 class Log;
+class Checkpointer;
 class Database;
 class DatabaseTable;
 class Preferences;
@@ -50,6 +54,9 @@ class Stores {
   static std::string DefaultPath();
 
   void Commit();  // end of frame, pause and quit: one transaction for the frame's changes
+  // Folds the whole write-ahead log into the file and empties it (pause and quit). Waits
+  // on the disk: never call it from a frame.
+  void Checkpoint();
 
   Preferences& preferences() { return *_preferences; }
   SaveStore& save() { return *_save; }
@@ -65,6 +72,7 @@ class Stores {
   // then are not stored. commitError() names the file and SQLite's reason.
   bool commitFailing() const { return _commitFailing; }
   const std::string& commitError() const { return _commitError; }
+  unsigned backgroundCheckpoints() const;         // passive checkpoints the worker finished
   uint64_t sqlStatements() const;                 // statements run since the file opened
   int64_t rowsWritten() const;                    // SQLite's total changes since open
 
@@ -80,6 +88,8 @@ class Stores {
   std::string MoveAside(std::string& error);
   static bool ReadHeaderId(const std::string& file, uint32_t& id);
   static uint32_t NewId();
+  static int OnWalCommit(void* self, sqlite3*, const char*, int pages);
+  void StartCheckpointer();
 
   Log& _log;
   std::string _path;
@@ -92,6 +102,7 @@ class Stores {
   int _lockFd = -1;
   uint64_t _commits = 0;
   std::unique_ptr<Database> _db;
+  std::unique_ptr<Checkpointer> _checkpointer;  // persistent files only; stopped before _db closes
   std::unique_ptr<DatabaseTable> _preferencesTable;
   std::unique_ptr<DatabaseTable> _saveTable;
   std::unique_ptr<Preferences> _preferences;

@@ -11,7 +11,7 @@ NC_REGISTER(HorizontalOrVerticalLayoutGroup, LayoutGroup) {
 }
 
 void HorizontalOrVerticalLayoutGroup::ArrangeLine(bool vertical) {
-  auto children = LayoutChildren();
+  const auto& children = LayoutChildren();
   if (children.empty()) return;
   const int main = vertical ? 1 : 0, cross = 1 - main;
   const bool controlMain = vertical ? childControlHeight : childControlWidth;

@@ -14,8 +14,9 @@ NC_REGISTER(LayoutGroup, Component) {
   b.Field("childAlignment", &LayoutGroup::childAlignment);
 }
 
-std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
-  std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
+  std::vector<RectTransform*>& out = _children;
+  out.clear();
   for (Transform* c : transform().children())
     if (c->gameObject().activeInHierarchy())
       if (auto* rt = c->gameObject().GetComponent<RectTransform>()) out.push_back(rt);

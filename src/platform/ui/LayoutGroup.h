@@ -21,7 +21,8 @@ class LayoutGroup : public Component {
   virtual void Arrange() = 0;
 
  protected:
-  std::vector<RectTransform*> LayoutChildren() const;
+  // The shown children with a rectangle, in order; valid until the next call.
+  const std::vector<RectTransform*>& LayoutChildren() const;
   // Inner area (own rectangle less padding): its size.
   Vec2 InnerSize() const;
   // Where a block of `size` goes inside the inner area, from the inner top-left (x right, y down).
@@ -30,4 +31,7 @@ class LayoutGroup : public Component {
   Vec2 AlignFactors() const;
   // Puts a child with its top-left at `topLeft` (from the inner top-left, y down) at `size`.
   void Place(RectTransform& child, Vec2 topLeft, Vec2 size) const;
+
+ private:
+  mutable std::vector<RectTransform*> _children;  // kept: arranging runs every frame
 };

@@ -28,31 +28,39 @@ Rect RectTransform::rect() const {
   return Rect{-pivot * size, size};
 }
 
-Vec2 RectTransform::AnchorReference() const {
-  Rect p = parentRect();
+Vec2 RectTransform::AnchorReference() const { return AnchorReference(parentRect()); }
+
+Vec2 RectTransform::AnchorReference(const Rect& p) const {
   Vec2 lo = p.min + anchorMin * p.size;
   Vec2 hi = p.min + anchorMax * p.size;
   return lo + (hi - lo) * pivot;
 }
 
 void RectTransform::Sync() {
+  const RectTransform* parent = parentRectTransform();
+  SyncIn(parent, parent ? parent->rect() : Rect{});
+}
+
+Rect RectTransform::SyncIn(const RectTransform* parent, const Rect& parentRect) {
   Vec3& lp = transform().localPosition;
-  if (!parentRectTransform()) {
+  if (!parent) {
     // A UI root (a canvas, or an element not under one) has nothing to anchor to: its
     // Transform is placed by the scene (or the canvas), and the anchored position mirrors it.
     anchoredPosition = Vec2(lp);
     _lastAnchored = _lastLocal = anchoredPosition;
     _synced = true;
-    return;
+    return Rect{-pivot * sizeDelta, sizeDelta};
   }
   if (_synced && anchoredPosition == _lastAnchored && Vec2(lp) != _lastLocal)
     anchoredPosition += Vec2(lp) - _lastLocal;  // the Transform was moved directly
-  Vec2 at = anchoredPosition + AnchorReference();
+  Vec2 at = anchoredPosition + AnchorReference(parentRect);
   lp.x = at.x;
   lp.y = at.y;
   _lastAnchored = anchoredPosition;
   _lastLocal = at;
   _synced = true;
+  Vec2 size = (anchorMax - anchorMin) * parentRect.size + sizeDelta;
+  return Rect{-pivot * size, size};
 }
 
 Vec2 RectTransform::AnchoredPosition() {

@@ -53,11 +53,15 @@ class RectTransform : public Component {
 
   // Brings anchoredPosition and the Transform's local position into step (see above).
   void Sync();
+  // The same with the parent's rectangle already known (`parent` null: a UI root), for the
+  // canvas walk that visits parents first; returns this element's own rectangle.
+  Rect SyncIn(const RectTransform* parent, const Rect& parentRect);
 
   void Awake() override { Sync(); }
 
  private:
   Vec2 AnchorReference() const;
+  Vec2 AnchorReference(const Rect& parent) const;
   bool _synced = false;
   Vec2 _lastAnchored{0, 0};
   Vec2 _lastLocal{0, 0};

@@ -45,11 +45,24 @@ Ui::Group Combine(Ui::Group g, const CanvasGroup& cg) {
   return g;
 }
 
-void RefreshTree(GameObject& o) {
-  if (auto* rt = o.GetComponent<RectTransform>()) rt->Sync();
-  if (auto* layout = o.GetComponent<LayoutGroup>(); layout && layout->enabled()) layout->Arrange();
+// Parents first, each handing its rectangle down, so no element walks up to the root for
+// its parent's size.
+void RefreshTree(GameObject& o, const RectTransform* parent, const Rect& parentRect) {
+  // One pass over the components finds both (this runs for every element every frame).
+  RectTransform* rt = nullptr;
+  LayoutGroup* layout = nullptr;
+  const ClassInfo& rectClass = RectTransform::StaticClass();
+  const ClassInfo& layoutClass = LayoutGroup::StaticClass();
+  for (const auto& c : o.components()) {
+    const ClassInfo& k = c->GetClass();
+    if (!rt && &k == &rectClass) rt = static_cast<RectTransform*>(c.get());
+    else if (!layout && k.IsA(layoutClass)) layout = static_cast<LayoutGroup*>(c.get());
+  }
+  Rect own;
+  if (rt) own = rt->SyncIn(parent, parentRect);
+  if (layout && layout->enabled()) layout->Arrange();
   for (Transform* child : o.transform().children())
-    if (child->gameObject().activeInHierarchy()) RefreshTree(child->gameObject());
+    if (child->gameObject().activeInHierarchy()) RefreshTree(child->gameObject(), rt, own);
 }
 
 Rect BoxOf(const Vec2* pts, int n) {
@@ -170,9 +183,11 @@ std::vector<Canvas*> Ui::Canvases() {
 
 void Ui::RefreshCanvas(Canvas& canvas) {
   if (HasAncestorCanvas(canvas.gameObject())) return;  // refreshed with its root
-  if (!canvas.GetComponent<RectTransform>()) return;
+  auto* rt = canvas.GetComponent<RectTransform>();
+  if (!rt) return;
   canvas.ApplyScreen(Ctx().input().screenSize());
-  RefreshTree(canvas.gameObject());
+  const RectTransform* above = rt->parentRectTransform();
+  RefreshTree(canvas.gameObject(), above, above ? above->rect() : Rect{});
 }
 
 void Ui::Refresh() {

@@ -83,12 +83,48 @@ void Animator::Rebind() {
   for (const auto& p : parameters)
     _values.push_back({StringToHash(p.name), p.type, p.defaultFloat, p.defaultInt, p.type == AnimatorParameter::Type::Bool && p.defaultBool});
   _bound = true;
+  BindTransitions();
   _state = -1;
   _previous.clear();
   int start = defaultState.empty() ? (states.empty() ? -1 : 0) : FindState(defaultState);
   if (start < 0 && !defaultState.empty())
     Ctx().log().Warning("Animator " + gameObject().Path() + ": no default state \"" + defaultState + "\"");
   if (start >= 0) Enter(start, 0);
+}
+
+void Animator::BindTransitions() {
+  _transitions.clear();
+  _conditions.clear();
+  // Grouped so that a frame looks only at the transitions that can leave the current state:
+  // those from any state, in list order, then those from the state itself, in list order.
+  auto bind = [&](const AnimatorTransition& t, int from) {
+    BoundTransition b;
+    b.from = from;
+    b.to = FindState(t.to);
+    b.firstCondition = uint32_t(_conditions.size());
+    b.conditionCount = uint32_t(t.conditions.size());
+    b.hasExitTime = t.hasExitTime;
+    b.canTransitionToSelf = t.canTransitionToSelf;
+    b.exitTime = t.exitTime;
+    for (const AnimatorCondition& c : t.conditions) {
+      const int32_t hash = StringToHash(c.parameter);
+      int value = -1;
+      for (size_t i = 0; i < _values.size() && value < 0; ++i)
+        if (_values[i].hash == hash) value = int(i);
+      _conditions.push_back({value, c.mode, c.threshold});
+    }
+    _transitions.push_back(b);
+  };
+  for (const AnimatorTransition& t : transitions)
+    if (t.from.empty()) bind(t, -1);
+  _anyCount = uint32_t(_transitions.size());
+  _fromState.assign(states.size() + 1, 0);
+  for (size_t s = 0; s < states.size(); ++s) {
+    _fromState[s] = uint32_t(_transitions.size());
+    for (const AnimatorTransition& t : transitions)
+      if (!t.from.empty() && FindState(t.from) == int(s)) bind(t, int(s));
+  }
+  _fromState[states.size()] = uint32_t(_transitions.size());  // a source that names no state never fires
 }
 
 Animator::Value* Animator::Find(int32_t hash, bool numeric, const char* what, const std::string* given) const {
@@ -182,16 +218,20 @@ float Animator::normalizedTime() const {
 void Animator::Enter(int state, float normalizedTime) {
   if (const AnimatorState* old = currentState()) {
     _previous = old->name;
-    AnimatorState copy = *old;  // a behaviour may edit the state list
-    for (auto& b : copy.behaviours)
-      if (StateMachineBehaviour* sb = b.Get()) sb->OnStateExit(*this, copy);
+    if (!old->behaviours.empty()) {
+      AnimatorState copy = *old;  // a behaviour may edit the state list
+      for (auto& b : copy.behaviours)
+        if (StateMachineBehaviour* sb = b.Get()) sb->OnStateExit(*this, copy);
+    }
   }
   _state = state;
   const AnimatorState& s = states[size_t(state)];
   _time = normalizedTime * s.length;
-  AnimatorState copy = s;
-  for (auto& b : copy.behaviours)
-    if (StateMachineBehaviour* sb = b.Get()) sb->OnStateEnter(*this, copy);
+  if (!s.behaviours.empty()) {
+    AnimatorState copy = s;
+    for (auto& b : copy.behaviours)
+      if (StateMachineBehaviour* sb = b.Get()) sb->OnStateEnter(*this, copy);
+  }
 }
 
 bool Animator::Play(const std::string& stateName, int layer, float normalizedTime) {
@@ -205,19 +245,17 @@ bool Animator::Play(const std::string& stateName, int layer, float normalizedTim
   return true;
 }
 
-bool Animator::Holds(const AnimatorCondition& c) const {
-  const int32_t hash = StringToHash(c.parameter);
-  for (const Value& v : _values) {
-    if (v.hash != hash) continue;
-    float x = v.type == AnimatorParameter::Type::Int ? float(v.i) : v.f;
-    switch (c.mode) {
-      case AnimatorCondition::Mode::If: return v.b;
-      case AnimatorCondition::Mode::IfNot: return !v.b;
-      case AnimatorCondition::Mode::Greater: return x > c.threshold;
-      case AnimatorCondition::Mode::Less: return x < c.threshold;
-      case AnimatorCondition::Mode::Equals: return x == c.threshold;
-      case AnimatorCondition::Mode::NotEqual: return x != c.threshold;
-    }
+bool Animator::Holds(const BoundCondition& c) const {
+  if (c.value < 0) return false;
+  const Value& v = _values[size_t(c.value)];
+  float x = v.type == AnimatorParameter::Type::Int ? float(v.i) : v.f;
+  switch (c.mode) {
+    case AnimatorCondition::Mode::If: return v.b;
+    case AnimatorCondition::Mode::IfNot: return !v.b;
+    case AnimatorCondition::Mode::Greater: return x > c.threshold;
+    case AnimatorCondition::Mode::Less: return x < c.threshold;
+    case AnimatorCondition::Mode::Equals: return x == c.threshold;
+    case AnimatorCondition::Mode::NotEqual: return x != c.threshold;
   }
   return false;
 }
@@ -227,21 +265,25 @@ void Animator::Advance(float dt) {
   const AnimatorState* cur = currentState();
   if (!cur) return;
   _time += dt * speed * cur->speed;
-  const std::string current = cur->name;
+  const int current = _state;
+  const bool known = current >= 0 && size_t(current) + 1 < _fromState.size();
+  const uint32_t own = known ? _fromState[size_t(current)] : 0;
+  const uint32_t ownEnd = known ? _fromState[size_t(current) + 1] : 0;
   for (int pass = 0; pass < 2; ++pass) {
-    for (const AnimatorTransition& t : transitions) {
-      bool any = t.from.empty();
-      if (any != (pass == 0) || (!any && t.from != current)) continue;
-      int target = FindState(t.to);
-      if (target < 0 || (any && target == _state && !t.canTransitionToSelf)) continue;
+    const uint32_t begin = pass == 0 ? 0 : own, end = pass == 0 ? _anyCount : ownEnd;
+    for (uint32_t i = begin; i < end; ++i) {
+      const BoundTransition& t = _transitions[i];
+      const bool any = pass == 0;
+      if (t.to < 0 || (any && t.to == _state && !t.canTransitionToSelf)) continue;
       // Frame times summed in floats fall a hair short of whole seconds.
       if (t.hasExitTime && normalizedTime() < t.exitTime - 1e-5f) continue;
-      if (!t.hasExitTime && t.conditions.empty()) continue;  // would fire every frame
-      if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const AnimatorCondition& c) { return Holds(c); })) continue;
-      for (const AnimatorCondition& c : t.conditions)
-        for (Value& v : _values)
-          if (v.hash == StringToHash(c.parameter) && v.type == AnimatorParameter::Type::Trigger) v.b = false;
-      Enter(target, 0);
+      if (!t.hasExitTime && t.conditionCount == 0) continue;  // would fire every frame
+      const BoundCondition* c0 = _conditions.data() + t.firstCondition;
+      const BoundCondition* c1 = c0 + t.conditionCount;
+      if (!std::all_of(c0, c1, [&](const BoundCondition& c) { return Holds(c); })) continue;
+      for (const BoundCondition* c = c0; c != c1; ++c)
+        if (c->value >= 0 && _values[size_t(c->value)].type == AnimatorParameter::Type::Trigger) _values[size_t(c->value)].b = false;
+      Enter(t.to, 0);
       return;
     }
   }

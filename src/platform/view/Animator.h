@@ -8,6 +8,8 @@
 // at most one per frame. Triggers stay set until a firing transition uses them or they are
 // reset. Unknown parameters and states are reported once each as warnings and ignored.
 // Re-showing the object resets the machine to its defaults unless keepStateOnDisable.
+// Binding (Rebind, on enable) resolves every transition's states and parameters to
+// indices, so a frame compares no names; edits to the lists take effect at the next bind.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -122,11 +124,28 @@ class Animator : public Component {
   float Number(int32_t hash, const std::string* name, const char* what) const;
   int32_t Integer(int32_t hash, const std::string* name) const;
   int FindState(const std::string& name) const;
-  bool Holds(const AnimatorCondition& c) const;
+  struct BoundCondition {
+    int value;  // index into _values; -1: no such parameter (never holds)
+    AnimatorCondition::Mode mode;
+    float threshold;
+  };
+  struct BoundTransition {
+    int from;  // state index; -1 from any state, -2 a state that does not exist
+    int to;    // -1: a state that does not exist (never fires)
+    uint32_t firstCondition, conditionCount;
+    bool hasExitTime, canTransitionToSelf;
+    float exitTime;
+  };
+  void BindTransitions();
+  bool Holds(const BoundCondition& c) const;
   void Enter(int state, float normalizedTime);
 
   mutable std::vector<Value> _values;
   mutable std::vector<int32_t> _reported;  // unknown names already warned about
+  std::vector<BoundTransition> _transitions;  // any-state ones first, then by source state
+  std::vector<uint32_t> _fromState;          // per state + 1: first of its transitions
+  uint32_t _anyCount = 0;
+  std::vector<BoundCondition> _conditions;
   int _state = -1;
   float _time = 0;
   std::string _previous;

@@ -34,9 +34,10 @@ void CameraBrain::LateUpdate() { UpdateRig(Ctx().time().deltaTime); }
 
 void CameraBrain::UpdateRig(float dt) {
   const double now = Ctx().time().time;
-  std::vector<VirtualCamera*> cams = VirtualCamera::AllShown();
-  std::vector<VirtualCamera::Pose> poses;
-  poses.reserve(cams.size());
+  std::vector<VirtualCamera*>& cams = _cams;
+  std::vector<VirtualCamera::Pose>& poses = _poses;
+  VirtualCamera::AllShown(cams);
+  poses.clear();
   VirtualCamera* best = nullptr;
   size_t bestIndex = 0;
   for (size_t i = 0; i < cams.size(); ++i) {

@@ -38,6 +38,8 @@ class CameraBrain : public Component {
   float _blendDuration = 0;        // 0: not blending
   bool _hasOutput = false;
   VirtualCamera::Pose _output;
+  std::vector<VirtualCamera*> _cams;        // this frame's cameras and poses, kept so that
+  std::vector<VirtualCamera::Pose> _poses;  // a frame allocates nothing
 };
 
 const EnumInfo& DescribeEnum(CameraBrain::BlendCurve);

@@ -44,11 +44,10 @@ struct VirtualCameraList {
 };
 }  // namespace
 
-std::vector<VirtualCamera*> VirtualCamera::AllShown() {
-  std::vector<VirtualCamera*> out;
+void VirtualCamera::AllShown(std::vector<VirtualCamera*>& out) {
+  out.clear();
   for (auto& r : Ctx().Statics<VirtualCameraList>().cameras)
     if (VirtualCamera* c = r.Get(); c && c->isActiveAndEnabled()) out.push_back(c);
-  return out;
 }
 
 void VirtualCamera::OnEnable() {

@@ -32,8 +32,9 @@ class VirtualCamera : public Component {
   // Moves the Transform to the follow/look-at pose; returns the pose with noise.
   Pose UpdatePose(double time);
   uint64_t enableOrder() const { return _enableOrder; }
-  // Every shown and enabled virtual camera, in the order they were enabled.
-  static std::vector<VirtualCamera*> AllShown();
+  // Every shown and enabled virtual camera, in the order they were enabled (into `out`,
+  // which is cleared first: the rig reuses one list every frame).
+  static void AllShown(std::vector<VirtualCamera*>& out);
 
   void OnEnable() override;
   void OnDisable() override;

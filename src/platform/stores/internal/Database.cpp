@@ -139,6 +139,7 @@ int Database::Open(const std::string& path, std::string& error, bool readOnly) {
 }
 
 void Database::Close() {
+  _kept.clear();
   if (_db) sqlite3_close_v2(_db);
   _db = nullptr;
 }
@@ -165,6 +166,29 @@ int Database::Exec(const char* sql, std::string& error, std::string* firstValue)
   }
   if (rc != SQLITE_DONE) {
     error = sqlite3_errmsg(_db);
+    return rc;
+  }
+  _lastCode = SQLITE_OK;
+  return SQLITE_OK;
+}
+
+int Database::ExecKept(const char* sql, std::string& error) {
+  Statement* stmt = nullptr;
+  for (auto& [text, kept] : _kept)
+    if (text == sql) stmt = kept.get();
+  if (!stmt) {
+    auto made = Prepare(sql, error);
+    if (!made) return _lastCode;
+    stmt = made.get();
+    _kept.emplace_back(sql, std::move(made));
+  }
+  int rc;
+  while ((rc = stmt->Step()) == SQLITE_ROW) {
+  }
+  sqlite3_reset(stmt->_stmt);
+  if (rc != SQLITE_DONE) {
+    error = sqlite3_errmsg(_db);
+    _lastCode = rc;
     return rc;
   }
   _lastCode = SQLITE_OK;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -65,14 +67,19 @@ class Database {
   // Runs fixed SQL (pragmas, schema) to completion; the first result row's first column
   // goes to `firstValue` when given. Returns SQLite's result code (SQLITE_OK on success).
   int Exec(const char* sql, std::string& error, std::string* firstValue = nullptr);
+  // Exec for fixed SQL run every frame (BEGIN, COMMIT): prepared once and kept, so a
+  // commit neither parses nor allocates. `sql` must be a literal.
+  int ExecKept(const char* sql, std::string& error);
 
   int lastCode() const { return _lastCode; }
   std::string lastMessage() const;
   uint64_t statementsRun() const { return _steps; }  // every step of every statement
   int64_t totalChanges() const;                      // rows written since open
+  sqlite3* handle() const { return _db; }            // for hooks the stores install
 
  private:
   sqlite3* _db = nullptr;
   int _lastCode = 0;
+  std::vector<std::pair<const char*, std::unique_ptr<Statement>>> _kept;  // finalised on Close
   uint64_t _steps = 0;
 };

@@ -63,8 +63,9 @@ const DbValue* DatabaseTable::Find(const std::string& key) const {
 void DatabaseTable::Set(const std::string& key, DbValue value) {
   auto it = _values.find(key);
   if (it != _values.end() && it->second == value) return;
-  _values[key] = std::move(value);
-  _dirty.insert(key);
+  if (it == _values.end()) it = _values.emplace(key, DbValue{}).first;
+  it->second = std::move(value);
+  if (std::find(_dirty.begin(), _dirty.end(), &it->first) == _dirty.end()) _dirty.push_back(&it->first);
 }
 
 void DatabaseTable::EraseAll() {
@@ -89,16 +90,10 @@ bool DatabaseTable::WritePending(std::string& error) {
     return false;
   }
   if (_cleared && !run(*_deleteAll)) return false;
-  for (const std::string& key : _dirty) {
-    auto it = _values.find(key);
-    if (it == _values.end()) {
-      _delete->BindText(1, key);
-      if (!run(*_delete)) return false;
-    } else {
-      _upsert->BindText(1, key);
-      _upsert->BindValue(2, it->second);
-      if (!run(*_upsert)) return false;
-    }
+  for (const std::string* key : _dirty) {
+    _upsert->BindText(1, *key);
+    _upsert->BindValue(2, _values.find(*key)->second);
+    if (!run(*_upsert)) return false;
   }
   return true;
 }

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/stores/internal/Database.h"
@@ -46,7 +45,9 @@ class DatabaseTable {
   Database& _db;
   std::string _name;
   std::unordered_map<std::string, DbValue> _values;
-  std::unordered_set<std::string> _dirty;  // keys to write (or delete, if not in _values)
+  // Keys to write, as pointers to the mirror's own keys (stable in an unordered map): a
+  // change marks its key without copying or allocating. Tens of keys: a list will do.
+  std::vector<const std::string*> _dirty;
   bool _cleared = false;                   // every stored row goes first
   std::unique_ptr<Database::Statement> _upsert, _delete, _deleteAll;
 };

@@ -1,0 +1,3 @@
+#include "rooms/ChipProducer.h"
+
+NC_REGISTER(ChipProducer, Component) {}

@@ -1,0 +1,3 @@
+#include "rooms/PoleDancer.h"
+
+NC_REGISTER(PoleDancer, Component) {}
