@@ -158,7 +158,7 @@ TEST(NavigationLimits, FarAndNonFinitePointsAnswerAtOnceAndBadSettingsBuildNothi
       {"no floor at all", [](NavMeshSurface& s) { s.size = Vec3(0, 0, 0); }, "has any floor area"},
       {"squashed to nothing", [](NavMeshSurface& s) { s.transform().localScale = Vec3(0, 1, 1); }, "has any floor area"},
       {"a sliver", [](NavMeshSurface& s) { s.size = Vec3(0.001f, 0, 10); }, "less than one cell wide"},
-      {"too many cells", [](NavMeshSurface& s) { s.size = Vec3(5000, 0, 10); s.settings.cellSize = 1; }, "too many for one tile"},
+      {"too many tiles", [](NavMeshSurface& s) { s.size = Vec3(9000, 0, 9000); s.settings.cellSize = 0.05f; }, "tiles, more than"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
