@@ -1,14 +1,40 @@
 // nightclub: play, sim, sweep, report, check, schema. The command line lives here alone (CLI11 is heavy).
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "sim/ContentCommands.h"
 #include "sim/DesignerCommands.h"
+#include "sim/SimGame.h"  // DefaultSavePath
 #include "sim/SimOptions.h"
 #include "sim/Sweep.h"
 #ifdef NC_HAS_APP
 #include "app/PlayOptions.h"
 #endif
+
+namespace {
+// A number in [lo, hi]. CLI11's own range and positive checks let NaN through (every
+// comparison with it is false), and NaN minutes would size the run's buffers.
+std::string Num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+CLI::Validator Within(double lo, double hi) {
+  return CLI::Validator(
+      [lo, hi](std::string& text) -> std::string {
+        char* end = nullptr;
+        double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || end == text.c_str() || *end != '\0' || !std::isfinite(v))
+          return "\"" + text + "\" is not a finite number";
+        if (v < lo || v > hi) return text + " is out of range: " + Num(lo) + " to " + Num(hi);
+        return {};
+      },
+      "[" + Num(lo) + ".." + Num(hi) + "]");
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"nightclub: an idle-arcade nightclub game, its simulator and content tools"};
@@ -16,7 +42,8 @@ int main(int argc, char** argv) {
 
   SimOptions sim;
   auto* simCmd = app.add_subcommand("sim", "play the club headless with a bot player");
-  simCmd->add_option("--minutes", sim.minutes, "game minutes to play")->check(CLI::PositiveNumber);
+  simCmd->add_option("--minutes", sim.minutes, "game minutes to play (up to a game day)")
+      ->check(Within(SimOptions::kMinMinutes, SimOptions::kMaxMinutes));
   simCmd->add_option("--seed", sim.seed, "the run's random seed");
   simCmd->add_option("--content", sim.content, "content folder");
   simCmd->add_option("--save", sim.save, "profile database (continued if it exists)");
@@ -24,8 +51,9 @@ int main(int argc, char** argv) {
   simCmd->add_option("--report", sim.report, "JSON report");
   simCmd->add_option("--plot", sim.plot, "SVG plot of money over time");
   simCmd->add_option("--bot", sim.bot, "player strategy: greedy or idle");
-  simCmd->add_option("--runs", sim.runs, "independent runs with seeds S..S+N-1")->check(CLI::PositiveNumber);
-  simCmd->add_option("--jobs", sim.jobs, "worker processes (default: all cores)");
+  simCmd->add_option("--runs", sim.runs, "independent runs with seeds S..S+N-1")->check(Within(1, SimOptions::kMaxRuns));
+  simCmd->add_option("--jobs", sim.jobs, "worker processes (default: all cores)")->check(Within(1, SimOptions::kMaxJobs));
+  simCmd->add_flag("--check-every-frame", sim.checkEveryFrame, "check every invariant after every frame (soaks)");
   simCmd->add_flag("--check-determinism", sim.checkDeterminism, "run twice and compare traces");
   // Options a batch of runs shares with sweep.
   auto batchOptions = [](CLI::App* cmd, SimOptions& o) {
@@ -71,8 +99,8 @@ int main(int argc, char** argv) {
   playCmd->add_option("--content", play.content, "content folder");
   playCmd->add_option("--save", play.save, "profile database");
   playCmd->add_option("--bot", play.bot, "let the simulator's bot play (greedy)");
-  playCmd->add_option("--speed", play.speed, "game frames per drawn frame")->check(CLI::PositiveNumber);
-  playCmd->add_option("--frames", play.frames, "render N frames, then exit");
+  playCmd->add_option("--speed", play.speed, "game frames per drawn frame")->check(Within(1, 1000));
+  playCmd->add_option("--frames", play.frames, "render N frames, then exit")->check(Within(1, 10000000));
   playCmd->add_option("--screenshot", play.screenshot, "with --frames: write the last frame as PNG");
   playCmd->add_option("--shots", play.shots, "render the fixed set of scenes as PNGs into DIR, then exit");
   playCmd->add_option("--drag", play.drag, "scripted finger: X0,Y0,X1,Y1,START,END (window pixels, frames)");
@@ -90,7 +118,12 @@ int main(int argc, char** argv) {
   auto* schemaCmd = app.add_subcommand("schema", "every component class with its settings");
   schemaCmd->add_flag("--json", schemaJson, "JSON instead of Markdown");
 
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // CLI11's own codes run past 100; a refused command line exits 2 like every other refusal.
+    return app.exit(e) == 0 ? 0 : 2;
+  }
   if (simCmd->parsed()) return RunSim(sim);
   if (sweepCmd->parsed()) {
     if (sweep.sim.bot != "greedy" && sweep.sim.bot != "idle") {
@@ -111,8 +144,25 @@ int main(int argc, char** argv) {
   if (schemaCmd->parsed()) return RunSchema(schemaJson);
 #ifdef NC_HAS_APP
   if (playCmd->parsed()) {
-    if (!size.empty() && std::sscanf(size.c_str(), "%dx%d", &play.width, &play.height) != 2) {
+    char rest = 0;
+    if (!size.empty() && std::sscanf(size.c_str(), "%dx%d%c", &play.width, &play.height, &rest) != 2) {
       std::fprintf(stderr, "play: --size takes WxH, for example 720x1280\n");
+      return 2;
+    }
+    // A window narrower than the UI's smallest layout would draw nothing readable.
+    if (play.width < 240 || play.height < 240 || play.width > 8192 || play.height > 8192) {
+      std::fprintf(stderr, "play: --size %s is out of range: each side 240 to 8192 pixels\n", size.c_str());
+      return 2;
+    }
+    if (!play.screenshot.empty()) {
+      std::string profile = play.save.empty() ? DefaultSavePath() : play.save;
+      if (std::string what = ProfileCompanionNamed(play.screenshot, profile); !what.empty()) {
+        std::fprintf(stderr, "play: --screenshot %s is %s (%s): choose another file\n", play.screenshot.c_str(), what.c_str(), profile.c_str());
+        return 2;
+      }
+    }
+    if (!play.screenshot.empty() && play.frames <= 0) {
+      std::fprintf(stderr, "play: --screenshot needs --frames N (the frame to write); without it the game never ends\n");
       return 2;
     }
     return RunPlay(play);

@@ -270,6 +270,11 @@ int RunPlay(const PlayOptions& o) {
     }
     game.Finish();
     ctx.Quit();
+    if (ctx.stores().commitFailing()) {
+      // The window played on, but the profile does not hold it: say so, and fail.
+      std::fprintf(stderr, "play: %s; progress since the last written frame is lost\n", ctx.stores().commitError().c_str());
+      code = 1;
+    }
   }
   shapes.Shutdown();
   ImGui_ImplOpenGL3_Shutdown();

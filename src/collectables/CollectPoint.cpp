@@ -10,10 +10,10 @@
 NC_REGISTER(CollectPoint, Component) {
   b.Field("collectableType", &CollectPoint::collectableType);
   b.Field("stackPoint", &CollectPoint::stackPoint);
-  b.Field("maxSize", &CollectPoint::maxSize);
+  b.Field("maxSize", &CollectPoint::maxSize).Range(0, limits::kMaxStackSize);
   b.Field("is3D", &CollectPoint::is3D);
-  b.Field("rowCount", &CollectPoint::rowCount);
-  b.Field("columnCount", &CollectPoint::columnCount);
+  b.Field("rowCount", &CollectPoint::rowCount).Range(0, limits::kMaxStackSide);
+  b.Field("columnCount", &CollectPoint::columnCount).Range(0, limits::kMaxStackSide);
   b.Field("offset", &CollectPoint::offset);
   b.Validate([](const Component& c, const auto& error) {
     auto& p = static_cast<const CollectPoint&>(c);

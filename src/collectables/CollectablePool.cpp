@@ -14,7 +14,7 @@ NC_ENUM_DEFINE(PoolType, {"Dynamic", 0}, {"Static", 1})
 
 NC_REGISTER(CollectablePool, Component) {
   b.Field("poolType", &CollectablePool::poolType);
-  b.Field("poolSize", &CollectablePool::poolSize);
+  b.Field("poolSize", &CollectablePool::poolSize).Range(0, limits::kMaxPoolSize);
   b.Field("poolObject", &CollectablePool::poolObject);
   b.Field("poolParent", &CollectablePool::poolParent);
 }

@@ -8,7 +8,7 @@
 
 NC_REGISTER(ObjectPool, Component) {
   b.Field("poolType", &ObjectPool::poolType);
-  b.Field("poolSize", &ObjectPool::poolSize);
+  b.Field("poolSize", &ObjectPool::poolSize).Range(0, limits::kMaxPoolSize);
   b.Field("poolObject", &ObjectPool::poolObject);
   b.Field("poolParent", &ObjectPool::poolParent);
 }

@@ -9,7 +9,7 @@
 
 NC_REGISTER(ParticlePool, Component) {
   b.Field("poolType", &ParticlePool::poolType);
-  b.Field("poolSize", &ParticlePool::poolSize);
+  b.Field("poolSize", &ParticlePool::poolSize).Range(0, limits::kMaxPoolSize);
   b.Field("poolObject", &ParticlePool::poolObject);
   b.Field("poolParent", &ParticlePool::poolParent);
 }

@@ -25,8 +25,8 @@ NC_REGISTER(PlayerCarrier, Component) {
   b.Field("playerCarrySave", &PlayerCarrier::playerCarrySave).Required();
   b.Field("yCurve", &PlayerCarrier::yCurve);
   b.Field("duration", &PlayerCarrier::duration);
-  b.Field("columnCount", &PlayerCarrier::columnCount);
-  b.Field("rowCount", &PlayerCarrier::rowCount);
+  b.Field("columnCount", &PlayerCarrier::columnCount).Range(0, limits::kMaxStackSide);
+  b.Field("rowCount", &PlayerCarrier::rowCount).Range(0, limits::kMaxStackSide);
   b.Field("collectableOffset", &PlayerCarrier::collectableOffset);
   b.Field("columnDistance", &PlayerCarrier::columnDistance);
   b.Field("ease", &PlayerCarrier::ease);

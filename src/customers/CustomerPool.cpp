@@ -12,7 +12,7 @@
 
 NC_REGISTER(CustomerPool, Component) {
   b.Field("poolType", &CustomerPool::poolType);
-  b.Field("poolSize", &CustomerPool::poolSize);
+  b.Field("poolSize", &CustomerPool::poolSize).Range(0, limits::kMaxPoolSize);
   b.Field("poolObjects", &CustomerPool::poolObjects);
   b.Field("poolParent", &CustomerPool::poolParent);
   b.Field("scale", &CustomerPool::scale).NotSaved();

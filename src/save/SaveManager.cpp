@@ -99,7 +99,7 @@ void SaveManager::LoadSaveData(Save::SaveData* saveData) {
     std::string key = KeyOf(*saveData, *f);
     t.keys.push_back(key);
     bool unreadable = false;
-    switch (store.Get(key, *f->type, value)) {
+    switch (store.Get(key, *f, value)) {  // the field's bounds too
       case SaveStore::LoadResult::Loaded: break;
       case SaveStore::LoadResult::Missing: store.Set(key, *f->type, value); break;
       case SaveStore::LoadResult::Mismatch: unreadable = true; break;  // the store wrote the error line

@@ -15,41 +15,20 @@
 #include "platform/content/Resources.h"
 #include "platform/core/Scene.h"
 #include "sim/Overrides.h"
+#include "sim/SettingsReader.h"
 
 namespace {
 
-int LayerNumber(const nlohmann::json& v) {
-  if (v.is_number_integer()) return v.get<int>();
-  if (v.is_string()) return ContentLoader::LayerOf(v.get<std::string>());
-  return -1;
-}
-
-// "layerCollision": {"ignore": [["Player", "Bot"], ...]}
-bool ApplyLayerCollision(Context& ctx) {
-  auto s = nlohmann::json::parse(ContentLoader::Settings("layerCollision"), nullptr, false);
-  if (s.is_discarded() || s.is_null()) return true;
-  bool ok = true;
-  for (auto& pair : s.value("ignore", nlohmann::json::array())) {
-    int a = pair.is_array() && pair.size() == 2 ? LayerNumber(pair[0]) : -1;
-    int b = pair.is_array() && pair.size() == 2 ? LayerNumber(pair[1]) : -1;
-    if (a < 0 || b < 0 || !ctx.physics().settings.IgnoreLayerCollision(a, b)) {
-      std::fprintf(stderr, "settings.json: /layerCollision/ignore: %s is not a pair of known layers\n", pair.dump().c_str());
-      ok = false;
-    }
-  }
-  return ok;
-}
-
-// "navigation": the crowd's settings (avoidance quality, crowd steps per second, capacity).
-bool ApplyNavigationSettings(Context& ctx) {
-  auto s = nlohmann::json::parse(ContentLoader::Settings("navigation"), nullptr, false);
-  if (s.is_discarded() || s.is_null()) return true;
-  fields::Decoder decoder;
-  NavCrowdSettings settings = ctx.navigation().crowdSettings;
-  bool ok = decoder.Decode(*TypeOf<NavCrowdSettings>(), &settings, s);
-  for (auto& e : decoder.errors) std::fprintf(stderr, "settings.json: /navigation%s: %s\n", e.path.c_str(), e.message.c_str());
-  if (ok) ctx.navigation().crowdSettings = settings;
-  return ok;
+// settings.json's sections the engine takes (the loader has read "layers").
+bool ApplySettings(Context& ctx, const std::string& dir) {
+  ContentReport report;
+  GameSettings settings;
+  bool ok = SettingsReader::ReadFolder(dir, report, settings);
+  for (const auto& p : report.problems()) std::fprintf(stderr, "%s\n", p.Text().c_str());
+  if (!ok) return false;
+  for (auto [a, b] : settings.ignoredLayerPairs) ctx.physics().settings.IgnoreLayerCollision(a, b);
+  if (settings.hasCrowd) ctx.navigation().crowdSettings = settings.crowd;
+  return true;
 }
 
 }  // namespace
@@ -70,7 +49,10 @@ bool BootGame(Context& ctx, const std::string& dir, const std::vector<std::strin
     std::fprintf(stderr, "%s: the game does not start on invalid content (see ./club check %s)\n", dir.c_str(), dir.c_str());
     return false;
   }
-  if (!ApplyLayerCollision(ctx) || !ApplyNavigationSettings(ctx)) return false;
+  if (!ApplySettings(ctx, dir)) {
+    std::fprintf(stderr, "%s: the game does not start on invalid settings (see ./club check %s)\n", dir.c_str(), dir.c_str());
+    return false;
+  }
   // The club's floor is baked at load, as an engine ships a baked mesh; the game's own
   // rebuilds (after each new building) come on top of it.
   for (GameObject* root : ctx.scene().roots())

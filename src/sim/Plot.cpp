@@ -64,5 +64,6 @@ bool WriteSvgPlot(const std::string& path, const SimStats& s) {
   svg += "</svg>\n";
   std::ofstream f(path);
   f << svg;
-  return bool(f);
+  f.close();  // a full disk shows only once the buffer goes out
+  return !f.fail();
 }

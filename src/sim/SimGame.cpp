@@ -144,8 +144,9 @@ int SimGame::PadsBuilt() const {
 
 void SimGame::AfterFrame() {
   const Time& t = _ctx.time();
-  if (t.frameCount == 1) {  // saved pads replay before play begins
+  if (t.frameCount == 1) {  // saved pads and the carried stack replay before play begins
     _stats.start.padsBuilt = PadsBuilt();
+    if (PlayerCarrier* carrier = _carrier.Get()) _stats.start.carried = carrier->CarriedCount();
     _upgrades->FirstFrame();
   }
   if (uint64_t n = _ctx.navigation().rebuilds(); n != _navRebuilds) {
@@ -154,6 +155,8 @@ void SimGame::AfterFrame() {
   }
 #ifndef NDEBUG
   CheckInvariants();  // every frame in debug builds; release checks at the end of the run
+#else
+  if (_options.checkEveryFrame) CheckInvariants();
 #endif
   if (_staff) _staff->AfterFrame();
   _rooms.AfterFrame([this](const std::string& v) {
@@ -179,11 +182,17 @@ void SimGame::AfterFrame() {
   for (; _analyticsSeen < sent.size(); ++_analyticsSeen) _trace.Event(t.time, t.frameCount, sent[_analyticsSeen].text);
 }
 
+SimSnapshot SimGame::Snapshot() const {
+  SimSnapshot s;
+  s.money = Balance();
+  s.playtime = _ctx.stores().preferences().GetFloat("Playtime", 0);
+  s.padsBuilt = PadsBuilt();
+  if (PlayerCarrier* carrier = _carrier.Get()) s.carried = carrier->CarriedCount();
+  return s;
+}
+
 void SimGame::Finish() {
-  Preferences& prefs = _ctx.stores().preferences();
-  _stats.end.money = Balance();
-  _stats.end.playtime = prefs.GetFloat("Playtime", 0);
-  _stats.end.padsBuilt = PadsBuilt();
+  _stats.end = Snapshot();
   _upgrades->Finish();
   if (UnlockSystem* unlocks = UnlockSystem::Current()) _stats.padsTotal = int(unlocks->unlockOrder.size());
   _stats.series.push_back({_ctx.time().time, Balance(), _stats.moneyEarned});

@@ -19,6 +19,7 @@ class Trace;
 class UpgradeLedger;
 struct SimOptions;
 struct SimStats;
+struct SimSnapshot;
 
 class SimGame {
  public:
@@ -29,6 +30,7 @@ class SimGame {
   void BeforeFrame();   // the bot feeds input
   void AfterFrame();    // observation and invariant checks
   void Finish();        // end-of-run snapshot
+  SimSnapshot Snapshot() const;  // money, playtime and pads as they stand
   // This frame built a pad or rebuilt the navigation mesh (not a steady frame).
   bool BuiltThisFrame() const { return _builtThisFrame; }
   bool menuShown() const { return _menuShown; }

@@ -5,6 +5,10 @@
 #include <vector>
 
 struct SimOptions {
+  // Bounds of the command line (a game day of play, runs and worker processes).
+  static constexpr double kMinMinutes = 0.001, kMaxMinutes = 1440;
+  static constexpr int kMaxRuns = 10000, kMaxJobs = 256;
+
   double minutes = 10;
   uint64_t seed = 1;
   std::string content = "content";
@@ -20,6 +24,10 @@ struct SimOptions {
   std::vector<std::string> overrides;  // --set TARGET=VALUE, applied in order
   std::string shard;                   // "K/N" or "auto": this machine's part of --runs
   std::string replay;                  // a recorded game to play back instead of the bot
+  bool checkEveryFrame = false;  // release builds otherwise check at the end of the run
 };
 
 int RunSim(const SimOptions& options);
+// What of the profile `output` is ("the profile database", "the profile's -wal file"),
+// however either is spelt; empty when it is another file.
+std::string ProfileCompanionNamed(const std::string& output, const std::string& profile);

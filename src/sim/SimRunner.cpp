@@ -1,4 +1,5 @@
 // nightclub sim: headless, deterministic runs of the club, one or many.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "platform/base/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/base/Time.h"
+#include "platform/stores/Stores.h"
 #include "sim/AllocationCount.h"
 #include "sim/RoomStats.h"
 #include "sim/SimGame.h"
@@ -103,7 +105,7 @@ json ReportJson(const SimStats& s) {
   json unlocks = json::array();
   for (auto& u : s.unlocks)
     unlocks.push_back({{"index", u.index}, {"area", u.area}, {"game_seconds", u.gameSeconds}, {"restored", u.restored}});
-  auto snap = [](const SimSnapshot& x) { return json{{"money", x.money}, {"playtime", x.playtime}, {"pads_built", x.padsBuilt}}; };
+  auto snap = [](const SimSnapshot& x) { return json{{"money", x.money}, {"playtime", x.playtime}, {"pads_built", x.padsBuilt}, {"carried", x.carried}}; };
   json report = {{"seed", s.seed},
           {"content", s.content},
           {"bot", s.bot},
@@ -118,15 +120,15 @@ json ReportJson(const SimStats& s) {
           {"unlocks", unlocks},
           {"tutorial", TutorialJson(s.tutorial)},
           {"frame_ms",
-           {{"p50", Percentile(s.frameMs, 0.5)},
-            {"p95", Percentile(s.frameMs, 0.95)},
-            {"p99", Percentile(s.frameMs, 0.99)},
-            {"max", s.frameMs.empty() ? 0.0 : double(*std::max_element(s.frameMs.begin(), s.frameMs.end()))},
+           {{"p50", s.frameMs.Percentile(0.5)},
+            {"p95", s.frameMs.Percentile(0.95)},
+            {"p99", s.frameMs.Percentile(0.99)},
+            {"max", s.frameMs.max()},
             {"max_at_frame", s.slowestFrame}}},
           {"frame_cpu_ms",
-           {{"p50", Percentile(s.frameCpuMs, 0.5)},
-            {"p99", Percentile(s.frameCpuMs, 0.99)},
-            {"max", s.frameCpuMs.empty() ? 0.0 : double(*std::max_element(s.frameCpuMs.begin(), s.frameCpuMs.end()))}}},
+           {{"p50", s.frameCpuMs.Percentile(0.5)},
+            {"p99", s.frameCpuMs.Percentile(0.99)},
+            {"max", s.frameCpuMs.max()}}},
           // null when the binary cannot count (a sanitizer build) or no frame was steady
           {"allocs_per_frame", s.allocationsCounted && s.steadyFrames > 0
                                    ? json(double(s.steadyAllocations) / double(s.steadyFrames))
@@ -137,6 +139,8 @@ json ReportJson(const SimStats& s) {
           {"invariants", {{"ok", s.violations.empty()}, {"violations", s.violations}}},
           {"staff", StaffJson(s.staff)},
           {"items_served", ItemsServedJson(s.staff)},
+          {"store", {{"ok", s.stored}, {"error", s.storeError}, {"stored_game_seconds", s.storedSeconds}}},
+          {"peak_rss_kb_by_game_hour", s.peakRssKbByHour},
           {"exit_code", s.exitCode},
           {"pads_total", s.padsTotal},
           {"earned_by_minute", s.earnedByMinute},
@@ -151,13 +155,33 @@ namespace {
 bool WriteFile(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary);
   f << text;
-  return bool(f);
+  f.close();  // a full disk shows only once the buffer goes out
+  return !f.fail();
 }
+
+long PeakRssKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// Removes a temporary profile and what the run put beside it, however the run ends.
+struct TempProfile {
+  std::string path;
+  ~TempProfile() {
+    if (path.empty()) return;
+    std::error_code ec;
+    for (const char* ext : {"", "-wal", "-shm", "-journal", ".log", ".analytics.jsonl", ".lock"})
+      std::filesystem::remove(path + ext, ec);
+  }
+};
 
 }  // namespace
 
 int RunOne(const SimOptions& o, SimStats& stats, bool progress) { return RunOne(o, stats, progress, gProcessStart); }
 
+// One run in this process. Returns the exit code (0 ok, 1 could not start or could not
+// store its progress, 3 invariant broken).
 // `started`: when this run's process began (a forked run: when it was forked).
 int RunOne(const SimOptions& o, SimStats& stats, bool progress, std::chrono::steady_clock::time_point started) {
   stats.seed = o.seed;
@@ -169,7 +193,8 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress, std::chrono::ste
   co.savePath = o.save.empty() ? TempPath("sim", o.seed, ".db") : o.save;
   co.logPath = co.savePath + ".log";
   co.logToStderr = !o.quiet;
-  bool tempSave = o.save.empty();
+  TempProfile temp;  // declared before the context: removed after the context has closed it
+  if (o.save.empty()) temp.path = co.savePath;
   int code = 0;
   {
     Context ctx(co);
@@ -182,9 +207,11 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress, std::chrono::ste
     SimGame game(ctx, o, trace, stats);
     if (!game.Load()) return 1;
     const uint64_t frames = uint64_t(o.minutes * 60.0 * 60.0 + 0.5);
-    stats.frameMs.reserve(frames);
-    stats.frameCpuMs.reserve(frames);
     Progress bar(progress);
+    Stores& stores = ctx.stores();
+    SimSnapshot stored = stats.start;  // the state of the last frame the profile holds
+    uint64_t commits = stores.commits();
+    double nextHour = 3600;
     auto wallStart = std::chrono::steady_clock::now();
     stats.allocationsCounted = allocations::Counted();
     const uint64_t warmUpFrames = 60 * 60;  // the first game minute fills pools and lists
@@ -199,10 +226,11 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress, std::chrono::ste
       game.AfterFrame();
       const double c1 = ThreadCpuMs();
       auto t1 = std::chrono::steady_clock::now();
-      stats.frameMs.push_back(std::chrono::duration<float, std::milli>(t1 - t0).count());
-      stats.frameCpuMs.push_back(float(c1 - c0));
-      if (stats.frameMs.back() > slowest) {
-        slowest = stats.frameMs.back();
+      const float ms = std::chrono::duration<float, std::milli>(t1 - t0).count();
+      stats.frameMs.Add(ms);
+      stats.frameCpuMs.Add(float(c1 - c0));
+      if (ms > slowest) {
+        slowest = ms;
         stats.slowestFrame = ctx.time().frameCount;
       }
       if (stats.startupMs < 0 && game.menuShown())
@@ -212,20 +240,46 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress, std::chrono::ste
         stats.steadyAllocations += made;
         if (made) ++stats.allocatingFrames;
       }
+      if (stores.commitFailing()) break;
+      if (stores.commits() != commits) {
+        commits = stores.commits();
+        stored = game.Snapshot();
+        stats.storedSeconds = ctx.time().time;
+      }
+      if (ctx.time().time >= nextHour) {
+        stats.peakRssKbByHour.push_back(PeakRssKb());
+        nextHour += 3600;
+      }
       if ((i & 255) == 0) bar.Show(ctx.time().time / 60.0, o.minutes, std::chrono::duration<double>(t1 - wallStart).count());
     }
     bar.Done();
     stats.frames = ctx.time().frameCount;
     stats.gameSeconds = ctx.time().time;
+    bool failed = stores.commitFailing();
+    std::string failure = stores.commitError();
     game.Finish();
-    ctx.Quit();
+    ctx.Quit();  // one more try: a commit that succeeds now writes every pending change
+    if (stores.commitFailing()) {
+      // The game went on in memory, but nothing since the last written frame is kept: the
+      // report says what the profile holds.
+      stats.stored = false;
+      stats.storeError = stores.commitError();
+      stats.end = stored;
+    } else {
+      stats.storedSeconds = ctx.time().time;
+    }
+    if (failed) {
+      std::fprintf(stderr, "sim: %s; the run stopped at %.1f game seconds and the profile holds the game as it was at %.1f s\n",
+                   failure.c_str(), stats.gameSeconds, stats.storedSeconds);
+      code = 1;
+    } else {
+      code = stats.violations.empty() ? 0 : 3;
+    }
     stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    code = stats.violations.empty() ? 0 : 3;
-  }
-  if (tempSave) {
-    std::error_code ec;
-    for (const char* ext : {"", "-wal", "-shm", ".log", ".analytics.jsonl", ".lock"})
-      std::filesystem::remove(co.savePath + ext, ec);
+    if (!trace.Close()) {
+      std::fprintf(stderr, "sim: could not write the trace file %s (disk full?)\n", o.trace.c_str());
+      code = std::max(code, 1);
+    }
   }
   stats.exitCode = code;
   return code;
@@ -252,7 +306,12 @@ int CheckDeterminism(const SimOptions& o) {
     one.plot.clear();
     one.quiet = true;
     SimStats s;
-    if (int code = RunOne(one, s, ::isatty(2)); code != 0) return code;
+    if (int code = RunOne(one, s, ::isatty(2)); code != 0) {
+      std::error_code ec;
+      std::filesystem::remove(a, ec);  // nothing of a failed check stays behind
+      std::filesystem::remove(b, ec);
+      return code;
+    }
   }
   std::ifstream fa(a), fb(b);
   std::string la, lb;
@@ -279,11 +338,53 @@ int CheckDeterminism(const SimOptions& o) {
 
 }  // namespace
 
-int RunSim(const SimOptions& o) {
-  if (o.bot != "greedy" && o.bot != "idle") {
-    std::fprintf(stderr, "sim: unknown bot \"%s\" (greedy or idle)\n", o.bot.c_str());
-    return 2;
+// The same file, however it is spelt: links and ".." followed, hard links compared by inode.
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code ec1, ec2;
+  if (fs::exists(a, ec1) && fs::exists(b, ec2) && fs::equivalent(a, b, ec1)) return true;
+  fs::path ra = fs::weakly_canonical(fs::absolute(a, ec1), ec1), rb = fs::weakly_canonical(fs::absolute(b, ec2), ec2);
+  return !ec1 && !ec2 && ra == rb;
+}
+
+std::string ProfileCompanionNamed(const std::string& output, const std::string& profile) {
+  for (const char* companion : {"", "-wal", "-shm", "-journal", ".lock", ".log", ".analytics.jsonl"})
+    if (SameFile(output, profile + companion)) return companion[0] ? "the profile's " + std::string(companion) + " file" : "the profile database";
+  return {};
+}
+
+namespace {
+// Refuses options that would be ignored together or would write over the profile.
+bool CheckOptions(const SimOptions& o) {
+  auto refuse = [](const std::string& why) {
+    std::fprintf(stderr, "sim: %s\n", why.c_str());
+    return false;
+  };
+  if (o.bot != "greedy" && o.bot != "idle") return refuse("unknown bot \"" + o.bot + "\" (greedy or idle)");
+  if (o.runs > 1 || o.checkDeterminism) {
+    const char* what = o.runs > 1 ? "--runs" : "--check-determinism";
+    if (!o.save.empty()) return refuse(std::string(what) + " plays each run on a fresh profile: it cannot take --save");
+    if (!o.trace.empty()) return refuse(std::string(what) + " cannot take --trace: it writes one trace per run itself");
+    if (!o.plot.empty()) return refuse(std::string(what) + " cannot take --plot: a plot shows one run");
   }
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--report", &o.report}, {"--trace", &o.trace}, {"--plot", &o.plot}};
+  std::string profile = o.save.empty() ? DefaultSavePath() : o.save;
+  for (size_t i = 0; i < std::size(outputs); ++i) {
+    const auto& [name, path] = outputs[i];
+    if (path->empty()) continue;
+    if (std::string what = ProfileCompanionNamed(*path, profile); !what.empty())
+      return refuse(std::string(name) + " " + *path + " is " + what + " (" + profile + "): choose another file");
+    for (size_t k = 0; k < i; ++k)
+      if (!outputs[k].second->empty() && SameFile(*path, *outputs[k].second))
+        return refuse(std::string(name) + " and " + outputs[k].first + " name the same file " + *path);
+  }
+  return true;
+}
+}  // namespace
+
+int RunSim(const SimOptions& o) {
+  if (!CheckOptions(o)) return 2;
   if (o.checkDeterminism) return CheckDeterminism(o);
   if (!o.replay.empty()) return RunReplay(o);
   if (o.runs > 1 || !o.shard.empty()) {
@@ -294,7 +395,7 @@ int RunSim(const SimOptions& o) {
   }
   SimStats stats;
   int code = RunOne(o, stats, true);
-  if (code == 1) return 1;
+  if (code == 1 && stats.frames == 0) return 1;  // it never started; a run that could not store reports what it stored
   std::printf("%s\n", RunLine(stats).c_str());
   if (!o.report.empty() && !WriteFile(o.report, ReportJson(stats).dump(1))) {
     std::fprintf(stderr, "sim: cannot write %s\n", o.report.c_str());

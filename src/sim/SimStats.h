@@ -1,6 +1,8 @@
 // What a simulator run observed, for its report and the multi-run summary.
 #pragma once
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,12 +22,46 @@ struct SimSnapshot {
   int64_t money = 0;
   double playtime = 0;
   int padsBuilt = 0;
+  int carried = 0;  // items in the player's stack
 };
 
 struct SimSample {
   double gameSeconds = 0;
   int64_t balance = 0;
   int64_t earned = 0;
+};
+
+// Frame costs in fixed memory, however long the run: log-spaced bins 1% wide from 1 µs to
+// 10 s (a list of every frame grew by 0.9 MB an hour and showed as a leak in long soaks).
+class FrameTimes {
+ public:
+  void Add(float ms) {
+    ++_count;
+    _max = std::max(_max, double(ms));
+    _bins[Bin(ms)] += 1;
+  }
+  uint64_t count() const { return _count; }
+  double max() const { return _max; }
+  // The upper edge of the bin holding the p-th frame (within 1% of the exact value).
+  double Percentile(double p) const {
+    if (_count == 0) return 0;
+    uint64_t rank = uint64_t(p * double(_count - 1) + 0.5), seen = 0;
+    for (size_t i = 0; i < kBins; ++i)
+      if ((seen += _bins[i]) > rank) return std::min(_max, kLow * std::pow(kStep, double(i) + 1));
+    return _max;
+  }
+
+ private:
+  static constexpr double kLow = 0.001, kStep = 1.01;
+  static constexpr size_t kBins = 1621;  // log(10 s / 1 µs) / log(1.01)
+  static size_t Bin(float ms) {
+    if (!(ms > kLow)) return 0;
+    double i = std::log(double(ms) / kLow) / std::log(kStep);
+    return std::min(kBins - 1, size_t(i));
+  }
+  std::array<uint32_t, kBins> _bins{};
+  uint64_t _count = 0;
+  double _max = 0;
 };
 
 struct SimStats {
@@ -47,11 +83,11 @@ struct SimStats {
   std::vector<SimUnlock> unlocks;
   std::vector<SimTutorialStep> tutorial;  // steps finished in this run
   std::vector<SimSample> series;   // sampled every few game seconds, for the plot
-  std::vector<float> frameMs;  // wall cost of each frame's game logic
+  FrameTimes frameMs;  // wall cost of each frame's game logic
   SimUpgradeStats upgrades;
   // The same frames in this thread's processor time: on a busy machine the wall figure
   // also holds the time the thread waited for a core, this one does not (nor disk waits).
-  std::vector<float> frameCpuMs;
+  FrameTimes frameCpuMs;
   uint64_t slowestFrame = 0;   // frame number of the wall maximum
   // Heap allocations inside the game's frame, over the steady frames: after the first
   // game minute, leaving out frames that build a pad or rebuild the navigation mesh.
@@ -62,6 +98,12 @@ struct SimStats {
   double startupMs = -1;       // process start to the end of the first frame in Menu
   SimStaff staff;
   std::vector<std::string> violations;
+  std::vector<long> peakRssKbByHour;  // peak resident memory at the end of each game hour
+  // What the profile really holds: false when a commit failed, and then `end` is the state
+  // of the last frame that was written (at `storedSeconds` of game time).
+  bool stored = true;
+  std::string storeError;
+  double storedSeconds = 0;
   int exitCode = 0;
   int padsTotal = 0;                      // pads in the unlock order
   std::vector<int64_t> earnedByMinute;    // money collected in each full game minute

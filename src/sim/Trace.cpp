@@ -8,8 +8,14 @@ Trace::Trace(const std::string& path) {
   _ok = _file != nullptr;
 }
 
-Trace::~Trace() {
-  if (_file) std::fclose(_file);
+Trace::~Trace() { Close(); }
+
+bool Trace::Close() {
+  if (!_file) return _ok;
+  bool flushed = std::fflush(_file) == 0 && !std::ferror(_file);
+  _ok = std::fclose(_file) == 0 && flushed && _ok;
+  _file = nullptr;
+  return _ok;
 }
 
 void Trace::Event(double t, uint64_t frame, const std::string& name, const std::string& fields) {

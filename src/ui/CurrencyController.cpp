@@ -1,5 +1,7 @@
 #include "ui/CurrencyController.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "collectables/ObjectPool.h"
@@ -53,6 +55,13 @@ NC_REGISTER(CurrencyController, Component) {
 
 int32_t& CurrencyController::currencyAmount() { return Ctx().Statics<CurrencyStatics>().currencyAmount; }
 
+void CurrencyController::AddToBalance(int64_t delta) {
+  // The stored key stays a 32-bit integer for old saves: the balance stops at its ends
+  // instead of wrapping into a negative number.
+  int64_t next = int64_t(currencyAmount()) + delta;
+  currencyAmount() = int32_t(std::clamp<int64_t>(next, INT32_MIN, INT32_MAX));
+}
+
 void CurrencyController::Start() {
   _canvas = Ui::FindCanvas(gameObject());
   _rectTransform = GetComponent<RectTransform>();
@@ -92,18 +101,18 @@ void CurrencyController::PlayParticle() {
 
 void CurrencyController::EarnMoney(int32_t amount) {
   PlayParticle();
-  currencyAmount() += amount;
+  AddToBalance(amount);
   UpdateMoneyText();
 }
 
 void CurrencyController::SpendMoney(int32_t amount) {
-  currencyAmount() -= amount;
+  AddToBalance(-int64_t(amount));
   UpdateMoneyText();
 }
 
 void CurrencyController::AddMoneyNoAnim() {
   PlayParticle();
-  currencyAmount() += 1;
+  AddToBalance(1);
   UpdateMoneyText();
 }
 
@@ -150,10 +159,10 @@ void CurrencyController::AddMoney(const Vec3& worldPosition, int32_t count) {
   tween::DelayedCall(moveData2D.spawnDuration + moveData2D.UIMoveDurtaion, [self, count] {
     if (CurrencyController* c = self.Get()) {
       c->PlayParticle();
-      currencyAmount() += count;
+      AddToBalance(count);
       c->UpdateMoneyText();
     } else {
-      currencyAmount() += count;  // the counter is gone; the money is still the player's
+      AddToBalance(count);  // the counter is gone; the money is still the player's
     }
   });
 }
@@ -181,7 +190,7 @@ void CurrencyController::AddMoney3D(const Vec3& worldPosition, int32_t count) {
     ++_iconsInFlight;
     m->StartAnimation(Vec3(start, 0), Vec3(0), i, moveData3D.spawnRange, moveData3D.spawnDuration,
                       moveData3D.scaleDuration, moveData3D.UIMoveDurtaion, [self, ref, poolRef] {
-                        currencyAmount() += 1;
+                        AddToBalance(1);
                         if (CurrencyController* c = self.Get()) {
                           --c->_iconsInFlight;
                           c->UpdateMoneyText();

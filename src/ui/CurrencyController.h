@@ -25,6 +25,8 @@ class CurrencyController : public Component {
   NC_CLASS(CurrencyController)
  public:
   static int32_t& currencyAmount();
+  // Every change of the balance goes through here: it saturates at the int32 limits.
+  static void AddToBalance(int64_t delta);
   static constexpr const char* kMoneyKey = "Money";
 
   Ref<Image> currencyImage;

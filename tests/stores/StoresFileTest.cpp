@@ -164,8 +164,13 @@ TEST(Stores, AnEmptyFileIsAnEmptyProfileNotADamagedOne) {
   std::string path = dir / "profile.db";
   WriteFile(path, "");
   Log log(false, "");
+  log.StartCapture();
+  ExpectError announced("is an empty file");
   Stores stores(path, log);
   EXPECT_EQ(stores.status(), Stores::Status::Ok);
+  // A profile that was written is never empty: the loss is said once, then it starts fresh.
+  EXPECT_TRUE(log.Contains("is an empty file (its contents were lost)"));
+  EXPECT_EQ(log.errorCount(), 1u);
   for (auto& entry : fs::directory_iterator(dir.path()))
     EXPECT_EQ(entry.path().string().find("corrupt"), std::string::npos) << entry.path();
 }

@@ -124,19 +124,35 @@ struct TemplateFile {
   std::string file;
   ojson doc;
   int state = 0;  // 0 not built, 1 building, 2 built
+  int height = 0;  // levels of its object tree, the root's included
   GameObject* root = nullptr;
   std::vector<RefTask> tasks;
+};
+
+// Hierarchy depth (children, instances, templates inside templates) and object count of
+// one content folder; both documented in docs/content.md.
+constexpr int kMaxObjectDepth = 64;
+constexpr size_t kMaxObjects = 250000;
+
+struct DepthScope {
+  explicit DepthScope(int& d) : depth(d) { ++depth; }
+  ~DepthScope() { --depth; }
+  int& depth;
 };
 
 class Builder : private ContentEditor {
  public:
   Builder(const std::string& dir, Scene& scene, ContentReport& report) : _dir(dir), _scene(scene), _report(report) {}
+  // Files given in memory instead of a folder (relative path -> text).
+  Builder(const std::map<std::string, std::string>& files, Scene& scene, ContentReport& report)
+      : _dir("(memory)"), _scene(scene), _report(report), _memory(&files) {}
   bool Run(bool keep, const ContentLoader::Edit& edit = {});
 
  private:
   void Err(const Where& w, const std::string& message) { _report.Error(w.file, w.path, message); }
   std::string Label(const std::string& rel) const { return (fs::path(_dir) / rel).generic_string(); }
   bool ReadFile(const std::string& rel, ojson& out);
+  bool HasFile(const std::string& rel) const;
   std::vector<std::string> JsonFilesUnder(const std::string& sub);
 
   void ReadSettings();
@@ -187,23 +203,41 @@ class Builder : private ContentEditor {
   std::vector<CompRecord> _comps;
   std::vector<ObjRecord> _objects;
   bool _inScene = false;
+  const std::map<std::string, std::string>* _memory = nullptr;
+  int _depth = 0;    // objects being built, outermost first (instances count their template's)
+  int _deepest = 0;  // the largest _depth reached
+  bool _tooMany = false;
 };
 
 // ---- [SECTION] Files --------------------------------------------------------
 
+bool Builder::HasFile(const std::string& rel) const {
+  std::error_code ec;
+  return _memory ? _memory->count(rel) > 0 : fs::exists(fs::path(_dir) / rel, ec);
+}
+
 bool Builder::ReadFile(const std::string& rel, ojson& out) {
   std::string text, error;
+  if (_memory) {
+    auto it = _memory->find(rel);
+    if (it == _memory->end()) error = "no such file";
+    else text = it->second;
+  }
   // Content files are confined like named resources: a link out of the folder is not read.
-  if (!Resources::LoadText(_dir, rel, text, error)) {
+  if (!error.empty() || (!_memory && !Resources::LoadText(_dir, rel, text, error))) {
     _report.Error(Label(rel), "", error);
     return false;
   }
-  try {
-    out = ojson::parse(text);
-  } catch (const ojson::exception& e) {
-    std::string m = e.what();
-    size_t cut = m.find("] ");
-    _report.Error(Label(rel), "", "invalid JSON: " + (cut == std::string::npos ? m : m.substr(cut + 2)));
+  // Depth, duplicate keys and numbers are checked on the text: parsed, a duplicate would
+  // already have replaced its first value.
+  std::string path;
+  if (!fields::CheckJsonText(text, error, path)) {
+    _report.Error(Label(rel), path, error);
+    return false;
+  }
+  out = ojson::parse(text, nullptr, false);
+  if (out.is_discarded()) {
+    _report.Error(Label(rel), "", "invalid JSON");
     return false;
   }
   return true;
@@ -211,6 +245,12 @@ bool Builder::ReadFile(const std::string& rel, ojson& out) {
 
 std::vector<std::string> Builder::JsonFilesUnder(const std::string& sub) {
   std::vector<std::string> out;
+  if (_memory) {
+    std::string prefix = sub.empty() ? "" : sub + "/";
+    for (auto& [rel, text] : *_memory)
+      if (StartsWith(rel, prefix.c_str()) && fs::path(rel).extension() == ".json") out.push_back(rel);
+    return out;  // a map is sorted already
+  }
   std::error_code ec;
   fs::path root = fs::path(_dir) / sub;
   if (!fs::is_directory(root, ec)) return out;
@@ -225,8 +265,7 @@ std::vector<std::string> Builder::JsonFilesUnder(const std::string& sub) {
 }
 
 void Builder::ReadSettings() {
-  std::error_code ec;
-  if (!fs::exists(fs::path(_dir) / "settings.json", ec)) return;
+  if (!HasFile("settings.json")) return;
   ojson doc;
   if (!ReadFile("settings.json", doc)) return;
   Where w{Label("settings.json"), ""};
@@ -315,6 +354,19 @@ GameObject* Builder::BuildObject(const ojson& j, const Where& w, Transform* pare
     Err(w, "expected an object");
     return nullptr;
   }
+  // Children and templates inside templates recurse; both limits keep that recursion, and
+  // every walk of the hierarchy after it, far from the end of the stack.
+  if (_depth >= kMaxObjectDepth) {
+    Err(w, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels (children and template instances)");
+    return nullptr;
+  }
+  if (_objects.size() >= kMaxObjects) {
+    if (!_tooMany) Err(w, "more than " + std::to_string(kMaxObjects) + " objects; the rest are not built");
+    _tooMany = true;
+    return nullptr;
+  }
+  DepthScope scope(_depth);
+  _deepest = std::max(_deepest, _depth);
   if (j.contains("template")) return BuildInstance(j, w, parent, base, tasks, treeRoot);
   static const std::set<std::string> keys = {"name", "tag", "layer", "active", "transform", "components", "children"};
   for (auto& [k, v] : j.items())
@@ -394,8 +446,9 @@ void Builder::ApplySettings(Component& c, const ojson& s, const Where& w, GameOb
     }
     fields::Decoder d;
     json value = v;
-    d.Decode(*f->type, f->access(&c), value, fw.path);
+    bool decoded = d.Decode(*f->type, f->access(&c), value, fw.path);
     for (auto& e : d.errors) Err({w.file, e.path}, e.message);
+    if (std::string range = decoded ? f->OutOfRange(f->access(&c)) : ""; !range.empty()) Err(fw, range);
   }
 }
 
@@ -420,7 +473,11 @@ void Builder::BuildTemplate(TemplateFile& t) {
   t.state = 1;
   bool inScene = _inScene;
   _inScene = false;
+  int deepest = _deepest;
+  _deepest = _depth;
   t.root = BuildObject(t.doc, {t.file, ""}, &_scene.templatesRoot(), nullptr, t.tasks, LastSegment(t.name), true);
+  t.height = _deepest - _depth;
+  _deepest = std::max(deepest, _deepest);
   _inScene = inScene;
   if (t.root) _created.push_back(t.root);
   t.state = 2;
@@ -459,6 +516,11 @@ GameObject* Builder::BuildInstance(const ojson& j, const Where& w, Transform* pa
   TemplateFile* t = nullptr;
   if (!j["template"].is_string()) Err(w.At("template"), "expected a template name");
   else t = GetTemplate(j["template"].get<std::string>(), w.At("template"));
+  // The copy hangs the template's whole tree here: its levels count from this one.
+  if (t && _depth - 1 + t->height > kMaxObjectDepth) {
+    Err(w.At("template"), "template " + Quote(t->name) + " placed here nests objects deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    t = nullptr;
+  }
 
   GameObject* o = nullptr;
   if (t) {
@@ -529,13 +591,16 @@ void Builder::ApplyOverrides(GameObject& copy, const std::string& templateName, 
       Err(cw, "expected an object of component class names and their settings");
       continue;
     }
-    for (auto& [cname, settings] : cs.items()) {
+    for (auto& [className, settings] : cs.items()) {
+      // Named copies: a lambda cannot capture structured bindings before C++20's clang 16.
+      const std::string& cname = className;
+      const std::string& relName = rel;
       std::vector<Component*> matches;
       for (auto& c : target->components())
         if (c->GetClass().name == cname) matches.push_back(c.get());
       auto apply = [&](size_t i, const ojson& s, const Where& sw) {
         if (i >= matches.size()) {
-          Err(sw, Quote(rel) + " of template " + Quote(templateName) + " has no" + (i ? " " + std::to_string(i + 1) + "th " : " ") + cname + " component");
+          Err(sw, Quote(relName) + " of template " + Quote(templateName) + " has no" + (i ? " " + std::to_string(i + 1) + "th " : " ") + cname + " component");
           return;
         }
         if (!s.is_object()) {
@@ -803,13 +868,14 @@ void Builder::WarnSharedSaveNames() {
 }
 
 void Builder::Discard() {
-  for (GameObject* o : _created) _scene.Destroy(*o);
+  // Last built first: each leaves the end of its parent's list, so this stays linear.
+  for (auto it = _created.rbegin(); it != _created.rend(); ++it) _scene.Destroy(**it);
   _scene.ProcessDestroys();
 }
 
 bool Builder::Run(bool keep, const ContentLoader::Edit& edit) {
   std::error_code ec;
-  if (!fs::is_directory(_dir, ec)) {
+  if (!_memory && !fs::is_directory(_dir, ec)) {
     _report.Error(_dir, "", "no such content folder");
     return false;
   }
@@ -832,7 +898,7 @@ bool Builder::Run(bool keep, const ContentLoader::Edit& edit) {
   std::vector<bool> assetRead(assetFiles.size());
   for (size_t i = 0; i < assetFiles.size(); ++i) assetRead[i] = ReadFile(assetFiles[i], _assetDocs[i]);
   bool haveScene = false;
-  if (!fs::exists(fs::path(_dir) / "scene.json", ec)) _report.Error(Label("scene.json"), "", "missing: a content folder needs scene.json");
+  if (!HasFile("scene.json")) _report.Error(Label("scene.json"), "", "missing: a content folder needs scene.json");
   else haveScene = ReadFile("scene.json", _sceneDoc);
   // Other JSON files are named resources: check that they at least parse.
   for (const std::string& rel : JsonFilesUnder("")) {
@@ -897,9 +963,15 @@ bool Builder::Run(bool keep, const ContentLoader::Edit& edit) {
   state.assets.clear();
   for (auto& [name, o] : _assets) state.assets[name] = Ref<GameObject>(o);
   // One batch: every component of the scene is created in priority order as it closes.
+  // Each step takes the last child of a list, so moving 100,000 roots stays linear: first
+  // onto a hidden holder (reversed), then from its end into the scene (in order again).
+  GameObject& holder = _scene.CreateObject("(loading)", &_scene.templatesRoot(), false);
+  for (auto it = _sceneRoots.rbegin(); it != _sceneRoots.rend(); ++it) (*it)->transform().SetParent(&holder.transform(), false);
   _scene.BeginBatch();
   for (GameObject* r : _sceneRoots) r->transform().SetParent(nullptr, false);
   _scene.EndBatch();
+  _scene.Destroy(holder);
+  _scene.ProcessDestroys();
   return true;
 }
 
@@ -919,6 +991,10 @@ bool ContentLoader::Check(const std::string& dir, Scene& scene, ContentReport& r
 
 bool ContentLoader::Check(const std::string& dir, Scene& scene, ContentReport& report, const Edit& edit) {
   return Builder(dir, scene, report).Run(false, edit);
+}
+
+bool ContentLoader::CheckFiles(const std::map<std::string, std::string>& files, Scene& scene, ContentReport& report) {
+  return Builder(files, scene, report).Run(false);
 }
 
 void ContentLoader::Unload(Scene& scene) {

@@ -8,6 +8,7 @@
 // components are created in priority order; otherwise nothing of it is kept.
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
 
 class ContentEditor;
@@ -27,6 +28,9 @@ class ContentLoader {
   // The same reading and checks with nothing kept and no component created.
   static bool Check(const std::string& dir, Scene& scene, ContentReport& report);
   static bool Check(const std::string& dir, Scene& scene, ContentReport& report, const Edit& edit);
+  // Check on files held in memory ("scene.json", "templates/Bar.json" -> text), labelled
+  // "(memory)/..." in the report; for tools and fuzzing, where a folder costs more than the load.
+  static bool CheckFiles(const std::map<std::string, std::string>& files, Scene& scene, ContentReport& report);
 
   // Frees every template and data asset (scene objects go with Scene::DestroyAll). Call it
   // before the scene goes: the scene's own teardown frees hidden objects without detaching

@@ -1,7 +1,10 @@
 #include "platform/core/FieldCodec.h"
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 
 using nlohmann::json;
 
@@ -22,22 +25,161 @@ const char* JsonKind(const json& v) {
   }
 }
 
-bool Floats(const json& v, size_t n, float* out) {
-  if (!v.is_array() || v.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
-  }
+// A number that becomes infinity or NaN as a float is refused: nothing downstream
+// (physics, navigation, money) survives one.
+bool FiniteFloat(const json& v, float& out) {
+  if (!v.is_number()) return false;
+  double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+  out = float(d);
   return true;
 }
+
+bool Floats(const json& v, size_t n, float* out) {
+  if (!v.is_array() || v.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (!FiniteFloat(v[i], out[i])) return false;
+  return true;
+}
+
+// The right shape, but a number that no float holds.
+bool OutOfFloatRange(const json& v) {
+  if (!v.is_array()) return false;
+  float f;
+  bool numbers = true, range = false;
+  for (const json& e : v) {
+    numbers = numbers && e.is_number();
+    range = range || (e.is_number() && !FiniteFloat(e, f));
+  }
+  return numbers && range;
+}
+
+// Checks the text before it becomes a value: nesting depth, duplicate keys (which the
+// parser would resolve silently, the last one winning), integers past 64 bits (which it
+// would turn into floats) and numbers past a double.
+class StrictSax {
+ public:
+  explicit StrictSax(const JsonLimits& limits) : _limits(limits) {}
+  std::string error, errorPath;
+
+  bool null() { return Value(); }
+  bool boolean(bool) { return Value(); }
+  bool number_integer(json::number_integer_t) { return Value(); }
+  bool number_unsigned(json::number_unsigned_t) { return Value(); }
+  bool number_float(json::number_float_t d, const json::string_t& token) {
+    if (token.find_first_of(".eE") == std::string::npos) return Fail("integer " + Cut(token) + " does not fit in 64 bits");
+    if (!std::isfinite(d)) return Fail("number " + Cut(token) + " is out of range");
+    return Value();
+  }
+  bool string(json::string_t&) { return Value(); }
+  bool binary(json::binary_t&) { return Value(); }
+  bool start_object(std::size_t) { return Open(true); }
+  bool key(json::string_t& k) {
+    Frame& f = _stack.back();
+    f.key = k;
+    if (_limits.refuseDuplicateKeys && !f.keys.insert(k).second) return Fail("duplicate key \"" + k + "\"");
+    return true;
+  }
+  bool end_object() { return Close(); }
+  bool start_array(std::size_t) { return Open(false); }
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    std::string m = e.what();
+    size_t cut = m.find("] ");
+    error = "invalid JSON: " + (cut == std::string::npos ? m : m.substr(cut + 2));
+    return false;
+  }
+
+ private:
+  struct Frame {
+    bool object;
+    size_t index = 0;
+    std::string key;
+    std::set<std::string> keys;
+  };
+  static std::string Cut(const std::string& s) { return s.size() > 40 ? s.substr(0, 40) + "..." : s; }
+  std::string Path() const {
+    std::string p;
+    for (const Frame& f : _stack) {
+      if (f.object) {
+        p += "/";
+        for (char c : f.key) p += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+      } else {
+        p += '/';
+        p += std::to_string(f.index);
+      }
+    }
+    return p;
+  }
+  bool Fail(const std::string& m) {
+    error = m;
+    errorPath = Path();
+    return false;
+  }
+  // `index` of an open list is the element being read: it moves on once that one ends.
+  bool Room() {
+    if (!_stack.empty() && !_stack.back().object && _stack.back().index >= _limits.maxListLength)
+      return Fail("a list longer than " + std::to_string(_limits.maxListLength) + " elements");
+    return true;
+  }
+  void Ended() {
+    if (!_stack.empty() && !_stack.back().object) ++_stack.back().index;
+  }
+  bool Value() {
+    if (!Room()) return false;
+    Ended();
+    return true;
+  }
+  bool Open(bool object) {
+    if (!Room()) return false;
+    if (_stack.size() >= _limits.maxDepth) return Fail("nested deeper than " + std::to_string(_limits.maxDepth) + " levels");
+    _stack.push_back(Frame{object, 0, {}, {}});
+    return true;
+  }
+  bool Close() {
+    _stack.pop_back();
+    Ended();
+    return true;
+  }
+  const JsonLimits& _limits;
+  std::vector<Frame> _stack;
+};
 }  // namespace
+
+}  // namespace fields
+
+std::string FieldInfo::OutOfRange(const void* value) const {
+  if (!bounded || !type) return {};
+  double v;
+  if (type->kind == FieldKind::Int) v = *static_cast<const int32_t*>(value);
+  else if (type->kind == FieldKind::Float) v = *static_cast<const float*>(value);
+  else return {};
+  if (v >= min && v <= max) return {};
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.10g is out of range: %.10g to %.10g", v, min, max);
+  return buf;
+}
+
+namespace fields {
+
+bool CheckJsonText(const std::string& text, std::string& error, std::string& path, const JsonLimits& limits) {
+  StrictSax sax(limits);
+  bool ok = json::sax_parse(text, &sax, json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/false);
+  if (ok) return true;
+  error = sax.error.empty() ? "invalid JSON" : sax.error;
+  path = sax.errorPath;
+  return false;
+}
 
 bool Decoder::Decode(const TypeDesc& t, void* dst, const json& v, const std::string& path) {
   auto fail = [&](const std::string& what) {
     errors.push_back({path, what});
     return false;
   };
-  auto expected = [&](const char* want) { return fail(std::string("expected ") + want + ", found " + JsonKind(v)); };
+  auto expected = [&](const char* want) {
+    if (OutOfFloatRange(v)) return fail("number out of the range of a float");
+    return fail(std::string("expected ") + want + ", found " + JsonKind(v));
+  };
   switch (t.kind) {
     case FieldKind::Bool:
       if (v.is_boolean()) *static_cast<bool*>(dst) = v.get<bool>();
@@ -45,7 +187,9 @@ bool Decoder::Decode(const TypeDesc& t, void* dst, const json& v, const std::str
       else return expected("a bool");
       return true;
     case FieldKind::Int: {
-      if (v.is_number_integer() || v.is_number_unsigned()) {
+      // An unsigned value past INT64_MAX would read back as a negative int64.
+      if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT32_MAX)) return fail("integer out of range");
+      if (v.is_number_integer()) {
         int64_t x = v.get<int64_t>();
         if (x < INT32_MIN || x > INT32_MAX) return fail("integer out of range");
         *static_cast<int32_t*>(dst) = int32_t(x);
@@ -60,10 +204,13 @@ bool Decoder::Decode(const TypeDesc& t, void* dst, const json& v, const std::str
       }
       return expected("an integer");
     }
-    case FieldKind::Float:
+    case FieldKind::Float: {
       if (!v.is_number()) return expected("a number");
-      *static_cast<float*>(dst) = v.get<float>();
+      float f = 0;
+      if (!FiniteFloat(v, f)) return fail("number out of the range of a float");
+      *static_cast<float*>(dst) = f;
       return true;
+    }
     case FieldKind::String:
       if (!v.is_string()) return expected("a string");
       *static_cast<std::string*>(dst) = v.get<std::string>();
@@ -116,6 +263,7 @@ bool Decoder::Decode(const TypeDesc& t, void* dst, const json& v, const std::str
         if (!t.enumInfo->ValueOf(v.get<std::string>(), x))
           return fail("\"" + v.get<std::string>() + "\" is not a " + t.enumInfo->name);
       } else if (v.is_number_integer()) {
+        if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT32_MAX)) return fail(v.dump() + " is not a " + t.enumInfo->name);
         int64_t n = v.get<int64_t>();
         if (n < INT32_MIN || n > INT32_MAX || !t.enumInfo->NameOf(int32_t(n)))
           return fail(std::to_string(n) + " is not a " + t.enumInfo->name);
@@ -128,6 +276,8 @@ bool Decoder::Decode(const TypeDesc& t, void* dst, const json& v, const std::str
     }
     case FieldKind::List: {
       if (!v.is_array()) return expected("a list");
+      if (v.size() > kMaxListLength)
+        return fail("a list of " + std::to_string(v.size()) + " elements; at most " + std::to_string(kMaxListLength));
       t.resize(dst, v.size());
       bool ok = true;
       for (size_t i = 0; i < v.size(); ++i) ok &= Decode(*t.element, t.at(dst, i), v[i], path + "/" + std::to_string(i));
@@ -141,6 +291,8 @@ bool Decoder::Decode(const TypeDesc& t, void* dst, const json& v, const std::str
         ok &= Decode(*t.keysList, keys, v.value("keyData", json::array()), path + "/keyData");
         ok &= Decode(*t.valuesList, values, v.value("valueData", json::array()), path + "/valueData");
       } else if (v.is_object()) {
+        if (v.size() > kMaxListLength)
+          return fail("a map of " + std::to_string(v.size()) + " entries; at most " + std::to_string(kMaxListLength));
         // {"Beer": 3, "Vine": 5}: keys written as text.
         t.keysList->resize(keys, v.size());
         t.valuesList->resize(values, v.size());
@@ -174,7 +326,14 @@ bool Decoder::Decode(const TypeDesc& t, void* dst, const json& v, const std::str
           ok = false;
           continue;
         }
-        ok &= Decode(*f->type, f->access(dst), it.value(), path + "/" + it.key());
+        if (!Decode(*f->type, f->access(dst), it.value(), path + "/" + it.key())) {
+          ok = false;
+          continue;
+        }
+        if (std::string range = f->OutOfRange(f->access(dst)); !range.empty()) {
+          errors.push_back({path + "/" + it.key(), range});
+          ok = false;
+        }
       }
       return ok;
     }

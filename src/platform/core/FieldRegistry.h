@@ -20,6 +20,7 @@
 
 #include "platform/base/Handle.h"
 #include "platform/base/Math.h"
+#include "platform/core/Limits.h"  // the bounds fields name in Range()
 
 class Collider;
 class Component;
@@ -69,6 +70,10 @@ struct FieldInfo {
   bool saved = true;
   bool required = false;  // a reference the component cannot work without: `check` refuses it unset
   std::function<void*(void*)> access;  // owner pointer (Component* or record*) -> field
+  // Bounds of an int or float field (a count, a size): content and stored values outside
+  // them are refused with the field's path, so neither can ask for millions of objects.
+  bool bounded = false;
+  double min = 0, max = 0;
   FieldInfo& NotSaved() {
     saved = false;
     return *this;
@@ -77,6 +82,14 @@ struct FieldInfo {
     required = true;
     return *this;
   }
+  FieldInfo& Range(double lo, double hi) {
+    bounded = true;
+    min = lo;
+    max = hi;
+    return *this;
+  }
+  // Empty when `value` (of this field's int or float type) is within the bounds.
+  std::string OutOfRange(const void* value) const;
 };
 
 struct RecordInfo {

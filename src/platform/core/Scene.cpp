@@ -275,12 +275,15 @@ void Scene::DestroyNow(GameObject& o) {
 
 void Scene::Detach(GameObject& o) {
   Transform* p = o._transform->_parent;
+  // Each is listed once: from the end, destroying a list last-first is linear.
   if (p) {
     auto& ch = p->_children;
-    ch.erase(std::remove(ch.begin(), ch.end(), o._transform), ch.end());
+    auto it = std::find(ch.rbegin(), ch.rend(), o._transform);
+    if (it != ch.rend()) ch.erase(std::next(it).base());
     o._transform->_parent = nullptr;
   } else {
-    _roots.erase(std::remove(_roots.begin(), _roots.end(), &o), _roots.end());
+    auto it = std::find(_roots.rbegin(), _roots.rend(), &o);
+    if (it != _roots.rend()) _roots.erase(std::next(it).base());
   }
 }
 

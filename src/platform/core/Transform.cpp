@@ -69,8 +69,11 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   Scene& scene = gameObject().scene();
   GameObject& self = gameObject();
   if (_parent) {
+    // A child is listed once; searched from the end, taking a list apart last-first is
+    // linear (the content loader moves 100,000 objects this way).
     auto& ch = _parent->_children;
-    ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
+    auto it = std::find(ch.rbegin(), ch.rend(), this);
+    if (it != ch.rend()) ch.erase(std::next(it).base());
   } else {
     scene.RemoveRoot(self);
   }

@@ -144,11 +144,17 @@ struct Geometry {
   std::vector<unsigned char> areas;
   std::vector<Quad> quads;
   std::vector<Footprint> obstacles;
+  size_t surfaces = 0;  // enabled surfaces, with floor area or not
 };
 
 void Gather(const std::vector<NavMeshSurface*>& surfaces, const std::vector<NavMeshObstacle*>& obstacles, Geometry& g) {
+  g.surfaces = surfaces.size();
   for (NavMeshSurface* surface : surfaces) {
     auto c = surface->FloorCorners();
+    // A floor of no area (size 0, or scaled to nothing) has nothing to walk on, and Recast
+    // cannot rasterise a grid that is 0 cells wide.
+    float area = glm::length(glm::cross(c[1] - c[0], c[3] - c[0]));
+    if (!(area > 1e-6f)) continue;
     int base = static_cast<int>(g.verts.size() / 3);
     Geometry::Quad q;
     q.lo[0] = q.lo[1] = std::numeric_limits<float>::infinity();
@@ -204,13 +210,18 @@ struct TileGrid {
 
 bool MakeGrid(const NavMeshBuildSettings& s, const Geometry& g, TileGrid& grid, std::string& error) {
   if (g.tris.empty()) {
-    error = "no enabled NavMeshSurface";
+    error = g.surfaces == 0 ? "no enabled NavMeshSurface" : "no enabled NavMeshSurface has any floor area (each is of size 0 or scaled to 0)";
     return false;
   }
-  if (s.cellSize <= 0 || s.cellHeight <= 0 || s.agentHeight <= 0) {
-    error = "cellSize, cellHeight and agentHeight must be above 0";
+  if (std::string problem = s.Problem(); !problem.empty()) {
+    error = problem;
     return false;
   }
+  for (float v : g.verts)
+    if (!std::isfinite(v) || std::fabs(v) > NavMeshBuildSettings::kMaxExtent) {
+      error = "a NavMeshSurface reaches past " + std::to_string(int(NavMeshBuildSettings::kMaxExtent)) + " units from the origin";
+      return false;
+    }
   if (s.tileSize < 8) {
     error = "tileSize must be at least 8 cells";
     return false;
@@ -222,6 +233,10 @@ bool MakeGrid(const NavMeshBuildSettings& s, const Geometry& g, TileGrid& grid, 
   grid.bmax[1] += s.agentHeight + s.cellHeight * 10;
   int w = 0, h = 0;
   rcCalcGridSize(grid.bmin, grid.bmax, s.cellSize, &w, &h);
+  if (w < 1 || h < 1) {
+    error = "the floor is less than one cell wide; lower cellSize";
+    return false;
+  }
   grid.cells = s.tileSize;
   grid.tilesX = std::max(1, (w + grid.cells - 1) / grid.cells);
   grid.tilesZ = std::max(1, (h + grid.cells - 1) / grid.cells);
@@ -419,7 +434,13 @@ struct Navigation::Impl {
       return true;
     }
     near = false;
-    for (int i = 0; i < 3; ++i) ext[i] = std::fabs(pos[i] - (bmin[i] + bmax[i]) * 0.5f) + (bmax[i] - bmin[i]) * 0.5f + 1;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+    // From far off the floor, search from the closest point of the mesh's box: the extents
+    // stay the size of the mesh, never the distance to a point a bug sent to 1e30.
+    for (int i = 0; i < 3; ++i) {
+      pos[i] = std::clamp(pos[i], bmin[i] - 1, bmax[i] + 1);
+      ext[i] = (bmax[i] - bmin[i]) + 2;
+    }
     if (NearestIn(pos, ext, ref, pt)) {
       out = ToVec(pt);
       return true;
@@ -697,8 +718,13 @@ NavPathStatus Navigation::CalculatePath(const Vec3& start, const Vec3& end, NavP
 }
 
 bool Navigation::SamplePosition(const Vec3& point, float maxDistance, Vec3& hit) const {
-  if (!_impl->query || maxDistance < 0) return false;
-  float ext[3] = {maxDistance, maxDistance, maxDistance}, pt[3];
+  if (!_impl->query || !(maxDistance >= 0)) return false;  // NaN too
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;
+  const float* lo = _impl->bmin;
+  const float* hi = _impl->bmax;
+  float reach = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}) + 1;
+  float d = std::min(maxDistance, reach);
+  float ext[3] = {d, d, d}, pt[3];
   dtPolyRef ref = 0;
   if (dtStatusFailed(_impl->query->findNearestPoly(&point.x, ext, &_impl->filter, &ref, pt)) || !ref) return false;
   if (glm::length(ToVec(pt) - point) > maxDistance) return false;
@@ -1003,4 +1029,30 @@ void Navigation::Update(float dt) {
       t.SetRotation(math::LookRotation(Vec3(std::sin(yaw), 0, std::cos(yaw))));
     }
   }
+}
+
+std::string NavMeshBuildSettings::Problem() const {
+  auto num = [](float v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", v);
+    return std::string(b);
+  };
+  auto within = [&](const char* name, float v, float lo, float hi) -> std::string {
+    if (std::isfinite(v) && v >= lo && v <= hi) return {};
+    return std::string(name) + " " + num(v) + " is out of range " + num(lo) + " to " + num(hi);
+  };
+  for (std::string p : {within("cellSize", cellSize, kMinCellSize, kMaxCellSize),
+                        within("cellHeight", cellHeight, kMinCellSize, kMaxCellSize),
+                        within("agentRadius", agentRadius, 0, kMaxAgentSize),
+                        within("agentHeight", agentHeight, kMinCellSize, kMaxAgentSize),
+                        within("agentMaxClimb", agentMaxClimb, 0, kMaxAgentSize),
+                        within("agentMaxSlope", agentMaxSlope, 0, 90),
+                        within("minRegionArea", minRegionArea, 0, kMaxExtent),
+                        within("mergeRegionArea", mergeRegionArea, 0, kMaxExtent),
+                        within("maxEdgeLength", maxEdgeLength, 0, kMaxExtent),
+                        within("maxEdgeError", maxEdgeError, 0.1f, 100),
+                        within("detailSampleDistance", detailSampleDistance, 0, 1000),
+                        within("detailSampleMaxError", detailSampleMaxError, 0, 1000)})
+    if (!p.empty()) return p;
+  return {};
 }

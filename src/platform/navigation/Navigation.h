@@ -14,6 +14,7 @@
 // reported as Partial.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <memory>  // the mesh, query and crowd live behind a pointer so no navigation header leaks
 #include <vector>
 
@@ -36,7 +37,16 @@ enum class NavAvoidanceQuality : int32_t { None = 0, Low = 1, Medium = 2, Good =
 const EnumInfo& DescribeEnum(NavAvoidanceQuality);
 
 // How the mesh is built. Lengths in scene units, angles in degrees.
+// Bounds (checked by `nightclub check` and again before every build): cell sizes within
+// [kMinCellSize, kMaxCellSize], agent sizes within (0, kMaxAgentSize], surfaces and the
+// floor they span no wider than kMaxExtent, and at most kMaxCells cells along a side.
 struct NavMeshBuildSettings {
+  static constexpr float kMinCellSize = 0.02f, kMaxCellSize = 5.0f;
+  static constexpr float kMaxAgentSize = 50.0f;
+  static constexpr float kMaxExtent = 10000.0f;
+  static constexpr int kMaxCells = 4000;
+  // An empty string when every setting is within its bounds, else what is not.
+  std::string Problem() const;
   float cellSize = 0.2f;             // horizontal voxel size; smaller is finer and slower
   float cellHeight = 0.1f;           // vertical voxel size
   float agentRadius = 0.4f;          // the floor is eroded by this much from walls and obstacles
@@ -95,6 +105,7 @@ class Navigation {
   // the corners; the result is also in `path.status`.
   NavPathStatus CalculatePath(const Vec3& start, const Vec3& end, NavPath& path) const;
   // Nearest point of the mesh within `maxDistance` of `point`; false when there is none.
+  // The search never reaches past the mesh's own bounds, however far `maxDistance` goes.
   bool SamplePosition(const Vec3& point, float maxDistance, Vec3& hit) const;
 
   bool hasMesh() const;

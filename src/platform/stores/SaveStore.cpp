@@ -263,15 +263,46 @@ SaveStore::LoadResult SaveStore::Get(const std::string& key, const TypeDesc& typ
     default: break;
   }
   if (v->type != T::Text) return mismatch("expected JSON text");
-  json parsed = json::parse(v->text, nullptr, false);
-  if (parsed.is_discarded()) return mismatch("not valid JSON");
+  std::string why;
+  if (!DecodeJson(v->text, type, dst, why)) return mismatch(why);
+  return LoadResult::Loaded;
+}
+
+SaveStore::LoadResult SaveStore::Get(const std::string& key, const FieldInfo& field, void* dst) {
+  const TypeDesc& type = *field.type;
+  bool scalar = type.kind == FieldKind::Int || type.kind == FieldKind::Float;
+  int32_t oldInt = 0;
+  float oldFloat = 0;
+  if (scalar && type.kind == FieldKind::Int) oldInt = *static_cast<int32_t*>(dst);
+  if (scalar && type.kind == FieldKind::Float) oldFloat = *static_cast<float*>(dst);
+  LoadResult r = Get(key, type, dst);
+  if (r != LoadResult::Loaded || !scalar) return r;
+  std::string range = field.OutOfRange(dst);
+  if (range.empty()) return r;
+  _log.Error("save value \"" + key + "\": " + range + "; the field keeps its value");
+  if (type.kind == FieldKind::Int) *static_cast<int32_t*>(dst) = oldInt;
+  else *static_cast<float*>(dst) = oldFloat;
+  return LoadResult::Mismatch;
+}
+
+bool SaveStore::DecodeJson(const std::string& text, const TypeDesc& type, void* dst, std::string& why) {
+  std::string error, at;
+  if (!fields::CheckJsonText(text, error, at)) {
+    why = (at.empty() ? std::string() : "at " + at + ": ") + error;
+    return false;
+  }
+  json parsed = json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) {
+    why = "not valid JSON";
+    return false;
+  }
   // The decoder writes as it goes (a list is resized before its elements are read), so
   // keep the current value to put back if the stored one turns out not to fit.
   fields::EncodeOptions keepRefs;
   keepRefs.writeRef = [](Handle h) { return json::array({h.index, h.generation}); };
   json before = fields::Encode(type, dst, keepRefs);
   fields::Decoder decoder;  // no resolveRef: a reference in a save is an error
-  if (decoder.Decode(type, dst, parsed)) return LoadResult::Loaded;
+  if (decoder.Decode(type, dst, parsed)) return true;
   fields::Decoder restore;
   restore.resolveRef = [](const json& j, const TypeDesc&, Handle& out, std::string&) {
     out.index = j.at(0).get<uint32_t>();
@@ -279,9 +310,13 @@ SaveStore::LoadResult SaveStore::Get(const std::string& key, const TypeDesc& typ
     return true;
   };
   restore.Decode(type, dst, before);
-  if (decoder.errors.empty()) return mismatch("does not decode");
+  if (decoder.errors.empty()) {
+    why = "does not decode";
+    return false;
+  }
   const fields::DecodeError& e = decoder.errors.front();
-  return mismatch((e.path.empty() ? std::string() : "at " + e.path + ": ") + e.message);
+  why = (e.path.empty() ? std::string() : "at " + e.path + ": ") + e.message;
+  return false;
 }
 
 bool SaveStore::HasKey(const std::string& key) const { return _table.Find(key) != nullptr; }

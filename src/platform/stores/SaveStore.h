@@ -27,7 +27,13 @@ class SaveStore {
   // Mismatch: the stored value does not fit `type`; one error line names the key, the
   // stored value and the expected type, and `dst` keeps exactly the value it had.
   LoadResult Get(const std::string& key, const TypeDesc& type, void* dst);
+  // The same for a registered field, whose bounds (FieldInfo::Range) a stored number must
+  // keep as well; one outside them is a Mismatch.
+  LoadResult Get(const std::string& key, const FieldInfo& field, void* dst);
   bool HasKey(const std::string& key) const;
+  // The JSON half of Get, for values held as text: false with `why` when `text` does not
+  // fit `type`, and then `dst` keeps exactly the value it had.
+  static bool DecodeJson(const std::string& text, const TypeDesc& type, void* dst, std::string& why);
   std::vector<std::string> Keys() const;  // sorted
 
   template <class T>

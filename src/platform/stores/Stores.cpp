@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <random>
+#include <vector>
 
 #include "platform/stores/internal/Checkpointer.h"
 #include "platform/stores/internal/Database.h"
@@ -56,9 +58,23 @@ std::string Stores::DefaultPath() {
   return base + "/nightclub/profile.db";
 }
 
+namespace {
+// The file itself, whatever spelling or link named it: the lock and the companions go by
+// this name, so two games can never open one file under two names.
+std::string RealPath(const std::string& path) {
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  return ec ? path : real.string();
+}
+}  // namespace
+
 Stores::Stores(const std::string& path, Log& log) : _log(log), _path(path) {
-  if (path.empty() || path == ":memory:") OpenInMemory();
-  else OpenProfile();
+  if (path.empty() || path == ":memory:") {
+    OpenInMemory();
+  } else {
+    _path = RealPath(path);
+    OpenProfile();
+  }
 }
 
 void Stores::OpenProfile() {
@@ -120,6 +136,10 @@ void Stores::OpenProfile() {
     return fail(Status::Failed, "cannot open profile database " + path + ": " + error + movedNote + "; playing without saving");
   _persistent = true;
   StartCheckpointer();
+  if (!_lostNote.empty()) {
+    _statusMessage = _lostNote;
+    _log.Error(_lostNote);
+  }
 }
 
 void Stores::StartCheckpointer() {
@@ -181,7 +201,17 @@ Stores::OpenResult Classify(int rc);
 // nothing, not even on closing: a file we end up moving aside leaves exactly as it came,
 // write-ahead log included.
 Stores::OpenResult Stores::Inspect(Database& db, const std::string& file, std::string& error) {
+  _lostNote.clear();
   if (!Exists(file)) return OpenResult::Ok;
+  std::error_code ec;
+  if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec) {
+    // SQLite would take it for a new database; a profile that was written is never empty.
+    if (!Exists(file + "-wal"))
+      _lostNote = "profile database " + file + " is an empty file (its contents were lost); a fresh profile starts in it";
+    return OpenResult::Ok;
+  }
+  uint32_t fileId = 0;
+  bool haveFileId = ReadHeaderId(file, fileId);
   int rc = db.Open(file, error, /*readOnly=*/true);
   if (rc != SQLITE_OK) return Classify(rc);
   std::string check;
@@ -190,7 +220,20 @@ Stores::OpenResult Stores::Inspect(Database& db, const std::string& file, std::s
     error = "integrity check: " + check;
     return OpenResult::Damaged;
   }
+  // Our profiles carry a random id in the header of the main file, set once when they are
+  // created. Read through the write-ahead log it must stay the same: a log that changes
+  // it holds another database's pages.
+  std::string viewed;
+  if (haveFileId && fileId != 0 && Exists(file + "-wal") && db.Exec("PRAGMA user_version", error, &viewed) == SQLITE_OK &&
+      viewed != std::to_string(fileId)) {
+    error = "its write-ahead log " + file + "-wal belongs to another database";
+    return OpenResult::Damaged;
+  }
+  std::vector<std::string> lost;
   for (const char* table : {"preferences", "save"}) {
+    std::string kind;
+    std::string sql = std::string("SELECT count(*) FROM sqlite_master WHERE name = '") + table + "'";
+    if (db.Exec(sql.c_str(), error, &kind) == SQLITE_OK && kind == "0") lost.push_back(table);
     if (DatabaseTable::ShapeFits(db, table, error)) continue;
     rc = db.lastCode();
     // A plain SQL error here means an object of our name with another shape: some other
@@ -201,7 +244,22 @@ Stores::OpenResult Stores::Inspect(Database& db, const std::string& file, std::s
     }
     return Classify(rc);
   }
+  if (!lost.empty()) {
+    std::string names = lost.size() == 2 ? "the preferences and save tables" : "the " + lost[0] + " table";
+    _lostNote = "profile database " + file + " has lost " + names + "; " + (lost.size() == 2 ? "a fresh profile starts" : "it starts empty");
+  }
   return OpenResult::Ok;
+}
+
+bool Stores::ReadHeaderId(const std::string& file, uint32_t& id) {
+  // The user_version field of the 100-byte SQLite header, big-endian at offset 60.
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  unsigned char b[4];
+  bool ok = ::pread(fd, b, 4, 60) == 4;
+  ::close(fd);
+  if (ok) id = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+  return ok;
 }
 
 Stores::OpenResult Stores::OpenFile(const std::string& file, std::string& error) {
@@ -236,6 +294,17 @@ Stores::OpenResult Stores::OpenFile(const std::string& file, std::string& error)
     return close(OpenResult::Failed);
   }
   std::string mode;
+  if (file != ":memory:") {
+    std::string id;
+    if ((rc = _db->Exec("PRAGMA user_version", error, &id)) != SQLITE_OK) return close(Classify(rc));
+    if (id == "0") {
+      // Written with a rollback journal, so it lands in the main file itself and not only in
+      // a log: the check above compares the two.
+      if ((rc = _db->Exec("PRAGMA journal_mode=DELETE", error, &mode)) != SQLITE_OK) return close(Classify(rc));
+      std::string set = "PRAGMA user_version=" + std::to_string(NewId());
+      if ((rc = _db->Exec(set.c_str(), error)) != SQLITE_OK) return close(Classify(rc));
+    }
+  }
   if ((rc = _db->Exec("PRAGMA journal_mode=WAL", error, &mode)) != SQLITE_OK) return close(Classify(rc));
   if ((rc = _db->Exec("PRAGMA synchronous=NORMAL", error)) != SQLITE_OK) return close(Classify(rc));
   // Checkpoints wait on the disk: never inside a commit (see Checkpointer).
@@ -243,6 +312,13 @@ Stores::OpenResult Stores::OpenFile(const std::string& file, std::string& error)
   for (DatabaseTable* t : {_preferencesTable.get(), _saveTable.get()})
     if (!t->Open(error)) return close(Classify(_db->lastCode()));
   return OpenResult::Ok;
+}
+
+uint32_t Stores::NewId() {
+  std::random_device rd;
+  uint32_t id = 0;
+  while (id == 0) id = rd() & 0x7fffffffu;  // positive: the pragma reads it back signed
+  return id;
 }
 
 namespace {
@@ -287,9 +363,10 @@ void Stores::Commit() {
       std::string ignored;
       _db->Exec("ROLLBACK", ignored);
     }
-    if (!_commitFailing)
-      _log.Error("could not write the profile database " + _path + ": " + (error.empty() ? "not open" : error) +
-                 "; the changes are kept and written at the next commit");
+    if (!_commitFailing) {
+      _commitError = "could not write the profile database " + _path + ": " + (error.empty() ? "not open" : error);
+      _log.Error(_commitError + "; the changes are kept and written at the next commit");
+    }
     _commitFailing = true;
     return;
   }
@@ -298,6 +375,7 @@ void Stores::Commit() {
   ++_commits;
   if (_commitFailing) _log.Info("profile database " + _path + " written again");
   _commitFailing = false;
+  _commitError.clear();
 }
 
 uint64_t Stores::sqlStatements() const { return _db->statementsRun(); }

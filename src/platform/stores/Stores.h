@@ -13,7 +13,13 @@
 //   FILE.corrupt-<UTC time> (with its -wal and -shm) and a fresh database is started;
 // - a file that another running game holds (an exclusive lock on FILE.lock) is left
 //   alone: status Locked, and the stores run in memory only;
-// - any other failure (no permission, a folder in the way): status Failed, in memory.
+// - any other failure (no permission, a folder in the way): status Failed, in memory;
+// - a write-ahead log that belongs to another database (our profiles keep a random id in
+//   the main file's header; the log must not change it) is moved aside with the file;
+// - a file that lost its tables, or a profile that became an empty file, is opened and
+//   said in one error line (statusMessage()) before the fresh tables start.
+// The lock and the companion files go by the real file, so a link or another spelling of
+// the path is the same profile.
 // The problem is logged as an error and kept in statusMessage().
 #pragma once
 #include <cstdint>
@@ -62,6 +68,10 @@ class Stores {
 
   // Counters for tests and benchmarks.
   uint64_t commits() const { return _commits; }   // transactions written
+  // True from a commit that could not be written until one that could: the frames since
+  // then are not stored. commitError() names the file and SQLite's reason.
+  bool commitFailing() const { return _commitFailing; }
+  const std::string& commitError() const { return _commitError; }
   unsigned backgroundCheckpoints() const;         // passive checkpoints the worker finished
   uint64_t sqlStatements() const;                 // statements run since the file opened
   int64_t rowsWritten() const;                    // SQLite's total changes since open
@@ -76,6 +86,8 @@ class Stores {
   void ResetTables();
   bool AcquireLock(std::string& error);
   std::string MoveAside(std::string& error);
+  static bool ReadHeaderId(const std::string& file, uint32_t& id);
+  static uint32_t NewId();
   static int OnWalCommit(void* self, sqlite3*, const char*, int pages);
   void StartCheckpointer();
 
@@ -85,6 +97,8 @@ class Stores {
   std::string _statusMessage;
   bool _persistent = false;
   bool _commitFailing = false;
+  std::string _commitError;
+  std::string _lostNote;  // the file lost its contents or tables: said once it is open
   int _lockFd = -1;
   uint64_t _commits = 0;
   std::unique_ptr<Database> _db;
