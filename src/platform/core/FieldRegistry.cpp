@@ -26,13 +26,22 @@ bool ClassInfo::IsA(const ClassInfo& other) const {
   return false;
 }
 
-std::vector<const FieldInfo*> ClassInfo::AllFields() const {
+ClassInfo::~ClassInfo() { delete _allFields.load(); }
+
+const std::vector<const FieldInfo*>& ClassInfo::AllFields() const {
+  if (const auto* cached = _allFields.load(std::memory_order_acquire)) return *cached;
   std::vector<const ClassInfo*> chain;
   for (const ClassInfo* c = this; c; c = c->base) chain.push_back(c);
-  std::vector<const FieldInfo*> out;
+  auto* out = new std::vector<const FieldInfo*>();
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    for (const FieldInfo& f : (*it)->fields) out.push_back(&f);
-  return out;
+    for (const FieldInfo& f : (*it)->fields) out->push_back(&f);
+  // Two threads may race to build it: the first one kept wins, the other's copy goes.
+  const std::vector<const FieldInfo*>* expected = nullptr;
+  if (!_allFields.compare_exchange_strong(expected, out, std::memory_order_acq_rel)) {
+    delete out;
+    return *expected;
+  }
+  return *out;
 }
 
 const FieldInfo* ClassInfo::FindField(const std::string& n) const {

@@ -11,6 +11,7 @@
 // framework enumerates the saved fields through them, and `nightclub schema` prints them.
 // Type descriptors are built once per C++ type (function-local statics) and never change.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>  // accessors and validators
 #include <memory>
@@ -119,10 +120,20 @@ struct ClassInfo {
   std::vector<FieldInfo> fields;                       // declared by this class only
   std::vector<ComponentValidator> validators;
 
+  ClassInfo() = default;
+  ClassInfo(const ClassInfo&) = delete;
+  ClassInfo& operator=(const ClassInfo&) = delete;
+  ~ClassInfo();
+
   bool IsA(const ClassInfo& other) const;
-  // Own and inherited fields, base-most first.
-  std::vector<const FieldInfo*> AllFields() const;
+  // Own and inherited fields, base-most first. Built on the first call and kept: copying
+  // or remapping a component walks it on every Instantiate, so it must not allocate. A
+  // class's fields are complete once it is registered.
+  const std::vector<const FieldInfo*>& AllFields() const;
   const FieldInfo* FindField(const std::string& n) const;
+
+ private:
+  mutable std::atomic<const std::vector<const FieldInfo*>*> _allFields{nullptr};
 };
 
 namespace classes {
