@@ -19,13 +19,14 @@ NC_REGISTER(GenericInGameResourceUI, Component) {
 }
 
 void GenericInGameResourceUI::CreateList() {
-  _items = ItemList();
+  _items.Clear();
   InGameResourceItem* templ = itemTemplate.Get();
   RectTransform* parent = layout.Get();
   if (!templ || !parent) {
     Ctx().log().Error("GenericInGameResourceUI on " + gameObject().Path() + " needs itemTemplate and layout to show rows");
     return;
   }
+  size_t used = 0;
   for (auto& [kind, count] : inGameResourceItemCounts) {
     const std::string* sprite = inGameResourceItems.Find(kind);
     if (!sprite) {
@@ -33,11 +34,34 @@ void GenericInGameResourceUI::CreateList() {
                         DescribeEnum(kind).NameOf(int32_t(kind)) + "; the row is left out");
       continue;
     }
-    GameObject& row = Ctx().scene().Instantiate(templ->gameObject(), &parent->transform());
-    InGameResourceItem* item = row.GetComponent<InGameResourceItem>();
+    InGameResourceItem* item = Row(used, *templ, *parent);
+    if (!item) continue;
+    ++used;
     item->SetItem(*sprite, kind, count);
     _items[kind] = item;
   }
+  // Rows past this list showed an earlier one: a reused board shows only what is needed now.
+  for (size_t i = used; i < _rows.size(); ++i)
+    if (InGameResourceItem* r = _rows[i].Get()) r->gameObject().SetActive(false);
+}
+
+InGameResourceItem* GenericInGameResourceUI::Row(size_t index, InGameResourceItem& templ, RectTransform& parent) {
+  // A row destroyed from outside leaves its slot; the ones after it move up.
+  while (index < _rows.size() && !_rows[index]) _rows.erase(_rows.begin() + long(index));
+  if (index < _rows.size()) {
+    InGameResourceItem* item = _rows[index].Get();
+    item->gameObject().SetActive(true);
+    return item;
+  }
+  GameObject& row = Ctx().scene().Instantiate(templ.gameObject(), &parent.transform());
+  InGameResourceItem* item = row.GetComponent<InGameResourceItem>();
+  if (!item) {
+    Ctx().log().Error("GenericInGameResourceUI on " + gameObject().Path() + ": itemTemplate has no InGameResourceItem");
+    Ctx().scene().Destroy(row);
+    return nullptr;
+  }
+  _rows.push_back(item);
+  return item;
 }
 
 void GenericInGameResourceUI::RemoveItem(CollectableType collectableType, int32_t amount) {
@@ -46,7 +70,7 @@ void GenericInGameResourceUI::RemoveItem(CollectableType collectableType, int32_
   InGameResourceItem* item = row->Get();
   if (item && item->RemoveItem(amount)) return;
   _items.Remove(collectableType);
-  if (item) Ctx().scene().Destroy(item->gameObject());
+  if (item) item->gameObject().SetActive(false);  // kept for the next list
 }
 
 void GenericInGameResourceUI::Show() {

@@ -1,5 +1,7 @@
 // The floating board over a pay pad or a customer: one row per item kind still needed;
-// rows count down and vanish at zero; the board grows while the player is near.
+// rows count down and vanish at zero; the board grows while the player is near. Rows are
+// kept and reused by the next list (a customer's bubble shows a new demand every visit),
+// so showing a demand makes no new objects once the board has shown as many rows before.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -31,7 +33,7 @@ class GenericInGameResourceUI : public Component {
   // Any list of price or demand lines with `collectableType` and `needed`.
   template <class Lines>
   void SetItems(const Lines& requestedItems) {
-    inGameResourceItemCounts = ItemNeededDictionary();
+    inGameResourceItemCounts.Clear();
     for (const auto& line : requestedItems) inGameResourceItemCounts[line.collectableType] = line.needed;
     CreateList();
   }
@@ -44,8 +46,11 @@ class GenericInGameResourceUI : public Component {
   void TurnOn();
 
   const ItemList& items() const { return _items; }
+  size_t rowObjectCount() const { return _rows.size(); }  // shown or idle
 
  private:
+  InGameResourceItem* Row(size_t index, InGameResourceItem& templ, RectTransform& parent);
   ItemList _items;
+  std::vector<Ref<InGameResourceItem>> _rows;  // every row made, in layout order
   Vec3 _startScale{1, 1, 1};
 };

@@ -282,7 +282,7 @@ class Boards : public PanelFlow {
   std::vector<std::string> Rows() {
     std::vector<std::string> out;
     for (Transform* t : board->layout->transform().children()) {
-      if (t->gameObject().IsDestroyed()) continue;
+      if (t->gameObject().IsDestroyed() || !t->gameObject().activeSelf()) continue;  // gone or kept idle
       auto* item = t->gameObject().GetComponent<InGameResourceItem>();
       out.push_back(item->image->sprite + " " + item->text->text);
     }
