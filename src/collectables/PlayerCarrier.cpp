@@ -50,6 +50,7 @@ void PlayerCarrier::Awake() {
   columnCount = std::max(columnCount, 1);
   _startRow = rowCount;
   _maxCollectableCount = columnCount * rowCount;
+  _moneyInFlight.reserve(64);
 }
 
 void PlayerCarrier::Start() {
@@ -196,15 +197,15 @@ bool PlayerCarrier::GetMoney(int32_t amount) {
 // ---- money fly-in ----
 
 void PlayerCarrier::GetMoney(Collectable& note) {
-  auto it = _moneyInFlight.find(Key(note));
-  if (it != _moneyInFlight.end() && it->second.IsActive()) return;  // already flying in: counted once
+  Tween* flight = FlightOf(Key(note));
+  if (flight && flight->IsActive()) return;  // already flying in: counted once
   // The player owns the note from now on: whatever was moving it (a stack's slot tween)
   // stops, so nothing else can hand it over or count it.
   note.TakeOver(CollectableHolder::PlayerCarrier);
   Ref<Collectable> noteRef = note;
   Ref<PlayerCarrier> self = this;
   uint64_t key = Key(note);
-  _moneyInFlight[key] = collectable_tweens::MoneyFlyIn(
+  Tween fly = collectable_tweens::MoneyFlyIn(
       note, 0.7f,
       [noteRef, self, key](float t) {
         PlayerCarrier* carrier = self.Get();
@@ -219,7 +220,7 @@ void PlayerCarrier::GetMoney(Collectable& note) {
           }
           return;
         }
-        if (!carrier->_moneyInFlight.count(key)) return;
+        if (!carrier->FlightOf(key)) return;
         float e = carrier->ease.keys.empty() ? t : carrier->ease.Evaluate(t);
         Transform& nt = n->transform();
         Vec3 target = carrier->transform().position() + Vec3(0, 0.5f, 0);
@@ -238,12 +239,30 @@ void PlayerCarrier::GetMoney(Collectable& note) {
       [noteRef, self, key] {
         PlayerCarrier* carrier = self.Get();
         Collectable* n = noteRef.Get();
-        if (carrier && n && carrier->_moneyInFlight.count(key)) carrier->FinishMoney(*n);
+        if (carrier && n && carrier->FlightOf(key)) carrier->FinishMoney(*n);
       });
+  if (Tween* stale = FlightOf(key)) *stale = fly;
+  else _moneyInFlight.emplace_back(key, fly);
+}
+
+Tween* PlayerCarrier::FlightOf(uint64_t key) {
+  for (auto& [k, t] : _moneyInFlight)
+    if (k == key) return &t;
+  return nullptr;
+}
+
+bool PlayerCarrier::EndFlight(uint64_t key) {
+  for (size_t i = 0; i < _moneyInFlight.size(); ++i)
+    if (_moneyInFlight[i].first == key) {
+      _moneyInFlight[i] = _moneyInFlight.back();
+      _moneyInFlight.pop_back();
+      return true;
+    }
+  return false;
 }
 
 void PlayerCarrier::FinishMoney(Collectable& note) {
-  if (_moneyInFlight.erase(Key(note)) == 0) return;
+  if (!EndFlight(Key(note))) return;
   note.DestroyItself();
   OnMoneyCollected().Raise(1);
 }

@@ -7,7 +7,8 @@
 // nullptr and sets `isNull`; on an empty stack it changes nothing else.
 #pragma once
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "game/Event.h"
 #include "game/CollectableType.h"
@@ -64,11 +65,14 @@ class PlayerCarrier : public Component {
   void FinishMoney(Collectable& note);
   float HalfHeight(CollectableType type) const;
   static uint64_t Key(const Collectable& c);
+  Tween* FlightOf(uint64_t key);
+  bool EndFlight(uint64_t key);  // false when the note was not flying in
 
   int32_t _maxCollectableCount = 45;
   float _maxSize = 0;
   int32_t _startRow = 15;
   // Notes flying in, each counted once; an entry whose tween was killed by a new holder
-  // or by the pool is stale and gives way to a fresh flight.
-  std::unordered_map<uint64_t, Tween> _moneyInFlight;
+  // or by the pool is stale and gives way to a fresh flight. A short flat list: a handful
+  // fly at once, and ending a flight keeps the room for the next note.
+  std::vector<std::pair<uint64_t, Tween>> _moneyInFlight;
 };
