@@ -54,21 +54,26 @@ void CustomerController::Start() {
 }
 
 void CustomerController::SetMissions(const std::vector<CustomerMission>& copy) {
-  // A mission nobody else holds any more (no pending call, no controller) is refilled in
-  // place, keeping its item list's capacity; one still held gets a fresh object so its
-  // holder never sees the next visit's values.
+  // A mission nobody else holds any more (no pending call, no controller, no demand) is
+  // refilled in place, keeping its item list's capacity. One still held stays among the
+  // spares until it is let go, so its holder never sees the next visit's values and the
+  // customer needs no new mission once it has as many as a visit takes.
+  constexpr size_t kMaxSpares = 16;
   for (auto& m : missions) _spareMissions.push_back(std::move(m));
   missions.clear();
   for (const auto& m : copy) {
     std::shared_ptr<CustomerMission> slot;
-    while (!_spareMissions.empty() && !slot) {
-      if (_spareMissions.back().use_count() == 1) slot = std::move(_spareMissions.back());
-      _spareMissions.pop_back();
-    }
+    for (size_t i = _spareMissions.size(); i-- > 0 && !slot;)
+      if (_spareMissions[i].use_count() == 1) {
+        slot = std::move(_spareMissions[i]);
+        _spareMissions.erase(_spareMissions.begin() + long(i));
+      }
     if (slot) *slot = m;
     else slot = std::make_shared<CustomerMission>(m);
     missions.push_back(std::move(slot));
   }
+  if (_spareMissions.size() > kMaxSpares)
+    _spareMissions.erase(_spareMissions.begin(), _spareMissions.end() - long(kMaxSpares));
 }
 
 void CustomerController::GetMission() {

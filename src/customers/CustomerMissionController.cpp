@@ -373,7 +373,8 @@ void CustomerMissionController::GotoExit() {
   CustomerController* c = Customer();
   if (!c) return;
   LevelManager* level = Level();
-  std::vector<Transform*> exits;
+  std::vector<Transform*>& exits = _exits;  // kept: every visit ends here
+  exits.clear();
   if (level)
     for (const auto& e : level->exitPoints)
       if (Transform* t = e.Get()) exits.push_back(t);

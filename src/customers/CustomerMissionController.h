@@ -79,4 +79,5 @@ class CustomerMissionController : public Component {
   int32_t _claimedSeat = -1;
   Ref<Component> _room;  // the room whose place is held
   RoomStage _roomStage = RoomStage::None;
+  std::vector<Transform*> _exits;  // GotoExit's choice, kept between visits
 };
