@@ -33,12 +33,13 @@ void RoomPayment::Pay(const Component& payer, Source source, Ref<CollectableProd
   if (count <= 0) return;
   OnPaymentStarted().Raise(source);
   Sequence s = tween::NewSequence();
-  auto at = std::make_shared<std::function<Vec3()>>(std::move(where));
+  // Each note holds its own copy of `where`: a reader of a couple of handles is stored
+  // inside the std::function and the note's callback, so a payment allocates nothing.
   for (int32_t i = 0; i < count; ++i) {
     s.AppendInterval(0.1f);
-    s.AppendCallback([producer, at, source] {
+    s.AppendCallback([producer, where, source] {
       CollectableProducer* p = producer.Get();
-      Vec3 point = (*at)() + Vec3(0, 1, 0);
+      Vec3 point = where() + Vec3(0, 1, 0);
       if (p && p->ProduceCollectable(point)) OnNoteProduced().Raise(source, point);
     });
   }

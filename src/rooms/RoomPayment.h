@@ -26,7 +26,8 @@ class RoomPayment {
   static Event<Source, Vec3>& OnNoteProduced();
 
   // Pays from `payer` (the tween's target); `where` gives the point under the note, to
-  // which (0, 1, 0) is added.
+  // which (0, 1, 0) is added. Every note copies `where`: keep its capture to a couple of
+  // handles and values, so the copies stay inside the std::function and never allocate.
   static void Pay(const Component& payer, Source source, Ref<CollectableProducer> producer, int32_t count,
                   std::function<Vec3()> where);
   // The same with the note's point read from a transform (the payer's own when it is gone).
