@@ -27,10 +27,10 @@ void NavigationBaker::UpdateNav() {
     Ctx().navigation().UpdateNav();  // a baker that lists none takes every surface
     return;
   }
-  std::vector<NavMeshSurface*> listed;
+  _listed.clear();
   for (auto& r : surfaces)
-    if (NavMeshSurface* s = r.Get()) listed.push_back(s);
-  Ctx().navigation().UpdateNav(listed);
+    if (NavMeshSurface* s = r.Get()) _listed.push_back(s);
+  Ctx().navigation().UpdateNav(_listed);
 }
 
 void NavigationBaker::Rebuild() {

@@ -28,4 +28,5 @@ class NavigationBaker : public Component {
 
  private:
   int _rebuilds = 0;
+  std::vector<NavMeshSurface*> _listed;  // kept: a rebuild that changes nothing allocates nothing
 };

@@ -1,6 +1,7 @@
 #include "platform/navigation/NavMeshObstacle.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
@@ -14,9 +15,9 @@ NC_REGISTER(NavMeshObstacle, Component) {
 void NavMeshObstacle::OnEnable() { Ctx().navigation().AddObstacle(*this); }
 void NavMeshObstacle::OnDisable() { Ctx().navigation().RemoveObstacle(*this); }
 
-std::vector<Vec2> NavMeshObstacle::Footprint(float& minY, float& maxY) const {
+void NavMeshObstacle::Footprint(float& minY, float& maxY, std::vector<Vec2>& hull) const {
   const Transform& t = transform();
-  std::vector<Vec2> pts;
+  std::array<Vec2, 8> pts;
   minY = 1e30f;
   maxY = -1e30f;
   for (int i = 0; i < 8; ++i) {
@@ -24,14 +25,14 @@ std::vector<Vec2> NavMeshObstacle::Footprint(float& minY, float& maxY) const {
     Vec3 w = t.TransformPoint(local);
     minY = std::min(minY, w.y);
     maxY = std::max(maxY, w.y);
-    pts.emplace_back(w.x, w.z);
+    pts[size_t(i)] = Vec2(w.x, w.z);
   }
   // Convex hull seen from above (monotone chain), so any rotation gives a proper outline.
   std::sort(pts.begin(), pts.end(), [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
   auto cross = [](const Vec2& o, const Vec2& a, const Vec2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
   };
-  std::vector<Vec2> hull(2 * pts.size());
+  hull.assign(2 * pts.size(), Vec2(0));
   size_t k = 0;
   for (size_t i = 0; i < pts.size(); ++i) {
     while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 1e-9f) --k;
@@ -42,5 +43,4 @@ std::vector<Vec2> NavMeshObstacle::Footprint(float& minY, float& maxY) const {
     hull[k++] = pts[i];
   }
   hull.resize(k > 1 ? k - 1 : k);
-  return hull;
 }

@@ -17,6 +17,7 @@ class NavMeshObstacle : public Component {
   void OnDisable() override;
 
   // Footprint on the floor: the convex outline of the box seen from above (world x, z in
-  // each Vec2), and the world heights of its bottom and top.
-  std::vector<Vec2> Footprint(float& minY, float& maxY) const;
+  // each Vec2) into `outline` (its room is kept: a rebuild reuses it), and the world
+  // heights of its bottom and top.
+  void Footprint(float& minY, float& maxY, std::vector<Vec2>& outline) const;
 };

@@ -145,9 +145,16 @@ struct Geometry {
   std::vector<Quad> quads;
   std::vector<Footprint> obstacles;
   size_t surfaces = 0;  // enabled surfaces, with floor area or not
+  std::vector<Vec2> hull;  // one obstacle's outline while gathering
 };
 
+// Fills `g` afresh; its buffers (and each footprint's) keep their room, so a rebuild that
+// finds nothing changed allocates nothing.
 void Gather(const std::vector<NavMeshSurface*>& surfaces, const std::vector<NavMeshObstacle*>& obstacles, Geometry& g) {
+  g.verts.clear();
+  g.tris.clear();
+  g.areas.clear();
+  g.quads.clear();
   g.surfaces = surfaces.size();
   for (NavMeshSurface* surface : surfaces) {
     auto c = surface->FloorCorners();
@@ -174,10 +181,15 @@ void Gather(const std::vector<NavMeshSurface*>& surfaces, const std::vector<NavM
       g.tris.insert(g.tris.end(), {a, b, d});
     }
   }
+  size_t used = 0;
   for (NavMeshObstacle* o : obstacles) {
-    Geometry::Footprint f;
-    std::vector<Vec2> outline = o->Footprint(f.minY, f.maxY);
+    if (used == g.obstacles.size()) g.obstacles.emplace_back();
+    Geometry::Footprint& f = g.obstacles[used];
+    f.outline.clear();
+    std::vector<Vec2>& outline = g.hull;
+    o->Footprint(f.minY, f.maxY, outline);
     if (outline.size() < 3) continue;
+    ++used;
     f.lo[0] = f.lo[1] = std::numeric_limits<float>::infinity();
     f.hi[0] = f.hi[1] = -std::numeric_limits<float>::infinity();
     for (const Vec2& p : outline) {
@@ -185,8 +197,8 @@ void Gather(const std::vector<NavMeshSurface*>& surfaces, const std::vector<NavM
       f.lo[0] = std::min(f.lo[0], p.x), f.hi[0] = std::max(f.hi[0], p.x);
       f.lo[1] = std::min(f.lo[1], p.y), f.hi[1] = std::max(f.hi[1], p.y);
     }
-    g.obstacles.push_back(std::move(f));
   }
+  g.obstacles.resize(used);
 }
 
 // The tile grid over the floor: the mesh's origin and bounds, tiles of `cells` cells.
@@ -403,6 +415,10 @@ struct Navigation::Impl {
   float crowdRadius = 0;
   std::vector<Ref<NavMeshAgent>> slots;  // crowd index -> agent
   float accumulator = 0;                 // unstepped time at a fixed crowd rate
+  // A rebuild's inputs, kept between rebuilds for their room.
+  Geometry geometry;
+  std::vector<NavMeshSurface*> surfaces;
+  std::vector<NavMeshObstacle*> obstacles;
 
   ~Impl() { Free(); }
   void Free() {
@@ -536,10 +552,12 @@ bool Navigation::UpdateNav() {
 bool Navigation::UpdateNav(const std::vector<NavMeshSurface*>& listed) {
   Log& log = Ctx().log();
   Impl& m = *_impl;
-  std::vector<NavMeshSurface*> surfaces;
+  std::vector<NavMeshSurface*>& surfaces = m.surfaces;
+  surfaces.clear();
   for (NavMeshSurface* s : listed)
     if (s && s->isActiveAndEnabled() && std::find(surfaces.begin(), surfaces.end(), s) == surfaces.end()) surfaces.push_back(s);
-  std::vector<NavMeshObstacle*> obstacles;
+  std::vector<NavMeshObstacle*>& obstacles = m.obstacles;
+  obstacles.clear();
   for (auto& r : _obstacles)
     if (NavMeshObstacle* o = r.Get()) obstacles.push_back(o);
 
@@ -555,7 +573,7 @@ bool Navigation::UpdateNav(const std::vector<NavMeshSurface*>& listed) {
               (m.mesh ? "; the previous mesh stays in use" : "; agents wait for a mesh"));
     return false;
   };
-  Geometry g;
+  Geometry& g = m.geometry;
   Gather(surfaces, obstacles, g);
   TileGrid grid;
   std::string error;
