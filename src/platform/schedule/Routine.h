@@ -14,6 +14,7 @@
 // freed, never resumed) once that object is destroyed, so a member routine may use `this`.
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>  // std::move of predicates
 
@@ -34,6 +35,11 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();  // logged; the routine ends
+
+    // Frames come from per-thread free lists by size, so starting a routine in a steady
+    // frame allocates nothing once a routine of that size has run before.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Routine() = default;
