@@ -62,12 +62,13 @@ void StaffStats::Scan() {
 void StaffStats::CarrierChanged() {
   PlayerCarrier* carrier = _carrier.Get();
   PlayerCarrySave* save = carrier ? carrier->playerCarrySave.Get() : nullptr;
-  std::vector<Ref<Collectable>> now;
+  // Watching the game must not allocate in its frames: both lists keep their room.
+  _now.clear();
   if (save)
-    for (int i = 0; i < save->Count(); ++i) now.push_back(save->At(i));
+    for (int i = 0; i < save->Count(); ++i) _now.push_back(save->At(i));
   for (auto& was : _carried)
-    if (std::find(now.begin(), now.end(), was) == now.end()) _leftPlayer.push_back(was);
-  _carried = std::move(now);
+    if (std::find(_now.begin(), _now.end(), was) == _now.end()) _leftPlayer.push_back(was);
+  _carried.swap(_now);
 }
 
 // A customer of the waiter's kind is on its list and its item lies ready to be taken.

@@ -45,6 +45,7 @@ class StaffStats {
   Ref<PlayerCarrier> _carrier;
   std::vector<Ref<Collectable>> _carried;     // the player's stack as last seen
   std::vector<Ref<Collectable>> _leftPlayer;  // items that left it this frame
+  std::vector<Ref<Collectable>> _now;         // the stack being read (kept for its room)
   bool _rescan = true;
   std::vector<double> _playerItemTimes, _waiterItemTimes;
 };
