@@ -215,23 +215,27 @@ float Animator::normalizedTime() const {
   return s && s->length > 0 ? _time / s->length : 0.f;
 }
 
+template <class Hook>
+void Animator::RunBehaviours(const AnimatorState& state, Hook hook) {
+  if (state.behaviours.empty()) return;
+  if (_hookDepth == _hookStates.size()) _hookStates.push_back(std::make_unique<AnimatorState>());
+  AnimatorState& copy = *_hookStates[_hookDepth];
+  copy = state;
+  ++_hookDepth;
+  for (auto& b : copy.behaviours)
+    if (StateMachineBehaviour* sb = b.Get()) hook(*sb, copy);
+  --_hookDepth;
+}
+
 void Animator::Enter(int state, float normalizedTime) {
   if (const AnimatorState* old = currentState()) {
     _previous = old->name;
-    if (!old->behaviours.empty()) {
-      AnimatorState copy = *old;  // a behaviour may edit the state list
-      for (auto& b : copy.behaviours)
-        if (StateMachineBehaviour* sb = b.Get()) sb->OnStateExit(*this, copy);
-    }
+    RunBehaviours(*old, [this](StateMachineBehaviour& b, const AnimatorState& s) { b.OnStateExit(*this, s); });
   }
   _state = state;
   const AnimatorState& s = states[size_t(state)];
   _time = normalizedTime * s.length;
-  if (!s.behaviours.empty()) {
-    AnimatorState copy = s;
-    for (auto& b : copy.behaviours)
-      if (StateMachineBehaviour* sb = b.Get()) sb->OnStateEnter(*this, copy);
-  }
+  RunBehaviours(s, [this](StateMachineBehaviour& b, const AnimatorState& st) { b.OnStateEnter(*this, st); });
 }
 
 bool Animator::Play(const std::string& stateName, int layer, float normalizedTime) {

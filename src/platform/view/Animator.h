@@ -12,6 +12,7 @@
 // indices, so a frame compares no names; edits to the lists take effect at the next bind.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,10 @@ class Animator : public Component {
   void BindTransitions();
   bool Holds(const BoundCondition& c) const;
   void Enter(int state, float normalizedTime);
+  // Runs `hook` of each behaviour of `state` on a kept copy of it (a behaviour may edit
+  // the state list, or play another state from inside its hook).
+  template <class Hook>
+  void RunBehaviours(const AnimatorState& state, Hook hook);
 
   mutable std::vector<Value> _values;
   mutable std::vector<int32_t> _reported;  // unknown names already warned about
@@ -150,4 +155,7 @@ class Animator : public Component {
   float _time = 0;
   std::string _previous;
   bool _bound = false;
+  // One kept copy per nesting depth of RunBehaviours: entering a state allocates nothing.
+  std::vector<std::unique_ptr<AnimatorState>> _hookStates;
+  size_t _hookDepth = 0;
 };
