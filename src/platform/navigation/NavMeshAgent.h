@@ -55,6 +55,8 @@ class NavMeshAgent : public Component {
   float _remaining = 0;           // path length left after the last crowd step
   Vec3 _destination{0, 0, 0};
   Vec3 _requested{0, 0, 0};       // what the game asked for: asked again after a rebuild
+  bool _warnedOffMesh = false;     // said once per off-mesh destination: a waiter's round
+  Vec3 _offMeshTarget{0, 0, 0};    // asks for the same point again and again
   NavPathStatus _pathStatus = NavPathStatus::Invalid;
   Vec3 _previous{0, 0, 0};        // crowd positions before and after the last step, for
   Vec3 _current{0, 0, 0};         // interpolating between crowd steps

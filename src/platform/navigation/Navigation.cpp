@@ -859,9 +859,12 @@ bool Navigation::RequestTarget(NavMeshAgent& agent, const Vec3& target, bool rep
                         Fmt(target) + "; it keeps what it was doing");
     return false;
   }
-  if (!near && report)
+  if (!near && report && !(agent._warnedOffMesh && agent._offMeshTarget == target)) {
+    agent._warnedOffMesh = true;
+    agent._offMeshTarget = target;
     Ctx().log().Warning("NavMeshAgent " + Name(agent) + ": destination " + Fmt(target) +
                         " is off the navigation mesh; walking to the nearest point " + Fmt(p));
+  }
   if (!_impl->crowd->requestMoveTarget(agent._crowdIndex, ref, &p.x)) {
     Ctx().log().Warning("NavMeshAgent " + Name(agent) + ": the crowd refused the destination " + Fmt(p));
     return false;
