@@ -119,11 +119,17 @@ CustomerController* CustomerSpawnController::CreateCustomer() {
   customer->StartForNewMission();
   // Counted before the first mission starts: a visit with no mission goes back to the
   // pool inside GetMission, and must already be known to come back.
-  Ref<CustomerSpawnController> self = this;
-  uint32_t id = customer->OnReturnPool.Subscribe([self](CustomerController& c) {
-    if (CustomerSpawnController* s = self.Get()) s->UpdateCustomerCount(c);
-  });
-  _subscriptions.push_back({customer, id});
+  // One subscription per customer for the whole game (a pooled customer comes back for
+  // many visits); it counts only the end of a visit this spawner started.
+  bool subscribed = std::any_of(_subscriptions.begin(), _subscriptions.end(),
+                                [&](const LiveEntry& e) { return e.customer.Get() == customer; });
+  if (!subscribed) {
+    Ref<CustomerSpawnController> self = this;
+    uint32_t id = customer->OnReturnPool.Subscribe([self](CustomerController& c) {
+      if (CustomerSpawnController* s = self.Get()) s->UpdateCustomerCount(c);
+    });
+    _subscriptions.push_back({customer, id});
+  }
   _live.push_back(customer);
   _currentCustomerCount += 1;
   CustomerController::NotifySpawned(*customer);
@@ -132,15 +138,10 @@ CustomerController* CustomerSpawnController::CreateCustomer() {
 }
 
 void CustomerSpawnController::UpdateCustomerCount(CustomerController& customer) {
+  auto live = std::find_if(_live.begin(), _live.end(), [&](const Ref<CustomerController>& r) { return r.Get() == &customer; });
+  if (live == _live.end()) return;  // not on a visit of this spawner
   _currentCustomerCount -= 1;
-  for (size_t i = 0; i < _subscriptions.size(); ++i)
-    if (_subscriptions[i].customer.Get() == &customer) {
-      customer.OnReturnPool.Unsubscribe(_subscriptions[i].subscription);
-      _subscriptions.erase(_subscriptions.begin() + long(i));
-      break;
-    }
-  _live.erase(std::remove_if(_live.begin(), _live.end(), [&](const Ref<CustomerController>& r) { return r.Get() == &customer; }),
-              _live.end());
+  _live.erase(live);
   MissionType category = customer.missions.empty() ? MissionType::Move : customer.missions.front()->missionType;
   customerMissionCount[category] -= 1;
 }
