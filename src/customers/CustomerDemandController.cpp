@@ -52,6 +52,7 @@ CustomerController* CustomerDemandController::Customer() const { return customer
 void CustomerDemandController::Awake() {
   if (!customerController) customerController = GetComponent<CustomerController>();
   if (!customerController) Ctx().log().Error("CustomerDemandController " + gameObject().Path() + ": no CustomerController on its object");
+  if (GenericInGameResourceUI* ui = inGameResourceUI.Get()) ui->PrepareRows();  // pooled: made before play
 }
 
 void CustomerDemandController::ActivateDemand(std::shared_ptr<std::vector<BuildableArea::RequestedItem>> items, float delay) {

@@ -16,6 +16,15 @@ NC_REGISTER(GenericInGameResourceUI, Component) {
   b.Field("inGameResourceItemCounts", &GenericInGameResourceUI::inGameResourceItemCounts);
   b.Field("inGameResourceItems", &GenericInGameResourceUI::inGameResourceItems);
   b.Field("scaleCurve", &GenericInGameResourceUI::scaleCurve);
+  b.Field("prewarmRows", &GenericInGameResourceUI::prewarmRows).Range(0, kCollectableTypeCount);
+}
+
+void GenericInGameResourceUI::PrepareRows() {
+  InGameResourceItem* templ = itemTemplate.Get();
+  RectTransform* parent = layout.Get();
+  if (!templ || !parent) return;  // said when a list is shown
+  for (size_t i = _rows.size(); i < size_t(prewarmRows); ++i)
+    if (InGameResourceItem* row = Row(i, *templ, *parent)) row->gameObject().SetActive(false);
 }
 
 void GenericInGameResourceUI::CreateList() {

@@ -1,7 +1,8 @@
 // The floating board over a pay pad or a customer: one row per item kind still needed;
 // rows count down and vanish at zero; the board grows while the player is near. Rows are
 // kept and reused by the next list (a customer's bubble shows a new demand every visit),
-// so showing a demand makes no new objects once the board has shown as many rows before.
+// so showing a demand makes no new objects once the board has shown as many rows before;
+// `prewarmRows` idle rows can be made up front (PrepareRows) by the board's owner.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -29,6 +30,7 @@ class GenericInGameResourceUI : public Component {
   ItemNeededDictionary inGameResourceItemCounts;
   ItemDictionary inGameResourceItems;
   AnimationCurve scaleCurve;
+  int32_t prewarmRows = 0;  // setting; rows PrepareRows makes ahead of the first list
 
   // Any list of price or demand lines with `collectableType` and `needed`.
   template <class Lines>
@@ -38,6 +40,9 @@ class GenericInGameResourceUI : public Component {
     CreateList();
   }
   void CreateList();
+  // Makes idle rows up to `prewarmRows`. For an owner that is created long before its board
+  // is first shown (a pooled customer), so the first demand makes no objects in play.
+  void PrepareRows();
   void RemoveItem(CollectableType collectableType) { RemoveItem(collectableType, 1); }
   void RemoveItem(CollectableType collectableType, int32_t amount);
   void Show();

@@ -107,4 +107,15 @@ TEST_F(ResourceBoard, ARowDestroyedFromOutsideIsReplaced) {
   EXPECT_EQ(board->rowObjectCount(), 2u);
 }
 
+TEST_F(ResourceBoard, PreparedRowsWaitHiddenAndServeTheFirstList) {
+  board->prewarmRows = 2;
+  board->PrepareRows();
+  board->PrepareRows();  // made once
+  EXPECT_EQ(board->rowObjectCount(), 2u);
+  EXPECT_TRUE(Rows().empty());
+  board->SetItems(Lines{{CollectableType::Money, 4}, {CollectableType::Beer, 1}});
+  EXPECT_EQ(Rows(), (Shown{"money 4", "beer 1"}));
+  EXPECT_EQ(board->rowObjectCount(), 2u);
+}
+
 }  // namespace
