@@ -66,6 +66,10 @@ Tween TweenPool::Create(Kind kind, Handle target, float duration) {
   s.delay = 0;
   s.duration = std::max(0.f, duration);
   s.lastStart = 0;
+  // Room for a long sequence (a payment's notes) on the slot's first sequence: the room
+  // stays with the slot, so later sequences on it add items without allocating.
+  constexpr size_t kSequenceRoom = 32;
+  if (kind == Kind::Sequence && s.items.capacity() < kSequenceRoom) s.items.reserve(kSequenceRoom);
   _order.push_back(i);
   Tween t;
   t._index = i;
