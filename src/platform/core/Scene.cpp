@@ -9,6 +9,8 @@
 #include <cassert>
 #include <unordered_map>
 
+#include "platform/base/StableSort.h"
+
 #include "platform/core/FieldOps.h"
 #include "platform/core/GameObject.h"
 
@@ -139,7 +141,7 @@ void Scene::FlushActivation() {
   while (!_activationQueue.empty()) {
     std::vector<Component*> batch = TakeBatch();
     batch.swap(_activationQueue);
-    std::stable_sort(batch.begin(), batch.end(), ByPriority);
+    StableSort(batch, ByPriority);
     for (Component* c : batch) {
       // A hook earlier in the batch may have hidden or destroyed this one.
       if (c->_destroyed || !c->_gameObject->_activeInHierarchy) continue;
@@ -325,7 +327,7 @@ void Scene::RunStart() {
     std::vector<Component*> batch = TakeBatch();
     batch.swap(_startQueue);
     auto before = [](const Component* a, const Component* b) { return ByPriorityThenOrder(a, b, a->_order, b->_order); };
-    std::stable_sort(batch.begin(), batch.end(), before);
+    StableSort(batch, before);
     for (Component* c : batch) {
       c->_queuedStart = false;
       // A component disabled before its Start waits until it is enabled again.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/StableSort.h"
 #include "platform/core/FieldRegistry.h"
 
 NC_RECORD_DEFINE(Keyframe) {
@@ -80,5 +81,5 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> k) {
 }
 
 void AnimationCurve::Sort() {
-  std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+  StableSort(keys, [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
