@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/common.hpp>
 
+#include "platform/base/StableSort.h"
 #include "platform/ui/Button.h"
 #include "platform/view/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -27,6 +28,9 @@ struct UiState {
   std::vector<Ref<FixedJoystick>> joysticks;
   std::vector<Press> presses;
   uint64_t nextRegistration = 1;
+  // Kept between calls for their room: the bot's touches hit-test every frame.
+  std::vector<Canvas*> sorted;
+  std::vector<Ui::DrawItem> hitItems;
 };
 
 UiState& State() { return Ctx().Statics<UiState>(); }
@@ -115,7 +119,8 @@ bool TakesTouches(const GameObject& o) {
 }
 
 GameObject* RaycastNoRefresh(Vec2 screen) {
-  std::vector<Ui::DrawItem> items;
+  std::vector<Ui::DrawItem>& items = State().hitItems;
+  items.clear();
   for (Canvas* c : Ui::Canvases())
     if (c->isScreenSpace()) Collect(c->gameObject(), *c, Ui::Group{}, 0, nullptr, items);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -169,11 +174,12 @@ void Ui::Unregister(FixedJoystick& j) {
   std::erase_if(State().joysticks, [&](const Ref<FixedJoystick>& r) { return r.handle() == j.handle() || !r; });
 }
 
-std::vector<Canvas*> Ui::Canvases() {
-  std::vector<Canvas*> out;
+const std::vector<Canvas*>& Ui::Canvases() {
+  std::vector<Canvas*>& out = State().sorted;
+  out.clear();
   for (auto& r : State().canvases)
     if (Canvas* c = r.Get(); c && c->isActiveAndEnabled() && !HasAncestorCanvas(c->gameObject())) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+  StableSort(out, [](const Canvas* a, const Canvas* b) {
     if (a->isScreenSpace() != b->isScreenSpace()) return !a->isScreenSpace();
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->registrationOrder() < b->registrationOrder();

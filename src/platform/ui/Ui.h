@@ -57,7 +57,8 @@ class Ui {
   // screen canvases by sorting order, then by when they were enabled. Each canvas's
   // elements follow it depth-first, in sibling order; hidden objects are skipped.
   static std::vector<DrawItem> DrawList(const Camera* worldCamera = nullptr);
-  static std::vector<Canvas*> Canvases();
+  // The list is kept by the UI and rebuilt by the next call.
+  static const std::vector<Canvas*>& Canvases();
 
   static Group EffectiveGroup(const GameObject& object);
   static Canvas* FindCanvas(const GameObject& object);  // nearest enclosing canvas
