@@ -23,18 +23,18 @@ Tween FlyInto(Collectable& item, Transform& into, AnimationCurve& yCurve, const 
   t.SetParent(&into, true);
   item.KillTweens();
 
-  AnimationCurve height = yCurve;
+  // The arc is the curve itself, its peak key rewritten for this height: the tween copies
+  // it into its own kept storage, so a flight allocates nothing.
   float peak = 0;
   if (yCurve.length() >= 2 && PeakValue(y0, peak)) {
     Keyframe k = yCurve[1];
     k.value = peak;
     yCurve.MoveKey(1, k);
-    height = AnimationCurve(yCurve.keys);
   }
 
   const float duration = 0.5f;
   Tween up = tween::LocalMoveY(t, 0, duration);
-  if (height.length() >= 2) up.SetEase(height);
+  if (yCurve.length() >= 2) up.SetEase(yCurve);
   tween::LocalMoveX(t, v.x * 0.2f, duration);
   tween::LocalMoveZ(t, v.z * 0.2f, duration);
   Tween shrink = tween::Scale(t, 0.f, duration);
