@@ -6,6 +6,7 @@
 // them up in its next update. Moving the Transform from outside (a tween, a re-parent that
 // changes the world position) places the agent there, keeping its destination.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "platform/core/Component.h"
@@ -55,8 +56,10 @@ class NavMeshAgent : public Component {
   float _remaining = 0;           // path length left after the last crowd step
   Vec3 _destination{0, 0, 0};
   Vec3 _requested{0, 0, 0};       // what the game asked for: asked again after a rebuild
-  bool _warnedOffMesh = false;     // said once per off-mesh destination: a waiter's round
-  Vec3 _offMeshTarget{0, 0, 0};    // asks for the same point again and again
+  // Off-mesh destinations already reported, the last few: a waiter's round asks for the
+  // same bar points again and again, and each is said once.
+  std::array<Vec3, 4> _offMeshTargets{};
+  uint8_t _offMeshCount = 0, _offMeshNext = 0;
   NavPathStatus _pathStatus = NavPathStatus::Invalid;
   Vec3 _previous{0, 0, 0};        // crowd positions before and after the last step, for
   Vec3 _current{0, 0, 0};         // interpolating between crowd steps

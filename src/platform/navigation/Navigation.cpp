@@ -859,9 +859,13 @@ bool Navigation::RequestTarget(NavMeshAgent& agent, const Vec3& target, bool rep
                         Fmt(target) + "; it keeps what it was doing");
     return false;
   }
-  if (!near && report && !(agent._warnedOffMesh && agent._offMeshTarget == target)) {
-    agent._warnedOffMesh = true;
-    agent._offMeshTarget = target;
+  const size_t known = agent._offMeshCount;
+  const bool said = std::find(agent._offMeshTargets.begin(), agent._offMeshTargets.begin() + long(known), target) !=
+                    agent._offMeshTargets.begin() + long(known);
+  if (!near && report && !said) {
+    agent._offMeshTargets[agent._offMeshNext] = target;
+    agent._offMeshNext = uint8_t((agent._offMeshNext + 1) % agent._offMeshTargets.size());
+    if (agent._offMeshCount < agent._offMeshTargets.size()) ++agent._offMeshCount;
     Ctx().log().Warning("NavMeshAgent " + Name(agent) + ": destination " + Fmt(target) +
                         " is off the navigation mesh; walking to the nearest point " + Fmt(p));
   }
