@@ -64,7 +64,7 @@ LevelManager* CustomerMissionController::Level() {
   return _levelController.Get();
 }
 
-bool CustomerMissionController::Walk(Transform& to, std::function<void()> onArrival) {
+bool CustomerMissionController::Walk(Transform& to, Callback<void()> onArrival) {
   CustomerMoveController* move = customerMoveController.Get();
   return move && move->StartMove(to, std::move(onArrival));
 }

@@ -11,6 +11,7 @@
 
 #include "customers/CustomerMission.h"
 #include "platform/core/Component.h"
+#include "platform/schedule/Callback.h"
 
 class CustomerController;
 class CustomerDemandController;
@@ -60,7 +61,7 @@ class CustomerMissionController : public Component {
  private:
   LevelManager* Level();
   CustomerController* Customer() const { return customerController.Get(); }
-  bool Walk(Transform& to, std::function<void()> onArrival);
+  bool Walk(Transform& to, Callback<void()> onArrival);
   void RetryLater(void (CustomerMissionController::*step)());
   // The first area of `list` with a free place: claims it and sets `index` and the
   // mission's destination; nullptr when every place is taken.

@@ -17,7 +17,7 @@ NC_REGISTER(CustomerMoveController, Component) {
   });
 }
 
-bool CustomerMoveController::StartMove(Transform& newTarget, std::function<void()> callback) {
+bool CustomerMoveController::StartMove(Transform& newTarget, Callback<void()> callback) {
   OnMoveStarted.Raise();
   target = &newTarget;
   _isMoving = true;
@@ -68,7 +68,11 @@ void CustomerMoveController::CustomMove(Transform& seatPoint) {
 
 void CustomerMoveController::FinishMove() {
   _isMoveState = false;
-  if (OnMoveFinishedCallBack) OnMoveFinishedCallBack();
+  // Run from a local: the callback may start the next move, which stores its own in the
+  // same place. The finished move's callback stays set unless one did, as it always has.
+  Callback<void()> done = std::move(OnMoveFinishedCallBack);
+  if (done) done();
+  if (!OnMoveFinishedCallBack) OnMoveFinishedCallBack = std::move(done);
   OnMoveEnd.Raise();
 }
 

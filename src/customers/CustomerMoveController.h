@@ -7,6 +7,7 @@
 
 #include "game/Event.h"
 #include "platform/core/Component.h"
+#include "platform/schedule/Callback.h"
 
 class NavMeshAgent;
 
@@ -15,7 +16,7 @@ class CustomerMoveController : public Component {
  public:
   Ref<NavMeshAgent> navMeshAgent;  // setting; its speed is content
   Ref<Transform> target;
-  std::function<void()> OnMoveFinishedCallBack;  // one-shot callback of the current move
+  Callback<void()> OnMoveFinishedCallBack;  // callback of the current move (inline: a move allocates nothing)
 
   // How far (across the floor) a target may lie from the navigation mesh.
   static constexpr float kMaxOffMesh = 1.0f;
@@ -28,7 +29,7 @@ class CustomerMoveController : public Component {
 
   // False (with an error line) when the agent cannot walk to the target: it is off the
   // navigation mesh or the agent is not on one. The caller decides what the customer does.
-  bool StartMove(Transform& newTarget, std::function<void()> callback);
+  bool StartMove(Transform& newTarget, Callback<void()> callback);
   bool UpdateTarget();
   void CustomMove(Transform& seatPoint);  // a queue shuffle: never ends a mission
   void FinishMove();

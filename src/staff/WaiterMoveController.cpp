@@ -20,7 +20,7 @@ void WaiterMoveController::Awake() {
 
 Vec3 WaiterMoveController::StandPoint(const Transform& t) { return t.position() - t.right() * kLeftOffset; }
 
-void WaiterMoveController::StartMove(Transform& newTarget, std::function<void()> callback) {
+void WaiterMoveController::StartMove(Transform& newTarget, Callback<void()> callback) {
   if (NavMeshAgent* agent = navMeshAgent.Get()) agent->isStopped = false;
   target = &newTarget;
   _fixedPoint = false;
@@ -32,7 +32,7 @@ void WaiterMoveController::StartMove(Transform& newTarget, std::function<void()>
   UpdateTarget();
 }
 
-void WaiterMoveController::StartMove(const Vec3& point, std::function<void()> callback) {
+void WaiterMoveController::StartMove(const Vec3& point, Callback<void()> callback) {
   if (NavMeshAgent* agent = navMeshAgent.Get()) agent->isStopped = false;
   target = nullptr;
   _fixedPoint = true;
@@ -96,7 +96,7 @@ void WaiterMoveController::FinishMove() {
   if (NavMeshAgent* agent = navMeshAgent.Get()) agent->isStopped = true;
   _isMoveState = false;
   // The callback may start the next move, which replaces the stored one.
-  std::function<void()> callback = std::move(OnMoveFinishedCallBack);
+  Callback<void()> callback = std::move(OnMoveFinishedCallBack);
   OnMoveFinishedCallBack = nullptr;
   if (callback) callback();
   OnMoveEnd.Raise();

@@ -7,6 +7,7 @@
 
 #include "game/Event.h"
 #include "platform/core/Component.h"
+#include "platform/schedule/Callback.h"
 #include "platform/base/Math.h"
 
 class NavMeshAgent;
@@ -16,7 +17,7 @@ class WaiterMoveController : public Component {
  public:
   Ref<NavMeshAgent> navMeshAgent;  // setting
   Ref<Transform> target;
-  std::function<void()> OnMoveFinishedCallBack;
+  Callback<void()> OnMoveFinishedCallBack;  // inline: a move allocates nothing
   Event<> OnMoveEnd;
   float speed = 1;  // the agent's authored speed, the base of speed upgrades
 
@@ -32,8 +33,8 @@ class WaiterMoveController : public Component {
   void Awake() override;
   void Update() override;
 
-  void StartMove(Transform& newTarget, std::function<void()> callback);
-  void StartMove(const Vec3& point, std::function<void()> callback);
+  void StartMove(Transform& newTarget, Callback<void()> callback);
+  void StartMove(const Vec3& point, Callback<void()> callback);
   void UpdateTarget();
   void FinishMove();
   void StopMovement();
