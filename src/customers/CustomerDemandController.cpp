@@ -64,7 +64,7 @@ void CustomerDemandController::ActivateDemand(std::shared_ptr<std::vector<Builda
   SetRequestedItems();
 }
 
-void CustomerDemandController::StartTicketDemand(CollectableType kind, std::function<void()> callback) {
+void CustomerDemandController::StartTicketDemand(CollectableType kind, Callback<void()> callback) {
   requestedItems->push_back(BuildableArea::RequestedItem{kind, 1});
   _isActive = false;
   haveTicket = false;
@@ -74,11 +74,11 @@ void CustomerDemandController::StartTicketDemand(CollectableType kind, std::func
   SetRequestedItems();
 }
 
-void CustomerDemandController::StartChipDemand(std::function<void()> callback) {
+void CustomerDemandController::StartChipDemand(Callback<void()> callback) {
   StartTicketDemand(CollectableType::GameRoomTicket, std::move(callback));
 }
 
-void CustomerDemandController::StartDanceTicketDemand(std::function<void()> callback) {
+void CustomerDemandController::StartDanceTicketDemand(Callback<void()> callback) {
   StartTicketDemand(CollectableType::DanceTicket, std::move(callback));
 }
 

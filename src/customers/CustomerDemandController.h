@@ -11,6 +11,7 @@
 #include "building/BuildableArea.h"
 #include "game/Event.h"
 #include "platform/core/Component.h"
+#include "platform/schedule/Callback.h"
 #include "platform/core/SerializedDictionary.h"
 
 class Collectable;
@@ -47,8 +48,8 @@ class CustomerDemandController : public Component {
   void OnTriggerExit(Collider& other) override;
 
   void ActivateDemand(std::shared_ptr<std::vector<BuildableArea::RequestedItem>> items, float delay);
-  void StartChipDemand(std::function<void()> callback);
-  void StartDanceTicketDemand(std::function<void()> callback);
+  void StartChipDemand(Callback<void()> callback);
+  void StartDanceTicketDemand(Callback<void()> callback);
   void SetRequestedItems();
   bool GetDrink(Collectable& item);  // a waiter's hand-over; false: not wanted, the waiter keeps it
   bool HaveTicket() const { return haveTicket; }
@@ -67,10 +68,10 @@ class CustomerDemandController : public Component {
   bool FirstRequestedKind(CollectableType& kind) const;
 
  private:
-  void StartTicketDemand(CollectableType kind, std::function<void()> callback);
+  void StartTicketDemand(CollectableType kind, Callback<void()> callback);
   CustomerController* Customer() const;
   Ref<PlayerCarrier> _playerCarrier;
-  std::function<void()> _ticketGained;
+  Callback<void()> _ticketGained;  // inline: a ticket demand allocates nothing
   float _time = 0;
   float _delay = 0;
   bool _isActive = false;
