@@ -27,6 +27,19 @@ void PlayerBagUI::Start() {
     if (PlayerBagUI* b = self.Get()) b->UpdateItems(counts);
   });
   CreateList();
+  // One idle row for every other kind with an icon, made now: a kind carried for the first
+  // time later in the game shows a row without making one in play.
+  InGameResourceItem* templ = itemTemplate.Get();
+  RectTransform* parent = layout.Get();
+  if (!templ || !parent) return;
+  for (auto& [kind, sprite] : inGameResourceItems) {
+    if (_items.Find(kind) || _spare.Find(kind)) continue;
+    GameObject& row = Ctx().scene().Instantiate(templ->gameObject(), &parent->transform());
+    InGameResourceItem* item = row.GetComponent<InGameResourceItem>();
+    if (!item) return;
+    row.SetActive(false);
+    _spare[kind] = Ref<InGameResourceItem>(item);
+  }
 }
 
 void PlayerBagUI::CreateList() {

@@ -50,6 +50,9 @@ TEST(PlayerBagUI, ARowPerCarriedKindFromTheFirstItemToTheLast) {
   Club c;
   Bag bag(c);
   EXPECT_EQ(bag.Rows(), Rows{});
+  // One idle row per kind with an icon is made when the panel starts; play makes none.
+  const size_t made = bag.layout->transform().children().size();
+  EXPECT_EQ(made, size_t(kCollectableTypeCount - 1));
   c.carrier->AddCollectable(c.Take(K::Beer));
   EXPECT_EQ(bag.Rows(), (Rows{{K::Beer, 1}}));
   c.carrier->AddCollectable(c.Take(K::Vine));
@@ -70,4 +73,5 @@ TEST(PlayerBagUI, ARowPerCarriedKindFromTheFirstItemToTheLast) {
   c.carrier->AddCollectable(c.Take(K::Money));
   c.Seconds(1);
   EXPECT_EQ(bag.Rows(), (Rows{{K::Vine, 1}, {K::Beer, 1}}));
+  EXPECT_EQ(bag.layout->transform().children().size(), made);
 }
