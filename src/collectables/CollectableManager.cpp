@@ -1,5 +1,6 @@
 #include "collectables/CollectableManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "collectables/BoundCalculator.h"
@@ -41,6 +42,18 @@ void CollectableManager::OnDestroy() {
 void CollectableManager::CalculatePredefinedBounds() {
   for (auto& [type, prefab] : collectablePrefabs)
     if (GameObject* o = prefab.Get()) _bounds[type] = BoundCalculator::GetBounds(*o);
+}
+
+float CollectableManager::HalfHeightOf(CollectableType type) {
+  CollectableManager* m = Instance();
+  return m && m->HasPredefinedBounds(type) ? m->GetPredefinedBounds(type).extents.y : 0.f;
+}
+
+float CollectableManager::DeepestBox() {
+  float deepest = 0;
+  if (CollectableManager* m = Instance())
+    for (const auto& [type, bounds] : m->_bounds) deepest = std::max(deepest, bounds.size().z);
+  return deepest;
 }
 
 Bounds CollectableManager::GetPredefinedBounds(CollectableType type) const {

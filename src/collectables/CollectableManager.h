@@ -30,6 +30,10 @@ class CollectableManager : public Component {
   // The kind's box; a kind without a template logs an error and reads as a zero box.
   Bounds GetPredefinedBounds(CollectableType type) const;
   bool HasPredefinedBounds(CollectableType type) const { return _bounds.count(type) != 0; }
+  // Stacking sizes of a carried stack, 0 for a kind without a template (no error line):
+  // half the kind's height, and the deepest box of all kinds (a column's spacing).
+  static float HalfHeightOf(CollectableType type);
+  static float DeepestBox();
   // The pool of a kind, or nullptr (with an error line) when content gave it none.
   CollectablePool* PoolOf(CollectableType type) const;
   GameObject* PrefabOf(CollectableType type) const;

@@ -46,10 +46,7 @@ uint64_t PlayerCarrier::Key(const Collectable& c) {
 }
 
 void PlayerCarrier::Awake() {
-  rowCount = std::max(rowCount, 1);
-  columnCount = std::max(columnCount, 1);
-  _startRow = rowCount;
-  _maxCollectableCount = columnCount * rowCount;
+  _layout.Begin(columnCount, rowCount);
   _moneyInFlight.reserve(64);
 }
 
@@ -57,13 +54,7 @@ void PlayerCarrier::Start() {
   // Restored items go to their slots with the content's column distance first; every
   // later placement uses the deepest box of all kinds.
   MoveCollectables();
-  _maxSize = 0;
-  if (CollectableManager* m = CollectableManager::Instance())
-    for (int k = 0; k < kCollectableTypeCount; ++k) {
-      CollectableType type = CollectableType(k);
-      if (m->HasPredefinedBounds(type)) _maxSize = std::max(_maxSize, m->GetPredefinedBounds(type).size().z);
-    }
-  columnDistance = _maxSize;
+  columnDistance = CollectableManager::DeepestBox();
 }
 
 int PlayerCarrier::CarriedCount() const {
@@ -71,22 +62,12 @@ int PlayerCarrier::CarriedCount() const {
   return s ? s->Count() : 0;
 }
 
-float PlayerCarrier::HalfHeight(CollectableType type) const {
-  CollectableManager* m = CollectableManager::Instance();
-  return m && m->HasPredefinedBounds(type) ? m->GetPredefinedBounds(type).extents.y : 0.f;
-}
 
 // ---- capacity ----
 
-void PlayerCarrier::UpdateCarrySize(int32_t carrySizeLevel) {
-  rowCount = std::max(_startRow + carrySizeLevel, 1);
-  _maxCollectableCount = columnCount * rowCount;
-}
+void PlayerCarrier::UpdateCarrySize(int32_t carrySizeLevel) { _layout.UpdateCarrySize(carrySizeLevel, columnCount, rowCount); }
 
-void PlayerCarrier::IncreaseRows() {
-  columnCount += 1;
-  _maxCollectableCount = rowCount * columnCount;
-}
+void PlayerCarrier::IncreaseRows() { _layout.IncreaseRows(columnCount, rowCount); }
 
 // ---- adding ----
 
@@ -98,7 +79,7 @@ bool PlayerCarrier::AddCollectable(Collectable& c) {
   }
   PlayerCarrySave* save = playerCarrySave.Get();
   if (!save || save->Contains(c)) return false;  // already on the stack: never twice
-  if (save->Count() >= _maxCollectableCount) return false;
+  if (save->Count() >= _layout.capacity()) return false;
   MoveCollectable(c, save->Count(), false);
   save->Add(c);
   OnCarryCountChanged.Raise(save->Count());
@@ -118,18 +99,10 @@ void PlayerCarrier::MoveCollectable(Collectable& c, int index, bool isStaticMove
   PlayerCarrySave* save = playerCarrySave.Get();
   c.PlaceCollectableOn(*this);
   c.SetColliderEnabled(false);
-  int rows = std::max(rowCount, 1);
-  int column = index / rows;
-  float h = collectableOffset;
-  if (index % rows != 0) {
-    Collectable* below = save ? save->At(index - 1) : nullptr;
-    if (below) h = below->localPosition.y + HalfHeight(below->collectableType) + HalfHeight(c.collectableType);
-  }
-  Vec3 slot(0, h, -float(column) * columnDistance);
+  const Collectable* below = save && index > 0 ? save->At(index - 1) : nullptr;
+  Vec3 slot = CarryLayout::Slot(index, rowCount, collectableOffset, columnDistance, below, c.collectableType);
   c.localPosition = slot;
-  int n = save ? save->Count() : 0;
-  float T = duration * (1.f + 0.15f * float(n % rows));
-  MoveToLocalPosition(c, slot, T, isStaticMove);
+  MoveToLocalPosition(c, slot, CarryLayout::FlightTime(duration, save ? save->Count() : 0, rowCount), isStaticMove);
 }
 
 void PlayerCarrier::MoveToLocalPosition(Collectable& c, const Vec3& target, float T, bool isStaticMove) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "collectables/CarryLayout.h"
 #include "game/Event.h"
 #include "game/CollectableType.h"
 #include "platform/schedule/AnimationCurve.h"
@@ -41,7 +42,7 @@ class PlayerCarrier : public Component {
   void Start() override;
 
   bool AddCollectable(Collectable& collectable);
-  bool HasSpace() const { return CarriedCount() < _maxCollectableCount; }
+  bool HasSpace() const { return CarriedCount() < _layout.capacity(); }
   Collectable* RemoveCollectable(CollectableType requestedCollectable, bool& isNull);
   Collectable* RemoveCollectableLast(bool& isNull);
   Collectable* SendMoney(bool& isNull);
@@ -57,20 +58,17 @@ class PlayerCarrier : public Component {
                            bool isStaticMove);
 
   int CarriedCount() const;
-  int32_t capacity() const { return _maxCollectableCount; }
+  int32_t capacity() const { return _layout.capacity(); }
   size_t moneyInFlight() const { return _moneyInFlight.size(); }
 
  private:
   void GetMoney(Collectable& note);  // the fly-in
   void FinishMoney(Collectable& note);
-  float HalfHeight(CollectableType type) const;
   static uint64_t Key(const Collectable& c);
   Tween* FlightOf(uint64_t key);
   bool EndFlight(uint64_t key);  // false when the note was not flying in
 
-  int32_t _maxCollectableCount = 45;
-  float _maxSize = 0;
-  int32_t _startRow = 15;
+  CarryLayout _layout;
   // Notes flying in, each counted once; an entry whose tween was killed by a new holder
   // or by the pool is stale and gives way to a fresh flight. A short flat list: a handful
   // fly at once, and ending a flight keeps the room for the next note.

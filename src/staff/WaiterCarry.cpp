@@ -27,22 +27,14 @@ NC_REGISTER(WaiterCarry, Component) {
 }
 
 void WaiterCarry::Awake() {
-  rowCount = std::max(rowCount, 1);
-  columnCount = std::max(columnCount, 1);
-  _startRow = rowCount;
-  _maxCollectableCount = columnCount * rowCount;
+  _layout.Begin(columnCount, rowCount);
 }
 
 void WaiterCarry::Start() {
   // Restored items take their slots with the content's column distance; later placements
   // use the deepest box of all kinds, as the player's carrier does.
   MoveCollectables();
-  _maxSize = 0;
-  if (CollectableManager* m = CollectableManager::Instance())
-    for (int k = 0; k < kCollectableTypeCount; ++k)
-      if (m->HasPredefinedBounds(CollectableType(k)))
-        _maxSize = std::max(_maxSize, m->GetPredefinedBounds(CollectableType(k)).size().z);
-  columnDistance = _maxSize;
+  columnDistance = CollectableManager::DeepestBox();
 }
 
 int WaiterCarry::CarriedCount() const {
@@ -60,26 +52,15 @@ bool WaiterCarry::Holds(const Collectable& c) const {
   return s && s->Contains(c);
 }
 
-float WaiterCarry::HalfHeight(CollectableType type) const {
-  CollectableManager* m = CollectableManager::Instance();
-  return m && m->HasPredefinedBounds(type) ? m->GetPredefinedBounds(type).extents.y : 0.f;
-}
+void WaiterCarry::UpdateCarrySize(int32_t carrySizeLevel) { _layout.UpdateCarrySize(carrySizeLevel, columnCount, rowCount); }
 
-void WaiterCarry::UpdateCarrySize(int32_t carrySizeLevel) {
-  rowCount = std::max(_startRow + carrySizeLevel, 1);
-  _maxCollectableCount = columnCount * rowCount;
-}
-
-void WaiterCarry::IncreaseRows() {
-  columnCount += 1;
-  _maxCollectableCount = rowCount * columnCount;
-}
+void WaiterCarry::IncreaseRows() { _layout.IncreaseRows(columnCount, rowCount); }
 
 void WaiterCarry::AddCollectable(Collectable& c) {
   c.SetColliderEnabled(false);
   if (c.collectableType == CollectableType::Money) return;  // waiters never take money
   PlayerCarrySave* save = playerCarrySave.Get();
-  if (!save || save->Contains(c) || save->Count() >= _maxCollectableCount) return;
+  if (!save || save->Contains(c) || save->Count() >= _layout.capacity()) return;
   MoveCollectable(c, save->Count(), false);
   save->Add(c);
   OnCarryCountChanged.Raise(save->Count());
@@ -114,16 +95,10 @@ void WaiterCarry::MoveCollectable(Collectable& c, int index, bool isStaticMove) 
   PlayerCarrySave* save = playerCarrySave.Get();
   c.PlaceCollectableOn(transform(), CollectableHolder::Waiter);
   c.SetColliderEnabled(false);
-  int rows = std::max(rowCount, 1);
-  int column = index / rows;
-  float h = collectableOffset;
-  if (index % rows != 0)
-    if (Collectable* below = save ? save->At(index - 1) : nullptr)
-      h = below->localPosition.y + HalfHeight(below->collectableType) + HalfHeight(c.collectableType);
-  Vec3 slot(0, h, -float(column) * columnDistance);
+  const Collectable* below = save && index > 0 ? save->At(index - 1) : nullptr;
+  Vec3 slot = CarryLayout::Slot(index, rowCount, collectableOffset, columnDistance, below, c.collectableType);
   c.localPosition = slot;
-  int n = save ? save->Count() : 0;
-  MoveToLocalPosition(c, slot, duration * (1.f + 0.15f * float(n % rows)), isStaticMove);
+  MoveToLocalPosition(c, slot, CarryLayout::FlightTime(duration, save ? save->Count() : 0, rowCount), isStaticMove);
 }
 
 void WaiterCarry::MoveToLocalPosition(Collectable& c, const Vec3& target, float T, bool isStaticMove) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "collectables/CarryLayout.h"
 #include "game/CollectableType.h"
 #include "game/Event.h"
 #include "platform/core/Component.h"
@@ -30,7 +31,7 @@ class WaiterCarry : public Component {
   void AddCollectable(Collectable& collectable);
   void RemoveCollectable(Collectable& collectable);
   Collectable* RemoveCollectableLast(bool& isNull);
-  bool HasSpace() const { return CarriedCount() < _maxCollectableCount; }
+  bool HasSpace() const { return CarriedCount() < _layout.capacity(); }
   void UpdateCarrySize(int32_t carrySizeLevel);
   void IncreaseRows();
   void UpdateCollectables() { MoveCollectables(); }
@@ -43,11 +44,8 @@ class WaiterCarry : public Component {
   int CarriedCount() const;
   Collectable* Top() const;  // the newest carried item, or nullptr
   bool Holds(const Collectable& collectable) const;
-  int32_t capacity() const { return _maxCollectableCount; }
+  int32_t capacity() const { return _layout.capacity(); }
 
  private:
-  float HalfHeight(CollectableType type) const;
-  int32_t _maxCollectableCount = 45;
-  float _maxSize = 0;
-  int32_t _startRow = 15;
+  CarryLayout _layout;  // the player's carrier's, with this carrier's counts
 };
