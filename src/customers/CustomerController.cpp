@@ -53,12 +53,17 @@ void CustomerController::Start() {
   }
 }
 
+void CustomerController::Awake() {
+  // Pooled customers are made before play: their mission lists get their room now.
+  missions.reserve(kMaxSpares);
+  _spareMissions.reserve(2 * kMaxSpares);
+}
+
 void CustomerController::SetMissions(const std::vector<CustomerMission>& copy) {
   // A mission nobody else holds any more (no pending call, no controller, no demand) is
   // refilled in place, keeping its item list's capacity. One still held stays among the
   // spares until it is let go, so its holder never sees the next visit's values and the
   // customer needs no new mission once it has as many as a visit takes.
-  constexpr size_t kMaxSpares = 16;
   for (auto& m : missions) _spareMissions.push_back(std::move(m));
   missions.clear();
   for (const auto& m : copy) {

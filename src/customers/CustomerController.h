@@ -52,6 +52,7 @@ class CustomerController : public Component {
   static void NotifySpawned(CustomerController& customer);  // by the spawner
   static void NotifyServed(CustomerController& customer);   // by the demand, on a drink's last item
 
+  void Awake() override;
   void Start() override;
 
   void SetMissions(const std::vector<CustomerMission>& copy);
@@ -85,6 +86,7 @@ class CustomerController : public Component {
   struct Statics;
   static Statics& Class();
   std::shared_ptr<CustomerMission> _currentMission;
+  static constexpr size_t kMaxSpares = 16;  // missions kept from earlier visits, at most
   std::vector<std::shared_ptr<CustomerMission>> _spareMissions;  // earlier visits', for reuse
   int32_t _missionIndex = 0;
   bool _isFinished = false;
