@@ -61,7 +61,9 @@ class ShapeRenderer {
   std::vector<Instance> _queues[kSurfaces][int(Shape::Count) * 2];  // per surface, per mesh
   std::vector<Instance> _ghosts[int(Shape::Count)];
   std::vector<Instance> _decals[kSurfaces];
+  static constexpr float kDetailPixels = 56;  // a shape smaller than this on screen gets the coarse mesh
   float _time = 0;
+  float _pixelsPerUnit = 1;
   glm::mat4 _view{1}, _proj{1};
   Vec3 _cameraPos{0};
   glm::vec4 _planes[6];
