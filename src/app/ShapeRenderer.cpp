@@ -29,7 +29,6 @@ out vec2 vFloor;  // world x, z: the tile pattern's coordinates
 out float vTop;   // 1 on upward faces, which carry the pattern
 #endif
 #if MODE == 1
-out vec3 vLight;  // ambient and diffuse, multiplied into the patterned colour
 out float vRim;
 #endif
 void main() {
@@ -58,7 +57,7 @@ void main() {
 #if MODE == 0
   vColor = vec4(iColor.rgb * light + rim, iColor.a);
 #elif MODE == 1
-  vLight = light;
+  vColor = vec4(iColor.rgb * light, iColor.a);  // the tile pattern scales it per pixel
   vRim = rim;
 #endif
 }
@@ -71,7 +70,6 @@ in vec2 vFloor;
 in float vTop;
 #endif
 #if MODE == 1
-in vec3 vLight;
 in float vRim;
 #endif
 uniform vec2 uViewport;
@@ -103,8 +101,7 @@ void main() {
   vec2 f = fract(cell);
   float checker = mod(floor(cell.x) + floor(cell.y), 2.0);
   float grout = step(0.025, f.x) * step(0.025, f.y);
-  vec3 base = vColor.rgb * mix(1.0, mix(1.5, 1.0, grout) * mix(0.82, 1.0, checker) * 0.62, vTop);
-  vec3 c = base * vLight + vRim;
+  vec3 c = vColor.rgb * mix(1.0, mix(1.5, 1.0, grout) * mix(0.82, 1.0, checker) * 0.62, vTop) + vRim;
   // Pools of coloured light, one per cell of the floor (painted here rather than blended
   // on top, which would cost the rasteriser a second pass over the floor).
   vec2 lc = vFloor / 8.5;
@@ -124,7 +121,7 @@ void main() {
 }
 )";
 
-const char* kShadowVertex = R"(#version 330 core
+const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColor;
@@ -134,10 +131,17 @@ out vec2 vLocal;
 out vec4 vColor;
 out vec2 vKind;
 void main() {
-  vLocal = aPos.xz;
+#if MODE == 3
+  // A light pool fades to nothing well before its rim: the disc stops where the light
+  // does, so the blend touches half the pixels.
+  vec3 p = aPos * 0.75;
+#else
+  vec3 p = aPos;
+#endif
+  vLocal = p.xz;
   vColor = iColor;
   vKind = iKind;
-  gl_Position = uViewProj * (iModel * vec4(aPos, 1.0));
+  gl_Position = uViewProj * (iModel * vec4(p, 1.0));
 }
 )";
 
@@ -252,9 +256,11 @@ void BoxMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
   }
 }
 
-void LatheMesh(std::vector<float>& v, std::vector<unsigned>& idx, bool capsule, bool sphere, bool low) {
-  // Enough for figures at phone size; small things get fewer, as software GL pays per vertex.
-  const int seg = low ? 8 : 14, rings = low ? 4 : 8;
+void LatheMesh(std::vector<float>& v, std::vector<unsigned>& idx, bool capsule, bool sphere, int detail) {
+  // Round enough for what is big on the screen; small things get fewer facets, as software
+  // GL pays per vertex and per triangle.
+  const int seg[] = {14, 8, 6}, ring[] = {8, 4, 2};
+  const int around = seg[detail], rings = ring[detail];
   // Profile: (radius, y, normal) from bottom to top.
   struct P {
     float r, y;
@@ -277,8 +283,8 @@ void LatheMesh(std::vector<float>& v, std::vector<unsigned>& idx, bool capsule, 
             {0.5f, 0.5f, {1, 0}}, {0.5f, 0.5f, {0, 1}},  {0, 0.5f, {0, 1}}};
   }
   for (size_t i = 0; i < prof.size(); ++i)
-    for (int s = 0; s <= seg; ++s) {
-      float a = 6.2831853f * float(s) / seg;
+    for (int s = 0; s <= around; ++s) {
+      float a = 6.2831853f * float(s) / around;
       float c = std::cos(a), sn = std::sin(a);
       Push(v, Vec3(prof[i].r * c, prof[i].y, prof[i].r * sn), glm::normalize(Vec3(prof[i].n.x * c, prof[i].n.y, prof[i].n.x * sn) + Vec3(1e-6f)));
     }
@@ -288,8 +294,8 @@ void LatheMesh(std::vector<float>& v, std::vector<unsigned>& idx, bool capsule, 
     bool poleA = prof[i].r < 1e-4f, poleB = prof[i + 1].r < 1e-4f;
     bool crease = std::fabs(prof[i].r - prof[i + 1].r) < 1e-5f && std::fabs(prof[i].y - prof[i + 1].y) < 1e-5f;
     if (crease || (poleA && poleB)) continue;
-    for (unsigned s = 0; s < unsigned(seg); ++s) {
-      unsigned a = i * (seg + 1) + s, b = a + seg + 1;
+    for (unsigned s = 0; s < unsigned(around); ++s) {
+      unsigned a = i * (around + 1) + s, b = a + around + 1;
       if (!poleA) idx.insert(idx.end(), {a, b, a + 1});
       if (!poleB) idx.insert(idx.end(), {a + 1, b, b + 1});
     }
@@ -328,28 +334,27 @@ void ShapeRenderer::Upload(Mesh& m, const std::vector<float>& verts, const std::
   glBindVertexArray(0);
 }
 
-void ShapeRenderer::BuildMesh(Shape s, bool low) {
+void ShapeRenderer::BuildMesh(Shape s, int detail) {
   std::vector<float> v;
   std::vector<unsigned> idx;
   switch (s) {
     case Shape::Box: BoxMesh(v, idx); break;
-    case Shape::Cylinder: LatheMesh(v, idx, false, false, low); break;
-    case Shape::Sphere: LatheMesh(v, idx, false, true, low); break;
-    case Shape::Capsule: LatheMesh(v, idx, true, false, low); break;
+    case Shape::Cylinder: LatheMesh(v, idx, false, false, detail); break;
+    case Shape::Sphere: LatheMesh(v, idx, false, true, detail); break;
+    case Shape::Capsule: LatheMesh(v, idx, true, false, detail); break;
     default: break;
   }
-  Upload(_meshes[int(s) * 2 + (low ? 1 : 0)], v, idx);
+  Upload(_meshes[int(s) * kDetails + detail], v, idx);
 }
 
 bool ShapeRenderer::Init() {
   for (int i = 0; i < kSurfaces; ++i) {
     _programs[i] = Link(kVertex, kFragment, i, true);
-    _decalPrograms[i] = Link(kShadowVertex, kShadowFragment, i);
+    _decalPrograms[i] = Link(kShadowVertex, kShadowFragment, i, true);
     if (!_programs[i] || !_decalPrograms[i]) return false;
   }
   for (int i = 0; i < int(Shape::Count); ++i) {
-    BuildMesh(Shape(i), false);
-    BuildMesh(Shape(i), true);
+    for (int d = 0; d < kDetails; ++d) BuildMesh(Shape(i), d);
   }
   std::vector<float> v;
   std::vector<unsigned> idx;
@@ -469,7 +474,9 @@ void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color,
   // Full detail only where a shape is big on the screen: a limb or a glass at phone size
   // looks the same with fewer facets, and the rasteriser pays per triangle.
   float pixels = extent * _pixelsPerUnit / std::max(0.1f, glm::distance(Vec3(model[3]), _cameraPos));
-  _queues[int(surface)][int(shape) * 2 + (pixels < kDetailPixels ? 1 : 0)].push_back(in);
+  // A box is the same at every size.
+  int detail = shape == Shape::Box ? 0 : pixels >= kFinePixels ? 0 : pixels >= kTinyPixels ? 1 : 2;
+  _queues[int(surface)][int(shape) * kDetails + detail].push_back(in);
 }
 
 void ShapeRenderer::AddShadow(const Vec3& pos, float radius) {
@@ -538,7 +545,7 @@ void ShapeRenderer::End() {
     for (auto& q : _queues[s]) any = any || !q.empty();
     if (!any) continue;
     use(_programs[s]);
-    for (int i = 0; i < int(Shape::Count) * 2; ++i) draw(_meshes[i], _queues[s][i]);
+    for (int i = 0; i < int(Shape::Count) * kDetails; ++i) draw(_meshes[i], _queues[s][i]);
   }
   // Decals over the floor, blended, without depth writes: marks, then light added on top.
   cull(false);
@@ -561,7 +568,7 @@ void ShapeRenderer::End() {
   if (anyGhost) {
     cull(true);
     use(_programs[int(Surface::Lit)]);
-    for (int i = 0; i < int(Shape::Count); ++i) draw(_meshes[i * 2 + 1], _ghosts[i]);
+    for (int i = 0; i < int(Shape::Count); ++i) draw(_meshes[i * kDetails + 1], _ghosts[i]);
     cull(false);
   }
   glDepthMask(GL_TRUE);
