@@ -8,6 +8,7 @@
 
 #include "app/ShapeRenderer.h"
 #include "building/BuildableArea.h"
+#include "building/BuildableAreaSave.h"
 #include "collectables/Collectable.h"
 #include "customers/TableController.h"
 #include "platform/core/GameObject.h"
@@ -55,8 +56,6 @@ uint32_t Mix(uint32_t x) {
   x *= 0x846ca68bu;
   return x ^ (x >> 16);
 }
-
-uint64_t KeyOf(const GameObject& o) { return (uint64_t(o.handle().index) << 32) | o.handle().generation; }
 
 glm::mat4 Box(const glm::mat4& m, Vec3 at, Vec3 size) { return glm::scale(glm::translate(m, at), size); }
 
@@ -170,6 +169,12 @@ void PropDrawer::Floor(const Renderer& r, const glm::mat4& object, const GameObj
   _out->Add(S::Box, model, r.color, Surface::Tiled);
 }
 
+float PropDrawer::PaidFraction(const BuildableArea& pad) {
+  const BuildableAreaSave* save = pad.buildableAreaSave.Get();
+  int32_t left = pad.RemainingPrice(), full = save ? std::max(save->FullPrice(), left) : left;
+  return full > 0 ? 1.f - float(left) / float(full) : 0.f;
+}
+
 bool PropDrawer::DrawRenderer(const GameObject& o, const Renderer& r, const glm::mat4& object) {
   ShapeRenderer& out = *_out;
   glm::mat4 at = glm::translate(object, r.center);
@@ -183,10 +188,7 @@ bool PropDrawer::DrawRenderer(const GameObject& o, const Renderer& r, const glm:
     if (auto* pad = parent->gameObject().GetComponent<BuildableArea>(); pad && pad->quad.Get() == &o.transform()) {
       // The pad: a dark plate inside a ring that fills as the price is paid, and a glow
       // that draws the eye to what to do next.
-      int32_t left = pad->RemainingPrice();
-      int32_t& full = _fullPrice[KeyOf(parent->gameObject())];
-      full = std::max(full, left);
-      float paid = full > 0 ? 1.f - float(left) / float(full) : 0.f;
+      float paid = PaidFraction(*pad);
       out.Add(S::Box, glm::scale(at, size), Hex(0x14203a));
       Vec3 c(object * glm::vec4(r.center, 1));
       float radius = 0.5f * std::min(size.x, size.z) * glm::length(Vec3(object[0]));

@@ -4,12 +4,22 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
+#include <string>
 #include <tuple>
+#include <unistd.h>
 
 #include "app/CameraFraming.h"
 #include "app/Outfit.h"
+#include "app/PropDrawer.h"
 #include "app/UiDrawer.h"
+#include "building/BuildableArea.h"
+#include "building/BuildableAreaSave.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "sim/GameBoot.h"
 
 namespace {
 
@@ -106,6 +116,65 @@ TEST(CameraFraming, PullBackBringsEveryPointInsideTheView) {
   }
   Vec3 wide[2] = {Vec3(0, 1, 0), Vec3(9, 0, 6)};
   EXPECT_GT(CameraFraming::PullBack(eye, forward, up, fov, aspect, wide, 2, margin), 1.f);
+}
+
+// The pad that is open on the club's first screen (not yet built, shown).
+BuildableArea* OpenPad(Context& ctx) {
+  for (GameObject* root : ctx.scene().roots())
+    for (BuildableArea* pad : root->GetComponentsInChildren<BuildableArea>())
+      if (!pad->isCreated() && pad->gameObject().activeInHierarchy()) return pad;
+  return nullptr;
+}
+
+TEST(PadRing, APartlyPaidPadFillsItsRingToThePaidShareAgainAfterARestart) {
+  namespace fs = std::filesystem;
+  const fs::path db = fs::temp_directory_path() / ("nc_ring_" + std::to_string(::getpid()) + ".db");
+  auto clean = [&] {
+    for (const char* suffix : {"", "-wal", "-shm", ".lock", ".log", ".analytics.jsonl"}) fs::remove(db.string() + suffix);
+  };
+  clean();
+  ContextOptions options;
+  options.savePath = db.string();
+  std::string path;
+  int32_t full = 0, left = 0;
+  {
+    Context ctx(options);
+    ASSERT_TRUE(BootGame(ctx, std::string(NC_SOURCE_DIR) + "/content"));
+    for (int i = 0; i < 5; ++i) ctx.RunFrame(1.f / 60.f);
+    BuildableArea* pad = OpenPad(ctx);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_NE(pad->buildableAreaSave.Get(), nullptr);
+    path = pad->gameObject().Path();
+    full = pad->RemainingPrice();
+    ASSERT_GE(full, 4) << "the first pad's price is too small to pay a share of";
+    EXPECT_EQ(pad->buildableAreaSave->FullPrice(), full);
+    EXPECT_FLOAT_EQ(PropDrawer::PaidFraction(*pad), 0.f);
+    // A visit pays a quarter of the price, then the game ends (the pad saves on quitting).
+    int32_t pay = full / 4;
+    for (auto& line : pad->buildableAreaSave->requestedItems) {
+      int32_t take = std::min(pay, line.needed);
+      line.needed -= take;
+      pay -= take;
+    }
+    left = pad->RemainingPrice();
+    EXPECT_NEAR(PropDrawer::PaidFraction(*pad), 1.f - float(left) / float(full), 1e-4f);
+    ctx.Quit();
+  }
+  {
+    Context ctx(options);
+    ASSERT_TRUE(BootGame(ctx, std::string(NC_SOURCE_DIR) + "/content"));
+    for (int i = 0; i < 5; ++i) ctx.RunFrame(1.f / 60.f);
+    BuildableArea* pad = OpenPad(ctx);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_EQ(pad->gameObject().Path(), path);
+    ASSERT_EQ(pad->RemainingPrice(), left) << "the paid share was not restored";
+    // The ring starts where the last run left it, not empty.
+    EXPECT_EQ(pad->buildableAreaSave->FullPrice(), full);
+    EXPECT_NEAR(PropDrawer::PaidFraction(*pad), 1.f - float(left) / float(full), 1e-4f);
+    EXPECT_GT(PropDrawer::PaidFraction(*pad), 0.2f);
+    ctx.Quit();
+  }
+  clean();
 }
 
 }  // namespace
