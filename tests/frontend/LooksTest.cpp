@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/CameraFraming.h"
+#include "app/FigureDrawer.h"
 #include "app/Outfit.h"
 #include "app/PropDrawer.h"
 #include "app/UiDrawer.h"
@@ -19,6 +20,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/view/Animator.h"
 #include "sim/GameBoot.h"
 
 namespace {
@@ -175,6 +177,39 @@ TEST(PadRing, APartlyPaidPadFillsItsRingToThePaidShareAgainAfterARestart) {
     ctx.Quit();
   }
   clean();
+}
+
+TEST(FigurePose, TheAnimatorsIdleVariationIsReadAndAnIdleStepIsNoDance) {
+  using T = AnimatorParameter::Type;
+  struct Case {
+    const char* state;
+    T type;
+    float value;  // of "IdleVariant"; below 0: the animator has no such parameter
+    int variant;
+    bool dances;
+  } cases[] = {
+      {"Idle", T::Float, 0, 0, false},           {"IdleBreathe", T::Float, 0.2f, 0, false},
+      {"IdleDanceStep", T::Float, 1, 1, false},  {"IdleLookAround", T::Float, 2, 2, false},
+      {"IdleLookAround", T::Int, 2, 2, false},   {"Idle", T::Float, 7, 2, false},
+      {"Dance", T::Float, -1, -1, true},         {"Idle", T::Bool, 1, -1, false},
+  };
+  for (const Case& c : cases) {
+    Context ctx;
+    ctx.scene().BeginBatch();
+    Animator& a = ctx.scene().CreateObject("Waiter").AddComponent<Animator>();
+    a.parameters = {{"MoveSpeed", T::Float}};
+    if (c.value >= 0) a.parameters.push_back({"IdleVariant", c.type});
+    a.states = {{"Idle", 1, 1, true, {}}, {c.state, 1, 1, true, {}}};
+    ctx.scene().EndBatch();
+    ASSERT_TRUE(a.Play(c.state));
+    if (c.type == T::Float && c.value >= 0) a.SetFloat("IdleVariant", c.value);
+    if (c.type == T::Int) a.SetInteger("IdleVariant", int32_t(c.value));
+    if (c.type == T::Bool) a.SetBool("IdleVariant", true);
+    FigureDrawer::Pose p = FigureDrawer::PoseOf(&a);
+    EXPECT_EQ(p.idleVariant, c.variant) << c.state << " " << c.value;
+    EXPECT_EQ(p.dance > 0, c.dances) << c.state;
+    EXPECT_EQ(p.walk, 0.f) << c.state;
+  }
 }
 
 }  // namespace
