@@ -16,6 +16,8 @@
 #include "platform/core/Scene.h"
 #include "platform/base/Time.h"
 #include "platform/view/TrailRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 
@@ -169,7 +171,9 @@ void SceneDrawer::Walk(GameObject& o, const glm::mat4& parent) {
         _shapes.AddShadow(Vec3(b.center.x, kFloorY, b.center.z), footprint * 1.3f);
       }
     } else if (auto* p = dynamic_cast<const ParticleEffect*>(c.get())) {
-      if (p->isPlaying()) Particles(*p, m);
+      // Effects on a screen canvas (confetti) belong to the screen: UiDrawer draws them.
+      const Canvas* canvas = Ui::FindCanvas(o);
+      if (p->isPlaying() && !(canvas && canvas->isScreenSpace())) Particles(*p, m);
     } else if (auto* tr = dynamic_cast<const TrailRenderer*>(c.get())) {
       Trail(*tr);
     } else {
