@@ -143,6 +143,15 @@ void PropDrawer::DrawPlayerRing(const Vec3& feet, float width) {
   _out->AddDecal(Decal::Light, feet, width * 2.2f, Hex(0xffd23f, 0.18f));
 }
 
+float PropDrawer::DrawMount(const glm::mat4& at, const Vec3& size, const Color& color) {
+  const float deckY = 0.2f, deck = 0.1f;
+  _out->Add(S::Cylinder, Box(at, Vec3(0, deckY, 0), Vec3(size.x, deck, size.z)), Shade(color, 1.6f));
+  _out->Add(S::Cylinder, Box(at, Vec3(0, deckY - 0.07f, 0), Vec3(size.x * 1.06f, 0.04f, size.z * 1.06f)), Hex(0x20e3ff), Surface::Glow);
+  Vec3 c(at[3]);
+  _out->AddDecal(Decal::Light, Vec3(c.x, 0, c.z), 0.6f * std::max(size.x, size.z), Hex(0x20e3ff, 0.35f));
+  return deckY + 0.5f * deck;
+}
+
 void PropDrawer::DrawStool(const glm::mat4& feet, float seatHeight) {
   // Built from the floor up in the figure's own frame (feet lifted by the seat's raise).
   Vec3 at(feet[3]);

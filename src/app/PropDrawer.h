@@ -39,6 +39,10 @@ class PropDrawer {
   void DrawComponent(const Component& c, const glm::mat4& object);
   // A figure's feet: the player gets its ring.
   void DrawPlayerRing(const Vec3& feet, float width);
+  // The player's mount (a Renderer the player shows in place of its body): a hover board
+  // in the mount's colour under `at` (the renderer's centre). Returns the deck's top, the
+  // height above `at` the rider stands on.
+  float DrawMount(const glm::mat4& at, const Vec3& size, const Color& color);
   // A stool whose seat is `seatHeight` above the floor, under the figure at `feet`.
   void DrawStool(const glm::mat4& feet, float seatHeight);
   void End();

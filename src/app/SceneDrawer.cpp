@@ -8,6 +8,7 @@
 #include "app/Gl.h"
 #include "app/ShapeRenderer.h"
 #include "platform/view/Animator.h"
+#include "player/PlayerController.h"
 #include "platform/view/Camera.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
@@ -68,6 +69,16 @@ Outfit OutfitOf(const GameObject& body, const Color& color) {
     if (HasClass(o, "Waiter")) return Outfit::ForStaff(Outfit::Role::Waiter, color, o.handle().index);
   }
   return Outfit::ForStaff(Outfit::Role::Other, color, body.handle().index);
+}
+
+// The player's body when `o` is the mount the player shows in its place (the mount
+// upgrade hides the body): the rider to draw on the mount, or null.
+const Renderer* RiderOf(const GameObject& o) {
+  const Transform* parent = o.transform().parent();
+  const PlayerController* pc = parent ? parent->gameObject().GetComponent<PlayerController>() : nullptr;
+  if (!pc || pc->MeshWithMount.Get() != &o) return nullptr;
+  const GameObject* body = pc->MeshWithoutMount.Get();
+  return body ? body->GetComponent<Renderer>() : nullptr;
 }
 
 uint32_t Hash(uint32_t x) {
@@ -158,6 +169,10 @@ void SceneDrawer::Walk(GameObject& o, const glm::mat4& parent) {
         }
         continue;
       }
+      if (const Renderer* body = RiderOf(o)) {
+        DrawRider(o, *r, *body, m);
+        continue;
+      }
       Bounds b = r->bounds();
       Vec3 ext = b.extents;
       if (!_props.DrawRenderer(o, *r, m)) {
@@ -181,6 +196,22 @@ void SceneDrawer::Walk(GameObject& o, const glm::mat4& parent) {
     }
   }
   for (Transform* child : t.children()) Walk(child->gameObject(), m);
+}
+
+void SceneDrawer::DrawRider(const GameObject& mount, const Renderer& r, const Renderer& body, const glm::mat4& m) {
+  // The player rides its mount standing, so it still reads as the player, not as a box.
+  glm::mat4 at = glm::translate(m, r.center);
+  float deckTop = _props.DrawMount(at, r.size, r.color);
+  Vec3 scale(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+  glm::mat4 feet = glm::scale(glm::translate(at, Vec3(0, deckTop, 0)), Vec3(1) / glm::max(scale, Vec3(1e-4f)));
+  Vec3 bodyScale = body.transform().lossyScale();
+  float h = body.size.y * bodyScale.y, w = std::max(body.size.x * bodyScale.x, body.size.z * bodyScale.z);
+  _figures.Draw(_shapes, KeyOf(mount), nullptr, feet, h, w, Outfit::ForPlayer(body.color));
+  Vec3 base(m[3]);
+  if (_shadows++ < kMaxShadows) _shapes.AddShadow(Vec3(base.x, kFloorY, base.z), std::max(r.size.x, r.size.z) * 0.7f);
+  _props.DrawPlayerRing(Vec3(base.x, kFloorY, base.z), w);
+  _player = Vec3(feet[3]) + Vec3(0, 0.6f * h, 0);
+  _havePlayer = true;
 }
 
 void SceneDrawer::Particles(const ParticleEffect& p, const glm::mat4& world) {

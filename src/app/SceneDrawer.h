@@ -36,6 +36,7 @@ class SceneDrawer {
  private:
   void Walk(GameObject& o, const glm::mat4& parent);
   void Particles(const class ParticleEffect& p, const glm::mat4& world);
+  void DrawRider(const GameObject& mount, const class Renderer& r, const class Renderer& body, const glm::mat4& m);
   void Trail(const class TrailRenderer& t);
 
   Context& _ctx;
