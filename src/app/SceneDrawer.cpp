@@ -24,6 +24,7 @@ namespace {
 
 constexpr float kFloorY = 0.f;        // the club's floor, where blob shadows lie
 constexpr size_t kMaxShadows = 400;   // beyond this many, small things go without
+constexpr float kShadowCell = 0.3f;   // small things within one such square share a shadow
 constexpr int kPlayerLayer = 8;
 constexpr int kCustomerLayer = 14;    // customers stand on the demand-area layer
 constexpr int kRoleSearchDepth = 4;   // a figure's body sits a few levels under its root
@@ -132,6 +133,7 @@ void SceneDrawer::Draw(int width, int height) {
   _props.Begin(_shapes, float(time.unscaledTime));
   _figures.Begin(dt);
   _renderers = _shadows = 0;
+  _shadowCells.clear();
   _havePlayer = false;
   for (GameObject* root : _ctx.scene().roots()) Walk(*root, glm::mat4(1));
   _figures.End();
@@ -179,11 +181,15 @@ void SceneDrawer::Walk(GameObject& o, const glm::mat4& parent) {
         glm::mat4 model = glm::scale(glm::translate(m, r->center), r->size);
         _shapes.Add(ShapeOf(r->shape), model, r->color);
       }
-      // Small things off the floor (items in hand, flying notes) get a shadow to sit on.
+      // Small things off the floor (items in hand, flying notes) get a shadow to sit on; a
+      // stack or a pile casts one, not one per item blended over the same spot.
       float footprint = std::max(ext.x, ext.z);
       if (footprint < 0.6f && b.center.y - ext.y > kFloorY + 0.2f && _shadows < kMaxShadows) {
-        ++_shadows;
-        _shapes.AddShadow(Vec3(b.center.x, kFloorY, b.center.z), footprint * 1.3f);
+        auto cell = [](float v) { return uint64_t(uint32_t(int32_t(std::floor(v / kShadowCell)))); };
+        if (_shadowCells.insert(cell(b.center.x) << 32 | cell(b.center.z)).second) {
+          ++_shadows;
+          _shapes.AddShadow(Vec3(b.center.x, kFloorY, b.center.z), footprint * 1.3f);
+        }
       }
     } else if (auto* p = dynamic_cast<const ParticleEffect*>(c.get())) {
       // Effects on a screen canvas (confetti) belong to the screen: UiDrawer draws them.

@@ -8,6 +8,8 @@
 // plain shape, so new content shows without changes.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <unordered_set>
 
 #include "app/CameraFraming.h"
 #include "app/FigureDrawer.h"
@@ -48,6 +50,7 @@ class SceneDrawer {
   const Camera* _camera = nullptr;
   double _lastTime = -1;
   size_t _renderers = 0, _shadows = 0;
+  std::unordered_set<uint64_t> _shadowCells;  // floor squares that have a small thing's shadow this frame
   Vec3 _player{0, 0, 0};
   bool _havePlayer = false;
 };
