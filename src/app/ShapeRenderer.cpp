@@ -12,8 +12,9 @@ namespace {
 
 // One program per surface (MODE: 0 lit, 1 floor tiles, 2 glow, 3 dance floor). The software
 // rasteriser pays for every instruction of a fragment shader on every pixel, and far less
-// for a vertex: light is worked out per vertex (the shapes are faceted or finely lathed,
-// so it reads the same), and each fragment shader stays short and straight.
+// for a vertex: light (and, on shapes, the vignette) is worked out per vertex (the shapes
+// are faceted or finely lathed, so it reads the same), and each fragment shader stays short
+// and straight. A finely gridded floor would cost more in triangles than it saves in pixels.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -55,7 +56,10 @@ void main() {
   float rim = edge * edge * edge * 0.25;
 #endif
 #if MODE == 0
-  vColor = vec4(iColor.rgb * light + rim, iColor.a);
+  // A soft vignette keeps the eye on the middle of the club, where the player is: per
+  // vertex here, as the floor around the shapes has it per pixel.
+  vec2 uv = gl_Position.w > 1e-4 ? clamp(gl_Position.xy / gl_Position.w, -1.0, 1.0) * 0.5 : vec2(0.5);
+  vColor = vec4((iColor.rgb * light + rim) * (1.0 - 0.45 * dot(uv, uv)), iColor.a);
 #elif MODE == 1
   vColor = vec4(iColor.rgb * light, iColor.a);  // the tile pattern scales it per pixel
   vRim = rim;
@@ -92,7 +96,7 @@ void main() {
   return;
 #endif
 #if MODE == 0
-  vec3 c = vColor.rgb;
+  oColor = vColor;
 #endif
 #if MODE == 1
   // Floor tiles: a dark checker with thin lit grout, so walking reads even when the
@@ -112,7 +116,7 @@ void main() {
   vec3 hue = mix(vec3(1.0, 0.18, 0.82), vec3(0.12, 0.85, 1.0), h);
   c += hue * (pool * pool * 0.17 * vTop);
 #endif
-#if MODE == 0 || MODE == 1
+#if MODE == 1
   // A soft vignette keeps the eye on the middle of the club, where the player is.
   vec2 uv = gl_FragCoord.xy / uViewport - 0.5;
   c *= 1.0 - 0.45 * dot(uv, uv);
