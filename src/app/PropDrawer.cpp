@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/ShapeRenderer.h"
+#include "app/Sparks.h"
 #include "building/BuildableArea.h"
 #include "building/BuildableAreaSave.h"
 #include "collectables/Collectable.h"
@@ -49,13 +50,6 @@ Color DrinkGlow(CollectableType t) {
   }
 }
 
-uint32_t Mix(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352du;
-  x ^= x >> 15;
-  x *= 0x846ca68bu;
-  return x ^ (x >> 16);
-}
 
 glm::mat4 Box(const glm::mat4& m, Vec3 at, Vec3 size) { return glm::scale(glm::translate(m, at), size); }
 
@@ -264,7 +258,7 @@ bool PropDrawer::DrawRenderer(const GameObject& o, const Renderer& r, const glm:
   }
   if (size.y >= kWallMinHeight && std::max(ext.x, ext.z) * 2 >= kWallMinLength) {
     out.Add(S::Box, glm::scale(at, size), Shade(r.color, 0.8f));
-    uint32_t h = Mix(o.handle().index);
+    uint32_t h = Sparks::Hash(o.handle().index);
     Color neon = Hex(kNeon[h % std::size(kNeon)]);
     out.Add(S::Box, Box(at, Vec3(0, 0.5f * size.y + 0.04f, 0), Vec3(size.x + 0.05f, 0.08f, size.z + 0.05f)), neon, Surface::Glow);
     out.Add(S::Box, Box(at, Vec3(0, 0.5f * size.y - 0.5f, 0), Vec3(size.x + 0.04f, 0.05f, size.z + 0.04f)), Shade(neon, 0.8f), Surface::Glow);

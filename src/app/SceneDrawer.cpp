@@ -7,6 +7,7 @@
 
 #include "app/Gl.h"
 #include "app/ShapeRenderer.h"
+#include "app/Sparks.h"
 #include "platform/view/Animator.h"
 #include "player/PlayerController.h"
 #include "platform/view/Camera.h"
@@ -80,20 +81,6 @@ const Renderer* RiderOf(const GameObject& o) {
   if (!pc || pc->MeshWithMount.Get() != &o) return nullptr;
   const GameObject* body = pc->MeshWithoutMount.Get();
   return body ? body->GetComponent<Renderer>() : nullptr;
-}
-
-uint32_t Hash(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352du;
-  x ^= x >> 15;
-  x *= 0x846ca68bu;
-  x ^= x >> 16;
-  return x;
-}
-
-float Unit(uint32_t& seed) {
-  seed = Hash(seed + 0x9e3779b9u);
-  return float(seed & 0xffffff) / float(0xffffff);
 }
 
 }  // namespace
@@ -225,20 +212,17 @@ void SceneDrawer::Particles(const ParticleEffect& p, const glm::mat4& world) {
   // spark on its own phase so the stream never pulses.
   Vec3 origin(world[3]);
   float scale = std::max(0.2f, glm::length(Vec3(world[0])));
-  float dur = std::max(0.05f, p.duration);
   int n = std::clamp(p.particleCount, 0, 200);
   for (int i = 0; i < n; ++i) {
-    uint32_t seed = Hash(uint32_t(i) * 7919u + p.playCount() * 104729u + p.handle().index * 31u);
-    float tt = p.loop ? std::fmod(p.time() + dur * float(i) / float(std::max(n, 1)), dur) : p.time();
-    float life = tt / dur;
+    auto [seed, tt, life] = Sparks::Of(p, i, n);
     if (life >= 1) continue;
-    float a = Unit(seed) * 6.2831853f, spread = 0.3f + 0.7f * Unit(seed);
-    float speed = (1.8f + 2.2f * Unit(seed)) * scale;
-    Vec3 v(std::cos(a) * spread, 1.2f + Unit(seed), std::sin(a) * spread);
+    float a = Sparks::Unit(seed) * 6.2831853f, spread = 0.3f + 0.7f * Sparks::Unit(seed);
+    float speed = (1.8f + 2.2f * Sparks::Unit(seed)) * scale;
+    Vec3 v(std::cos(a) * spread, 1.2f + Sparks::Unit(seed), std::sin(a) * spread);
     Vec3 pos = origin + v * speed * tt * 0.6f + Vec3(0, -3.5f * scale, 0) * tt * tt;
     Color c = p.color;
     c.a *= 1 - life * life;
-    _shapes.AddBillboard(pos, (0.12f + 0.1f * Unit(seed)) * scale * (1 - 0.5f * life), c);
+    _shapes.AddBillboard(pos, (0.12f + 0.1f * Sparks::Unit(seed)) * scale * (1 - 0.5f * life), c);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/IconPainter.h"
+#include "app/Sparks.h"
 #include "platform/ui/Button.h"
 #include "platform/view/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -207,35 +208,19 @@ void DrawText(ImDrawList* dl, const UiDrawer& fonts, const Ui::DrawItem& item, c
   dl->AddText(font, size, pos, Col(t.color, alpha), t.text.c_str(), nullptr, wrap);
 }
 
-uint32_t Scramble(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352du;
-  x ^= x >> 15;
-  x *= 0x846ca68bu;
-  return x ^ (x >> 16);
-}
-
-float Unit(uint32_t& seed) {
-  seed = Scramble(seed + 0x9e3779b9u);
-  return float(seed & 0xffffff) / float(0xffffff);
-}
-
 // A particle effect on a screen canvas (the finish panel's confetti): paper pieces thrown
 // up and out from the element's rectangle, fluttering as they fall and fade. Sizes follow
 // the rectangle, so the burst scales with the canvas.
 void DrawConfetti(ImDrawList* dl, const ParticleEffect& p, const Quad& q, float alpha) {
   ImVec2 origin((q.min.x + q.max.x) * 0.5f, (q.min.y + q.max.y) * 0.5f);
   float unit = std::max(8.f, std::min(q.max.x - q.min.x, q.max.y - q.min.y));
-  float dur = std::max(0.05f, p.duration);
   int n = std::clamp(p.particleCount, 0, 200);
   for (int i = 0; i < n; ++i) {
-    uint32_t seed = Scramble(uint32_t(i) * 7919u + p.playCount() * 104729u + p.handle().index * 31u);
-    float tt = p.loop ? std::fmod(p.time() + dur * float(i) / float(std::max(n, 1)), dur) : p.time();
-    float life = tt / dur;
+    auto [seed, tt, life] = Sparks::Of(p, i, n);
     if (life >= 1) continue;
-    float a = -1.5707963f + (Unit(seed) - 0.5f) * 1.8f, speed = (2.5f + 3.f * Unit(seed)) * unit;
-    float spin = Unit(seed) * 6.2831853f + tt * (6.f + 6.f * Unit(seed));
-    float shade = 0.75f + 0.25f * Unit(seed);
+    float a = -1.5707963f + (Sparks::Unit(seed) - 0.5f) * 1.8f, speed = (2.5f + 3.f * Sparks::Unit(seed)) * unit;
+    float spin = Sparks::Unit(seed) * 6.2831853f + tt * (6.f + 6.f * Sparks::Unit(seed));
+    float shade = 0.75f + 0.25f * Sparks::Unit(seed);
     ImVec2 at(origin.x + std::cos(a) * speed * tt + std::sin(spin) * 0.15f * unit,
               origin.y + std::sin(a) * speed * tt + 3.f * unit * tt * tt);
     float fade = std::clamp((1 - life) / 0.3f, 0.f, 1.f);
