@@ -1,9 +1,10 @@
 // Draws the scene from its components: every shown, enabled Renderer as an instanced
 // shape with its colour; characters (a capsule Renderer with an Animator) as posed
-// figures (FigureDrawer) in outfits by role (Outfit); furniture, items, pads and the
-// club's lights dressed by the game components they carry (PropDrawer); playing particle
-// effects and trails as billboards; soft blob shadows under figures and under small
-// things off the floor. The view is the main camera's pose, which the camera rig (blends,
+// figures (FigureDrawer) in outfits by role (Outfit), the player on its mount riding it;
+// furniture, items, pads and the club's lights dressed by the game components they carry
+// (PropDrawer); playing particle effects and trails as billboards (those on a screen
+// canvas are UiDrawer's); soft blob shadows under figures and under small things off the
+// floor, one per stack. The view is the main camera's pose, which the camera rig (blends,
 // shakes) has set in its late update. Anything the dressing does not know is drawn as its
 // plain shape, so new content shows without changes.
 #pragma once
