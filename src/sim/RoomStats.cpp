@@ -62,12 +62,25 @@ double Median(std::vector<double> v) {
 
 void RoomStats::Attach(SimStats& stats) {
   SimStats* s = &stats;
+  _stats = s;
+  for (auto& m : s->servedBySourceByMinute) m.reserve(24 * 60);
   RoomPayment::OnNoteProduced().Subscribe([s](RoomPayment::Source src, Vec3) { ++s->moneyBySource[size_t(src)]; });
-  RoomPayment::OnPaymentStarted().Subscribe([s](RoomPayment::Source src) { ++s->servedBySource[size_t(src)]; });
+  RoomPayment::OnPaymentStarted().Subscribe([this, s](RoomPayment::Source src) {
+    ++s->servedBySource[size_t(src)];
+    ++_servedThisMinute[size_t(src)];
+  });
 }
 
 void RoomStats::AfterFrame(const Violation& violation) {
-  uint64_t frame = Ctx().time().frameCount;
+  const Time& time = Ctx().time();
+  uint64_t frame = time.frameCount;
+  if (_stats && time.time >= _nextMinute - 1e-6) {
+    _nextMinute += 60;
+    for (int i = 0; i < kSources; ++i) {
+      _stats->servedBySourceByMinute[size_t(i)].push_back(_servedThisMinute[size_t(i)]);
+      _servedThisMinute[size_t(i)] = 0;
+    }
+  }
   for (const Room& r : Rooms()) {
     Handle h = r.component->handle();
     if (!r.places->HeadReady()) {
@@ -150,14 +163,16 @@ void RoomStats::Check(const Violation& violation) const {
 }
 
 void RoomStats::AddToReport(const SimStats& stats, nlohmann::json& report) {
-  nlohmann::json money = nlohmann::json::object(), served = nlohmann::json::object();
+  nlohmann::json money = nlohmann::json::object(), served = nlohmann::json::object(), byMinute = nlohmann::json::object();
   for (int i = 0; i < kSources; ++i) {
     const char* key = RoomPayment::Key(RoomPayment::Source(i));
     money[key] = stats.moneyBySource[size_t(i)];
     served[key] = stats.servedBySource[size_t(i)];
+    byMinute[key] = stats.servedBySourceByMinute[size_t(i)];
   }
   report["money"]["by_source"] = money;
   report["customers"]["served_by_source"] = served;
+  report["customers"]["served_by_source_by_minute"] = byMinute;
 }
 
 void RoomStats::PrintSummary(const std::vector<nlohmann::json>& runs) {

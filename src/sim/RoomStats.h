@@ -34,4 +34,7 @@ class RoomStats {
 
  private:
   std::map<Handle, uint64_t> _readySince;  // room -> first frame its ready head was seen
+  SimStats* _stats = nullptr;
+  std::array<int32_t, kSources> _servedThisMinute{};
+  double _nextMinute = 60;
 };

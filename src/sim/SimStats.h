@@ -80,6 +80,9 @@ struct SimStats {
   // notes that landed on its stacks, and services it was paid for.
   std::array<int64_t, 6> moneyBySource{};
   std::array<int64_t, 6> servedBySource{};
+  // The same services counted per full game minute, one list per source: a source that
+  // stops being paid shows as a run of zeros.
+  std::array<std::vector<int32_t>, 6> servedBySourceByMinute;
   std::vector<SimUnlock> unlocks;
   std::vector<SimTutorialStep> tutorial;  // steps finished in this run
   std::vector<SimSample> series;   // sampled every few game seconds, for the plot
