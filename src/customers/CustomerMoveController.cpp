@@ -72,6 +72,14 @@ void CustomerMoveController::CustomMove(Transform& seatPoint) {
   OnMoveStarted.Raise();
 }
 
+void CustomerMoveController::StandStill() {
+  ++_moveSerial;  // a pending arming call is stale
+  _isMoving = false;
+  _isMoveState = false;
+  _restSeconds = 0;
+  if (NavMeshAgent* agent = navMeshAgent.Get()) agent->ResetPath();
+}
+
 void CustomerMoveController::FinishMove() {
   _isMoveState = false;
   if (OnMoveFinishedCallBack) OnMoveFinishedCallBack();

@@ -37,6 +37,9 @@ class CustomerMoveController : public Component {
   bool StartMove(Transform& newTarget, std::function<void()> callback);
   bool UpdateTarget();
   void CustomMove(Transform& seatPoint);  // a queue shuffle: never ends a mission
+  // Waits where it stands: the last walk's point is dropped (the crowd may push the
+  // customer aside) and no arrival is pending.
+  void StandStill();
   void FinishMove();
 
   bool isMoving() const { return _isMoving; }

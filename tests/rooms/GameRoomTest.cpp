@@ -179,3 +179,36 @@ TEST(GameRoom, AFinishedHeadThatQueuesAgainHoldsOnlyItsNewPlace) {
   c.Until([&] { return RoomClub::CurrentType(a) == MissionType::Exit; }, 20);
   EXPECT_EQ(RoomClub::CurrentType(a), MissionType::Exit) << "its second game was played";
 }
+
+// A head that finished its game and finds no place for its next visit waits where it
+// stands; it no longer keeps to the head's point, so the customer walking into the head
+// place gets there (the two used to push each other round that point for good).
+TEST(GameRoom, AFinishedHeadWaitingForItsNextPlaceLetsTheNewHeadIn) {
+  RoomClub c;
+  auto& room = c.GameRoom(2);
+  room.Activate();
+  auto& table = c.GameTable<FoosballController>(1, Vec3(8, 0, 8));
+  table.Activate();
+  CustomerController& holder = c.Visit(RoomClub::RoomVisit(MissionType::Foosball), Vec3(6, 0, 4));
+  c.Until([&] { return table.currentCustomerCount() == 1; }, 15);  // the only place, kept without a chip
+  CustomerController& a = c.Visit({Mission(MissionType::GoToGameRoom, -1), Mission(MissionType::Foosball, -1),
+                                   Mission(MissionType::Exit)}, Vec3(-8, 0, 5));
+  c.Until([&] { return room.currentCustomerCount() == 1; }, 15);
+  CustomerController& b = c.Visit(RoomClub::RoomVisit(MissionType::GoToGameRoom), Vec3(-8, 0, -16));
+  for (CustomerController* who : {&a, &b}) {  // the club's customers
+    NavMeshAgent& agent = *who->customerMoveController->navMeshAgent;
+    agent.acceleration = 12;
+    agent.radius = 0.35f;
+    agent.avoidancePriority = 10;
+  }
+  a.customerMoveController->navMeshAgent->speed = 3.5f;
+  b.customerMoveController->navMeshAgent->speed = 1.5f;  // still on its way when the line moves up
+  ASSERT_TRUE(c.Hand(a, CollectableType::GameRoomTicket));
+  c.Until([&] { return room.waitPoints[0].customerController.Get() == &b; }, 10);
+  ASSERT_EQ(room.waitPoints[0].customerController.Get(), &b);
+  ASSERT_EQ(b.customerMissionController->roomStage(), CustomerMissionController::RoomStage::Walking);
+  ASSERT_EQ(RoomClub::CurrentType(a), MissionType::Foosball);
+  c.Until([&] { return room.currentCustomerCount() == 1; }, 40);
+  EXPECT_EQ(b.customerMissionController->roomStage(), CustomerMissionController::RoomStage::Arrived);
+  EXPECT_EQ(table.waitPoints[0].customerController.Get(), &holder);
+}
