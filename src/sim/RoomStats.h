@@ -34,8 +34,9 @@ class RoomStats {
   // Every frame: the one-frame start rule and the stall watch.
   void AfterFrame(const Violation& violation);
 
-  // A walk to a room's place longer than this never ends (the club is crossed in ~30 s).
-  static constexpr double kWalkLimit = 90;
+  // A walk to a room's place longer than this never ends: the club is crossed in ~30 s,
+  // and a crowd jam by the tables has been seen to hold a walker for 80 s.
+  static constexpr double kWalkLimit = 180;
   // A finished customer's place is freed 1 s after its game or admission.
   static constexpr double kHandedOnLimit = 5;
   // A source where a customer holds its token (or sits watching) pays within seconds.
