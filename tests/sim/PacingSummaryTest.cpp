@@ -10,7 +10,7 @@ using nlohmann::json;
 
 namespace {
 
-json Run(uint64_t seed, const std::vector<double>& unlocks, int padsTotal, const std::vector<double>& byMinute) {
+json RunReport(uint64_t seed, const std::vector<double>& unlocks, int padsTotal, const std::vector<double>& byMinute) {
   json u = json::array();
   for (size_t i = 0; i < unlocks.size(); ++i)
     u.push_back({{"index", i}, {"area", "Pad" + std::to_string(i)}, {"game_seconds", unlocks[i]}, {"restored", false}});
@@ -36,8 +36,8 @@ TEST(PacingSummary, GapRatiosFromTheMediansAndTheEarningsRiseFromWholeRuns) {
   std::vector<double> times = {5, 10, 90, 120, 150, 1500};
   json s = {{"batch", {{"minutes", 25.0}, {"seed", 1}, {"runs", 2}, {"bot", "greedy"}, {"goal", "all-pads-minutes"}}},
             {"variants", json::array({{{"name", "base"}, {"content", "content"}, {"overrides", json::array()},
-                                       {"runs", json::array({Run(1, times, 6, minutes),
-                                                              Run(2, {5, 10, 90}, 6, minutes)})}}})}};
+                                       {"runs", json::array({RunReport(1, times, 6, minutes),
+                                                              RunReport(2, {5, 10, 90}, 6, minutes)})}}})}};
   summary::Compute(s);
   const json& st = s["variants"][0]["stats"];
   const json& u = st["unlocks"];
