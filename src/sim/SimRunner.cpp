@@ -216,9 +216,11 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress, std::chrono::ste
     stats.allocationsCounted = allocations::Counted();
     const uint64_t warmUpFrames = 60 * 60;  // the first game minute fills pools and lists
     float slowest = -1;
+    // One clock reading of each kind a frame: a frame's end is the next one's start (the
+    // thread clock is a system call, and two a frame were a few percent of a fast run).
+    auto t0 = std::chrono::steady_clock::now();
+    double c0 = ThreadCpuMs();
     for (uint64_t i = 0; i < frames && !ctx.quitRequested; ++i) {
-      auto t0 = std::chrono::steady_clock::now();
-      const double c0 = ThreadCpuMs();
       game.BeforeFrame();
       uint64_t a0 = allocations::ThisThread();
       ctx.RunFrame(1.f / 60.f);
@@ -251,6 +253,8 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress, std::chrono::ste
         nextHour += 3600;
       }
       if ((i & 255) == 0) bar.Show(ctx.time().time / 60.0, o.minutes, std::chrono::duration<double>(t1 - wallStart).count());
+      t0 = t1;
+      c0 = c1;
     }
     bar.Done();
     stats.frames = ctx.time().frameCount;

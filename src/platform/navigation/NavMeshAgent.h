@@ -59,4 +59,6 @@ class NavMeshAgent : public Component {
   Vec3 _previous{0, 0, 0};        // crowd positions before and after the last step, for
   Vec3 _current{0, 0, 0};         // interpolating between crowd steps
   Vec3 _written{0, 0, 0};         // last position written into the Transform
+  Vec3 _shown{0, 0, 0};           // the crowd position that write came from
+  bool _untouched = false;        // this frame found the Transform where it was written
 };
