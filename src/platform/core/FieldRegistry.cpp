@@ -20,12 +20,6 @@ bool EnumInfo::ValueOf(const std::string& n, int32_t& out) const {
   return false;
 }
 
-bool ClassInfo::IsA(const ClassInfo& other) const {
-  for (const ClassInfo* c = this; c; c = c->base)
-    if (c == &other) return true;
-  return false;
-}
-
 std::vector<const FieldInfo*> ClassInfo::AllFields() const {
   std::vector<const ClassInfo*> chain;
   for (const ClassInfo* c = this; c; c = c->base) chain.push_back(c);

@@ -119,7 +119,12 @@ struct ClassInfo {
   std::vector<FieldInfo> fields;                       // declared by this class only
   std::vector<ComponentValidator> validators;
 
-  bool IsA(const ClassInfo& other) const;
+  // Inline: every GetComponent<T> runs it once per component it passes.
+  bool IsA(const ClassInfo& other) const {
+    for (const ClassInfo* c = this; c; c = c->base)
+      if (c == &other) return true;
+    return false;
+  }
   // Own and inherited fields, base-most first.
   std::vector<const FieldInfo*> AllFields() const;
   const FieldInfo* FindField(const std::string& n) const;
