@@ -53,6 +53,7 @@ class NavMeshAgent : public Component {
   bool _waitingForSlot = false;   // turned away by a full crowd
   float _holdFrom = 0;            // path length left when holding began
   float _remaining = 0;           // path length left after the last crowd step
+  Vec3 _holdAt{0, 0, 0};          // where the path ended when holding began
   Vec3 _destination{0, 0, 0};
   Vec3 _requested{0, 0, 0};       // what the game asked for: asked again after a rebuild
   NavPathStatus _pathStatus = NavPathStatus::Invalid;

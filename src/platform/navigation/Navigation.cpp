@@ -923,6 +923,8 @@ float Navigation::AgentRemainingDistance(const NavMeshAgent& agent) const {
   if (agent._crowdIndex < 0) return agent._hasDestination ? kUnknown : 0.f;
   const dtCrowdAgent& ag = *_impl->crowd->getAgent(agent._crowdIndex);
   if (!agent._hasDestination) return 0.f;
+  // Held at the end, the crowd no longer walks a path: what is left is the step back.
+  if (agent._holding && ag.targetState == DT_CROWDAGENT_TARGET_NONE) return glm::length(agent._holdAt - ToVec(ag.npos));
   if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return kUnknown;
   // The crowd keeps the next few corners; past the last one the rest is taken as straight.
   Vec3 p = ToVec(ag.npos);
@@ -1014,14 +1016,21 @@ void Navigation::Update(float dt) {
     // Hold still at the end of the path; walk back if pushed away.
     float remaining = AgentRemainingDistance(a);
     a._remaining = remaining;
-    if (a._hasDestination && ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
+    const float stop = std::max(a.stoppingDistance, kHoldSlack);
+    if (a._hasDestination && a._holding && ag.targetState == DT_CROWDAGENT_TARGET_NONE) {
+      // Parked at the end of its path: pushed far enough away, it asks for the way back.
+      if (remaining > std::max(stop, a._holdFrom) + kResumeSlack) RequestTarget(a, a._requested, false);
+    } else if (a._hasDestination && ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
       // Start braking early enough to come to rest at the stopping distance.
-      float stop = std::max(a.stoppingDistance, kHoldSlack);
       float v2 = dtVdot(ag.vel, ag.vel);
       float braking = a.acceleration > 0 ? v2 / (2 * a.acceleration) : 0.f;
       if (!a._holding && remaining <= stop + braking) {
         a._holding = true;
         a._holdFrom = remaining;
+        // Its path is done with: the crowd would otherwise keep finding corners and
+        // shortcuts for it every step, for an agent that no longer moves (most of them).
+        a._holdAt = ToVec(ag.corridor.getTarget());
+        crowd.resetMoveTarget(a._crowdIndex);
       } else if (a._holding && remaining > std::max(stop, a._holdFrom) + kResumeSlack) {
         a._holding = false;
       }
