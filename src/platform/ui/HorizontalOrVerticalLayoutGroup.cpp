@@ -20,11 +20,11 @@ void HorizontalOrVerticalLayoutGroup::ArrangeLine(bool vertical) {
   const bool controlCross = vertical ? childControlWidth : childControlHeight;
   const bool expandMain = vertical ? childForceExpandHeight : childForceExpandWidth;
   const bool expandCross = vertical ? childForceExpandWidth : childForceExpandHeight;
-  const Vec2 inner = InnerSize();
   // The children's parent is this element: its rectangle is found once, not once per
   // child and per question on the way up to the canvas.
   const RectTransform* self = GetComponent<RectTransform>();
   const Rect box = self ? self->rect() : Rect{};
+  const Vec2 inner = InnerSizeOf(box);
   const Vec2 align = AlignFactors();
   const float n = float(children.size());
 
