@@ -125,9 +125,16 @@ struct ClassInfo {
       if (c == &other) return true;
     return false;
   }
-  // Own and inherited fields, base-most first.
-  std::vector<const FieldInfo*> AllFields() const;
+  // Own and inherited fields, base-most first. Listed once and kept (copying a component
+  // asks for it per component, and an instantiated list item each frame must not allocate);
+  // listed again should a class in the chain gain a field.
+  const std::vector<const FieldInfo*>& AllFields() const;
   const FieldInfo* FindField(const std::string& n) const;
+
+ private:
+  mutable std::vector<const FieldInfo*> _allFields;
+  mutable size_t _allFieldsCount = size_t(-1);  // fields along the chain when listed
+  mutable const ClassInfo* _allFieldsOf = nullptr;  // a copied ClassInfo lists its own
 };
 
 namespace classes {
