@@ -20,28 +20,18 @@ bool EnumInfo::ValueOf(const std::string& n, int32_t& out) const {
   return false;
 }
 
-bool ClassInfo::IsA(const ClassInfo& other) const {
-  for (const ClassInfo* c = this; c; c = c->base)
-    if (c == &other) return true;
-  return false;
-}
-
-ClassInfo::~ClassInfo() { delete _allFields.load(); }
-
 const std::vector<const FieldInfo*>& ClassInfo::AllFields() const {
-  if (const auto* cached = _allFields.load(std::memory_order_acquire)) return *cached;
+  size_t count = 0;
+  for (const ClassInfo* c = this; c; c = c->base) count += c->fields.size();
+  if (count == _allFieldsCount && _allFieldsOf == this) return _allFields;
   std::vector<const ClassInfo*> chain;
   for (const ClassInfo* c = this; c; c = c->base) chain.push_back(c);
-  auto* out = new std::vector<const FieldInfo*>();
+  _allFields.clear();
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    for (const FieldInfo& f : (*it)->fields) out->push_back(&f);
-  // Two threads may race to build it: the first one kept wins, the other's copy goes.
-  const std::vector<const FieldInfo*>* expected = nullptr;
-  if (!_allFields.compare_exchange_strong(expected, out, std::memory_order_acq_rel)) {
-    delete out;
-    return *expected;
-  }
-  return *out;
+    for (const FieldInfo& f : (*it)->fields) _allFields.push_back(&f);
+  _allFieldsCount = count;
+  _allFieldsOf = this;
+  return _allFields;
 }
 
 const FieldInfo* ClassInfo::FindField(const std::string& n) const {
