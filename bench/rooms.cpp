@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "building/BuildableArea.h"
+#include "building/BuildableAreaSave.h"
 #include "building/UnlockSystem.h"
 #include "customers/CustomerSpawnController.h"
 #include "platform/core/Context.h"
@@ -22,18 +24,33 @@
 
 namespace {
 
-const char* kPads[] = {"PadTable1", "PadBeerBar", "PadTable2", "PadTable3", "PadCocktailBar", "PadTable4",
-                       "PadChipMachine", "PadGameRoom", "PadTable5", "PadFoosball", "PadTable6", "PadWineBar",
-                       "PadBlackJack", "PadDanceMachine", "PadDanceFloor", "PadTable7", "PadPoleDance1",
-                       "PadTable8", "PadPoleDance2", "PadTable9"};
+// Every pad of the club's unlock order, by the name its saved price is kept under, read
+// from a throwaway boot of the content: the benchmark follows the club as it grows.
+std::vector<std::string> AllPadSaves() {
+  ContextOptions o;
+  o.logToStderr = false;
+  Context probe(o);
+  std::vector<std::string> names;
+  if (!BootGame(probe, NC_SOURCE_DIR "/content")) return names;
+  if (UnlockSystem* unlocks = UnlockSystem::Current())
+    for (const Ref<BuildableArea>& pad : unlocks->unlockOrder)
+      if (BuildableArea* a = pad.Get(); a && a->buildableAreaSave.Get())
+        names.push_back(a->buildableAreaSave.Get()->gameObject().name);
+  return names;
+}
 
 void FullClubWithRooms(benchmark::State& state) {
   const int customers = int(state.range(0));
+  const std::vector<std::string> pads = AllPadSaves();
+  if (pads.empty()) {
+    state.SkipWithError("the club has no pads to build");
+    return;
+  }
   ContextOptions o;
   o.logToStderr = false;
   Context ctx(o);
-  for (const char* pad : kPads)
-    ctx.stores().save().Set(std::string(pad) + "requestedItems", std::vector<BuildableArea::RequestedItem>{});
+  for (const std::string& pad : pads)
+    ctx.stores().save().Set(pad + "requestedItems", std::vector<BuildableArea::RequestedItem>{});
   if (!BootGame(ctx, NC_SOURCE_DIR "/content")) {
     state.SkipWithError("the club's content does not load");
     return;
@@ -41,7 +58,7 @@ void FullClubWithRooms(benchmark::State& state) {
   ctx.RunFrame(1 / 60.f);  // the paid pads replay
   UnlockSystem* unlocks = UnlockSystem::Current();
   if (!unlocks || unlocks->OpenPad()) {
-    state.SkipWithError("a pad of the club is missing from this benchmark's list");
+    state.SkipWithError("a pad of the club is still open after the restore");
     return;
   }
   CustomerSpawnController* spawner = nullptr;

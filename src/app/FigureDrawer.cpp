@@ -51,18 +51,26 @@ FigureDrawer::Pose FigureDrawer::PoseOf(const Animator* a) {
       p.carry = 1;
     } else if (n == "Sit" && flag) {
       p.sit = 1;
+    } else if (n == "IdleVariant") {
+      float v = param.type == AnimatorParameter::Type::Int ? float(a->GetInteger(n))
+                : param.type == AnimatorParameter::Type::Float ? a->GetFloat(n)
+                                                               : -1.f;
+      if (v >= 0) p.idleVariant = std::min(2, int(std::lround(v)));
     }
   }
   const std::string& s = a->currentStateName();
-  if (Has(s, "Walk") || Has(s, "Move") || Has(s, "Run")) {
-    p.walk = 1;
-    p.speed = std::max(p.speed, 0.8f);
+  // An idle variation (IdleDanceStep) is standing about, not dancing.
+  if (s.rfind("Idle", 0) != 0) {
+    if (Has(s, "Walk") || Has(s, "Move") || Has(s, "Run")) {
+      p.walk = 1;
+      p.speed = std::max(p.speed, 0.8f);
+    }
+    if (Has(s, "Carry")) p.carry = 1;
+    if (Has(s, "Sit")) p.sit = 1;
+    if (Has(s, "Dance") || Has(s, "Pole")) p.dance = 1;
+    if (Has(s, "Blackjack") || Has(s, "Arcade") || Has(s, "Foosball") || Has(s, "Play")) p.play = 1;
+    if (Has(s, "Drink")) p.drink = 1;
   }
-  if (Has(s, "Carry")) p.carry = 1;
-  if (Has(s, "Sit")) p.sit = 1;
-  if (Has(s, "Dance") || Has(s, "Pole")) p.dance = 1;
-  if (Has(s, "Blackjack") || Has(s, "Arcade") || Has(s, "Foosball") || Has(s, "Play")) p.play = 1;
-  if (Has(s, "Drink")) p.drink = 1;
   if (p.sit > 0) p.walk = 0;  // a seated customer keeps still whatever its legs were told
   return p;
 }
@@ -105,8 +113,14 @@ const FigureDrawer::Pose& FigureDrawer::Draw(ShapeRenderer& out, uint64_t key, c
   const float seatDrop = (hipY - 0.27f * h) * p.sit;
   // Body motion: a bob while walking, a bounce and a sway while dancing, a weight shift
   // while standing about (queueing, waiting at a bar).
-  float bob = std::fabs(std::sin(st.phase)) * 0.035f * h * p.walk + std::fabs(std::sin(t * 4.f)) * 0.05f * h * p.dance;
-  float sway = std::sin(t * 4.f) * 8.f * p.dance + std::sin(t * 1.3f) * 2.5f * standing;
+  // Standing, the animator's idle variation: a deep breath, a step on the spot, or a look
+  // around, so staff waiting for work do not all stand alike.
+  const int variant = target.idleVariant;
+  const float breathing = variant == 0 ? standing : 0.f, stepping = variant == 1 ? standing : 0.f,
+              looking = variant == 2 ? standing : 0.f;
+  float bob = std::fabs(std::sin(st.phase)) * 0.035f * h * p.walk + std::fabs(std::sin(t * 4.f)) * 0.05f * h * p.dance +
+              std::fabs(std::sin(t * 5.f)) * 0.025f * h * stepping;
+  float sway = std::sin(t * 4.f) * 8.f * p.dance + std::sin(t * 1.3f) * 2.5f * standing + std::sin(t * 5.f) * 4.f * stepping;
   glm::mat4 base = glm::translate(feet, Vec3(0, bob - seatDrop, 0));
   base = glm::rotate(base, glm::radians(sway), Vec3(0, 0, 1));
 
@@ -115,7 +129,7 @@ const FigureDrawer::Pose& FigureDrawer::Draw(ShapeRenderer& out, uint64_t key, c
 
   // Legs: thigh and shin. Walking swings the thigh and bends the knee of the leg behind;
   // seated, thighs forward and shins down; dancing, a small step.
-  float step = std::sin(t * 8.f) * 12.f * p.dance;
+  float step = std::sin(t * 8.f) * 12.f * p.dance + std::sin(t * 5.f) * 10.f * stepping;
   for (int side = -1; side <= 1; side += 2) {
     float thigh = (side < 0 ? swing : -swing) + 88.f * p.sit + (side < 0 ? step : -step);
     float knee = std::max(0.f, -std::sin(st.phase + (side < 0 ? 0.f : kPi))) * 45.f * p.walk + 88.f * p.sit;
@@ -132,7 +146,8 @@ const FigureDrawer::Pose& FigureDrawer::Draw(ShapeRenderer& out, uint64_t key, c
   }
 
   // Body.
-  glm::mat4 torso = glm::scale(glm::translate(base, Vec3(0, 0.635f * h, 0)), Vec3(0.9f * w, 0.38f * h, 0.62f * w));
+  float breath = 1 + 0.04f * std::sin(t * 2.4f) * breathing;
+  glm::mat4 torso = glm::scale(glm::translate(base, Vec3(0, 0.635f * h, 0)), Vec3(0.9f * w * breath, 0.38f * h, 0.62f * w * breath));
   out.Add(S::Capsule, torso, o.shirt);
   const float front = 0.31f * w;  // the torso's front surface, from its axis
   switch (o.role) {
@@ -157,7 +172,7 @@ const FigureDrawer::Pose& FigureDrawer::Draw(ShapeRenderer& out, uint64_t key, c
   // Head and face.
   float headD = 0.19f * h;
   Vec3 headC(0, 0.9f * h, 0.01f * h);
-  glm::mat4 head = glm::translate(base, headC);
+  glm::mat4 head = glm::rotate(glm::translate(base, headC), glm::radians(std::sin(t * 1.1f) * 40.f * looking), Vec3(0, 1, 0));
   out.Add(S::Sphere, glm::scale(head, Vec3(headD)), o.skin);
   auto hairPiece = [&](Vec3 at, Vec3 size) { out.Add(S::Sphere, glm::scale(glm::translate(head, at), size), o.hairColor); };
   switch (o.hair) {
@@ -211,7 +226,7 @@ const FigureDrawer::Pose& FigureDrawer::Draw(ShapeRenderer& out, uint64_t key, c
   armL += (150.f + std::sin(t * 6.f) * 20.f - armL) * p.dance;
   armR += (150.f - std::sin(t * 6.f) * 20.f - armR) * p.dance;
   armR += (145.f - armR) * p.drink;
-  float spread = 8.f + 18.f * p.dance - 6.f * mixCarry;
+  float spread = 8.f + 18.f * p.dance - 6.f * mixCarry + 4.f * std::sin(t * 2.4f) * breathing;
   for (int side = -1; side <= 1; side += 2) {
     float fwd = side < 0 ? armL : armR;
     glm::mat4 arm = Limb(base, Vec3(side * (0.5f * w + armThick * 0.3f), shoulderY, 0), fwd, side * spread, armLen, armThick);

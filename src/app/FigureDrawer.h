@@ -8,7 +8,8 @@
 // game's animation names poses right: "MoveSpeed" (float) or "Move" (bool) or a state
 // named Walk/Move/Run walks; "Carry" (bool) or a Carry state holds the arms out; "Sit"
 // sits; Dance/Pole states dance; Blackjack/Arcade/Foosball/Play states play; Drink states
-// raise a glass. Poses cross-fade over a few tenths of a second. A seated figure drops onto
+// raise a glass; "IdleVariant" picks how a standing figure idles (states named Idle… are
+// idling, whatever else their name says). Poses cross-fade over a few tenths of a second. A seated figure drops onto
 // a chair's height with its shins down, so it sits on the chairs the scene draws at seats.
 #pragma once
 #include <cstdint>
@@ -26,6 +27,9 @@ class FigureDrawer {
   struct Pose {
     float walk = 0, carry = 0, sit = 0, dance = 0, play = 0, drink = 0;
     float speed = 0;  // walking pace, 0..1 (joystick deflection for the player)
+    // The idle variation the animator picked ("IdleVariant", rounded: 0 breathes, 1 steps
+    // on the spot, 2 looks around); -1 when it has none. Shown while the figure stands.
+    int idleVariant = -1;
   };
 
   // The pose an animator asks for now (no blending).

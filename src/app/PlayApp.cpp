@@ -46,9 +46,12 @@ struct Window {
 };
 
 // Per-frame cost of scripted runs, printed at the end: the figures to compare with the
-// 16.67 ms a 60 Hz frame has.
+// 16.67 ms a 60 Hz frame has. The steady figures leave out the first frames, which pay for
+// loading and for the rasteriser compiling its shaders.
 class FrameClock {
  public:
+  static constexpr size_t kWarmup = 120;
+
   void Add(double logicMs, double drawMs, int drawCalls, int instances, size_t uiItems) {
     _logic.push_back(logicMs);
     _draw.push_back(drawMs);
@@ -64,6 +67,10 @@ class FrameClock {
                  "(last frame: %d draw calls, %d instances, %zu renderers, %zu figures, %zu UI items)\n",
                  _total.size(), w, h, Mean(_logic), Mean(_draw), Mean(_total), P95(_total), _drawCalls, _instances,
                  renderers, figures, _uiItems);
+    if (_total.size() < 2 * kWarmup) return;
+    auto tail = [](const std::vector<double>& v) { return std::vector<double>(v.begin() + kWarmup, v.end()); };
+    std::fprintf(stderr, "play: steady frames %zu-%zu: logic %.2f ms, drawing %.2f ms, frame %.2f ms mean, %.2f ms p95\n",
+                 kWarmup + 1, _total.size(), Mean(tail(_logic)), Mean(tail(_draw)), Mean(tail(_total)), P95(tail(_total)));
   }
 
  private:

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "app/ShapeRenderer.h"
+#include "app/Sparks.h"
 #include "building/BuildableArea.h"
+#include "building/BuildableAreaSave.h"
 #include "collectables/Collectable.h"
 #include "customers/TableController.h"
 #include "platform/core/GameObject.h"
@@ -48,15 +50,6 @@ Color DrinkGlow(CollectableType t) {
   }
 }
 
-uint32_t Mix(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352du;
-  x ^= x >> 15;
-  x *= 0x846ca68bu;
-  return x ^ (x >> 16);
-}
-
-uint64_t KeyOf(const GameObject& o) { return (uint64_t(o.handle().index) << 32) | o.handle().generation; }
 
 glm::mat4 Box(const glm::mat4& m, Vec3 at, Vec3 size) { return glm::scale(glm::translate(m, at), size); }
 
@@ -144,6 +137,15 @@ void PropDrawer::DrawPlayerRing(const Vec3& feet, float width) {
   _out->AddDecal(Decal::Light, feet, width * 2.2f, Hex(0xffd23f, 0.18f));
 }
 
+float PropDrawer::DrawMount(const glm::mat4& at, const Vec3& size, const Color& color) {
+  const float deckY = 0.2f, deck = 0.1f;
+  _out->Add(S::Cylinder, Box(at, Vec3(0, deckY, 0), Vec3(size.x, deck, size.z)), Shade(color, 1.6f));
+  _out->Add(S::Cylinder, Box(at, Vec3(0, deckY - 0.07f, 0), Vec3(size.x * 1.06f, 0.04f, size.z * 1.06f)), Hex(0x20e3ff), Surface::Glow);
+  Vec3 c(at[3]);
+  _out->AddDecal(Decal::Light, Vec3(c.x, 0, c.z), 0.6f * std::max(size.x, size.z), Hex(0x20e3ff, 0.35f));
+  return deckY + 0.5f * deck;
+}
+
 void PropDrawer::DrawStool(const glm::mat4& feet, float seatHeight) {
   // Built from the floor up in the figure's own frame (feet lifted by the seat's raise).
   Vec3 at(feet[3]);
@@ -170,6 +172,12 @@ void PropDrawer::Floor(const Renderer& r, const glm::mat4& object, const GameObj
   _out->Add(S::Box, model, r.color, Surface::Tiled);
 }
 
+float PropDrawer::PaidFraction(const BuildableArea& pad) {
+  const BuildableAreaSave* save = pad.buildableAreaSave.Get();
+  int32_t left = pad.RemainingPrice(), full = save ? std::max(save->FullPrice(), left) : left;
+  return full > 0 ? 1.f - float(left) / float(full) : 0.f;
+}
+
 bool PropDrawer::DrawRenderer(const GameObject& o, const Renderer& r, const glm::mat4& object) {
   ShapeRenderer& out = *_out;
   glm::mat4 at = glm::translate(object, r.center);
@@ -183,10 +191,7 @@ bool PropDrawer::DrawRenderer(const GameObject& o, const Renderer& r, const glm:
     if (auto* pad = parent->gameObject().GetComponent<BuildableArea>(); pad && pad->quad.Get() == &o.transform()) {
       // The pad: a dark plate inside a ring that fills as the price is paid, and a glow
       // that draws the eye to what to do next.
-      int32_t left = pad->RemainingPrice();
-      int32_t& full = _fullPrice[KeyOf(parent->gameObject())];
-      full = std::max(full, left);
-      float paid = full > 0 ? 1.f - float(left) / float(full) : 0.f;
+      float paid = PaidFraction(*pad);
       out.Add(S::Box, glm::scale(at, size), Hex(0x14203a));
       Vec3 c(object * glm::vec4(r.center, 1));
       float radius = 0.5f * std::min(size.x, size.z) * glm::length(Vec3(object[0]));
@@ -253,7 +258,7 @@ bool PropDrawer::DrawRenderer(const GameObject& o, const Renderer& r, const glm:
   }
   if (size.y >= kWallMinHeight && std::max(ext.x, ext.z) * 2 >= kWallMinLength) {
     out.Add(S::Box, glm::scale(at, size), Shade(r.color, 0.8f));
-    uint32_t h = Mix(o.handle().index);
+    uint32_t h = Sparks::Hash(o.handle().index);
     Color neon = Hex(kNeon[h % std::size(kNeon)]);
     out.Add(S::Box, Box(at, Vec3(0, 0.5f * size.y + 0.04f, 0), Vec3(size.x + 0.05f, 0.08f, size.z + 0.05f)), neon, Surface::Glow);
     out.Add(S::Box, Box(at, Vec3(0, 0.5f * size.y - 0.5f, 0), Vec3(size.x + 0.04f, 0.05f, size.z + 0.04f)), Shade(neon, 0.8f), Surface::Glow);

@@ -20,10 +20,10 @@
 #pragma once
 #include <cstdint>
 #include <glm/mat4x4.hpp>
-#include <unordered_map>
 
 #include "platform/base/Math.h"
 
+class BuildableArea;
 class Component;
 class GameObject;
 class Renderer;
@@ -39,9 +39,16 @@ class PropDrawer {
   void DrawComponent(const Component& c, const glm::mat4& object);
   // A figure's feet: the player gets its ring.
   void DrawPlayerRing(const Vec3& feet, float width);
+  // The player's mount (a Renderer the player shows in place of its body): a hover board
+  // in the mount's colour under `at` (the renderer's centre). Returns the deck's top, the
+  // height above `at` the rider stands on.
+  float DrawMount(const glm::mat4& at, const Vec3& size, const Color& color);
   // A stool whose seat is `seatHeight` above the floor, under the figure at `feet`.
   void DrawStool(const glm::mat4& feet, float seatHeight);
   void End();
+  // How much of a pad's full content price is paid (0..1): the fill of its ring, right
+  // from the start of a run that continues an earlier one.
+  static float PaidFraction(const BuildableArea& pad);
 
  private:
   void Floor(const Renderer& r, const glm::mat4& object, const GameObject& o);
@@ -50,5 +57,4 @@ class PropDrawer {
   void Ghost(const GameObject& root);
   ShapeRenderer* _out = nullptr;
   float _time = 0;
-  std::unordered_map<uint64_t, int32_t> _fullPrice;  // per pad: the highest price seen
 };

@@ -7,7 +7,9 @@
 
 #include "app/Gl.h"
 #include "app/ShapeRenderer.h"
+#include "app/Sparks.h"
 #include "platform/view/Animator.h"
+#include "player/PlayerController.h"
 #include "platform/view/Camera.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
@@ -16,11 +18,14 @@
 #include "platform/core/Scene.h"
 #include "platform/base/Time.h"
 #include "platform/view/TrailRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 
 constexpr float kFloorY = 0.f;        // the club's floor, where blob shadows lie
 constexpr size_t kMaxShadows = 400;   // beyond this many, small things go without
+constexpr float kShadowCell = 0.3f;   // small things within one such square share a shadow
 constexpr int kPlayerLayer = 8;
 constexpr int kCustomerLayer = 14;    // customers stand on the demand-area layer
 constexpr int kRoleSearchDepth = 4;   // a figure's body sits a few levels under its root
@@ -68,18 +73,14 @@ Outfit OutfitOf(const GameObject& body, const Color& color) {
   return Outfit::ForStaff(Outfit::Role::Other, color, body.handle().index);
 }
 
-uint32_t Hash(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352du;
-  x ^= x >> 15;
-  x *= 0x846ca68bu;
-  x ^= x >> 16;
-  return x;
-}
-
-float Unit(uint32_t& seed) {
-  seed = Hash(seed + 0x9e3779b9u);
-  return float(seed & 0xffffff) / float(0xffffff);
+// The player's body when `o` is the mount the player shows in its place (the mount
+// upgrade hides the body): the rider to draw on the mount, or null.
+const Renderer* RiderOf(const GameObject& o) {
+  const Transform* parent = o.transform().parent();
+  const PlayerController* pc = parent ? parent->gameObject().GetComponent<PlayerController>() : nullptr;
+  if (!pc || pc->MeshWithMount.Get() != &o) return nullptr;
+  const GameObject* body = pc->MeshWithoutMount.Get();
+  return body ? body->GetComponent<Renderer>() : nullptr;
 }
 
 }  // namespace
@@ -119,6 +120,7 @@ void SceneDrawer::Draw(int width, int height) {
   _props.Begin(_shapes, float(time.unscaledTime));
   _figures.Begin(dt);
   _renderers = _shadows = 0;
+  _shadowCells.clear();
   _havePlayer = false;
   for (GameObject* root : _ctx.scene().roots()) Walk(*root, glm::mat4(1));
   _figures.End();
@@ -156,20 +158,30 @@ void SceneDrawer::Walk(GameObject& o, const glm::mat4& parent) {
         }
         continue;
       }
+      if (const Renderer* body = RiderOf(o)) {
+        DrawRider(o, *r, *body, m);
+        continue;
+      }
       Bounds b = r->bounds();
       Vec3 ext = b.extents;
       if (!_props.DrawRenderer(o, *r, m)) {
         glm::mat4 model = glm::scale(glm::translate(m, r->center), r->size);
         _shapes.Add(ShapeOf(r->shape), model, r->color);
       }
-      // Small things off the floor (items in hand, flying notes) get a shadow to sit on.
+      // Small things off the floor (items in hand, flying notes) get a shadow to sit on; a
+      // stack or a pile casts one, not one per item blended over the same spot.
       float footprint = std::max(ext.x, ext.z);
       if (footprint < 0.6f && b.center.y - ext.y > kFloorY + 0.2f && _shadows < kMaxShadows) {
-        ++_shadows;
-        _shapes.AddShadow(Vec3(b.center.x, kFloorY, b.center.z), footprint * 1.3f);
+        auto cell = [](float v) { return uint64_t(uint32_t(int32_t(std::floor(v / kShadowCell)))); };
+        if (_shadowCells.insert(cell(b.center.x) << 32 | cell(b.center.z)).second) {
+          ++_shadows;
+          _shapes.AddShadow(Vec3(b.center.x, kFloorY, b.center.z), footprint * 1.3f);
+        }
       }
     } else if (auto* p = dynamic_cast<const ParticleEffect*>(c.get())) {
-      if (p->isPlaying()) Particles(*p, m);
+      // Effects on a screen canvas (confetti) belong to the screen: UiDrawer draws them.
+      const Canvas* canvas = Ui::FindCanvas(o);
+      if (p->isPlaying() && !(canvas && canvas->isScreenSpace())) Particles(*p, m);
     } else if (auto* tr = dynamic_cast<const TrailRenderer*>(c.get())) {
       Trail(*tr);
     } else {
@@ -179,25 +191,38 @@ void SceneDrawer::Walk(GameObject& o, const glm::mat4& parent) {
   for (Transform* child : t.children()) Walk(child->gameObject(), m);
 }
 
+void SceneDrawer::DrawRider(const GameObject& mount, const Renderer& r, const Renderer& body, const glm::mat4& m) {
+  // The player rides its mount standing, so it still reads as the player, not as a box.
+  glm::mat4 at = glm::translate(m, r.center);
+  float deckTop = _props.DrawMount(at, r.size, r.color);
+  Vec3 scale(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+  glm::mat4 feet = glm::scale(glm::translate(at, Vec3(0, deckTop, 0)), Vec3(1) / glm::max(scale, Vec3(1e-4f)));
+  Vec3 bodyScale = body.transform().lossyScale();
+  float h = body.size.y * bodyScale.y, w = std::max(body.size.x * bodyScale.x, body.size.z * bodyScale.z);
+  _figures.Draw(_shapes, KeyOf(mount), nullptr, feet, h, w, Outfit::ForPlayer(body.color));
+  Vec3 base(m[3]);
+  if (_shadows++ < kMaxShadows) _shapes.AddShadow(Vec3(base.x, kFloorY, base.z), std::max(r.size.x, r.size.z) * 0.7f);
+  _props.DrawPlayerRing(Vec3(base.x, kFloorY, base.z), w);
+  _player = Vec3(feet[3]) + Vec3(0, 0.6f * h, 0);
+  _havePlayer = true;
+}
+
 void SceneDrawer::Particles(const ParticleEffect& p, const glm::mat4& world) {
   // A burst of sparks thrown up and out, falling back, fading; looping effects keep each
   // spark on its own phase so the stream never pulses.
   Vec3 origin(world[3]);
   float scale = std::max(0.2f, glm::length(Vec3(world[0])));
-  float dur = std::max(0.05f, p.duration);
   int n = std::clamp(p.particleCount, 0, 200);
   for (int i = 0; i < n; ++i) {
-    uint32_t seed = Hash(uint32_t(i) * 7919u + p.playCount() * 104729u + p.handle().index * 31u);
-    float tt = p.loop ? std::fmod(p.time() + dur * float(i) / float(std::max(n, 1)), dur) : p.time();
-    float life = tt / dur;
+    auto [seed, tt, life] = Sparks::Of(p, i, n);
     if (life >= 1) continue;
-    float a = Unit(seed) * 6.2831853f, spread = 0.3f + 0.7f * Unit(seed);
-    float speed = (1.8f + 2.2f * Unit(seed)) * scale;
-    Vec3 v(std::cos(a) * spread, 1.2f + Unit(seed), std::sin(a) * spread);
+    float a = Sparks::Unit(seed) * 6.2831853f, spread = 0.3f + 0.7f * Sparks::Unit(seed);
+    float speed = (1.8f + 2.2f * Sparks::Unit(seed)) * scale;
+    Vec3 v(std::cos(a) * spread, 1.2f + Sparks::Unit(seed), std::sin(a) * spread);
     Vec3 pos = origin + v * speed * tt * 0.6f + Vec3(0, -3.5f * scale, 0) * tt * tt;
     Color c = p.color;
     c.a *= 1 - life * life;
-    _shapes.AddBillboard(pos, (0.12f + 0.1f * Unit(seed)) * scale * (1 - 0.5f * life), c);
+    _shapes.AddBillboard(pos, (0.12f + 0.1f * Sparks::Unit(seed)) * scale * (1 - 0.5f * life), c);
   }
 }
 

@@ -1,13 +1,16 @@
 // Draws the scene from its components: every shown, enabled Renderer as an instanced
 // shape with its colour; characters (a capsule Renderer with an Animator) as posed
-// figures (FigureDrawer) in outfits by role (Outfit); furniture, items, pads and the
-// club's lights dressed by the game components they carry (PropDrawer); playing particle
-// effects and trails as billboards; soft blob shadows under figures and under small
-// things off the floor. The view is the main camera's pose, which the camera rig (blends,
+// figures (FigureDrawer) in outfits by role (Outfit), the player on its mount riding it;
+// furniture, items, pads and the club's lights dressed by the game components they carry
+// (PropDrawer); playing particle effects and trails as billboards (those on a screen
+// canvas are UiDrawer's); soft blob shadows under figures and under small things off the
+// floor, one per stack. The view is the main camera's pose, which the camera rig (blends,
 // shakes) has set in its late update. Anything the dressing does not know is drawn as its
 // plain shape, so new content shows without changes.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <unordered_set>
 
 #include "app/CameraFraming.h"
 #include "app/FigureDrawer.h"
@@ -36,6 +39,7 @@ class SceneDrawer {
  private:
   void Walk(GameObject& o, const glm::mat4& parent);
   void Particles(const class ParticleEffect& p, const glm::mat4& world);
+  void DrawRider(const GameObject& mount, const class Renderer& r, const class Renderer& body, const glm::mat4& m);
   void Trail(const class TrailRenderer& t);
 
   Context& _ctx;
@@ -47,6 +51,7 @@ class SceneDrawer {
   const Camera* _camera = nullptr;
   double _lastTime = -1;
   size_t _renderers = 0, _shadows = 0;
+  std::unordered_set<uint64_t> _shadowCells;  // floor squares that have a small thing's shadow this frame
   Vec3 _player{0, 0, 0};
   bool _havePlayer = false;
 };

@@ -10,94 +10,122 @@
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
+// One program per surface (MODE: 0 lit, 1 floor tiles, 2 glow, 3 dance floor). The software
+// rasteriser pays for every instruction of a fragment shader on every pixel, and far less
+// for a vertex: light (and, on shapes, the vignette) is worked out per vertex (the shapes
+// are faceted or finely lathed, so it reads the same), and each fragment shader stays short
+// and straight. A finely gridded floor would cost more in triangles than it saves in pixels.
+const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec2 iPattern;
 uniform mat4 uViewProj;
-out vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uCameraPos;
 out vec4 vColor;
-out vec3 vWorld;
-out float vPattern;
+#if MODE == 1 || MODE == 3
+out vec2 vFloor;  // world x, z: the tile pattern's coordinates
+out float vTop;   // 1 on upward faces, which carry the pattern
+#endif
+#if MODE == 1
+out float vRim;
+#endif
 void main() {
-  vPattern = iPattern.x;
   vec4 world = iModel * vec4(aPos, 1.0);
-  vWorld = world.xyz;
-  vNormal = normalize(mat3(iModel) * aNormal);
-  vColor = iColor;
+  vec3 n = normalize(mat3(iModel) * aNormal);
   gl_Position = uViewProj * world;
+#if MODE == 2
+  // Glow: neon and screens are their own light.
+  vColor = vec4(iColor.rgb * 1.15 + 0.08, iColor.a);
+#else
+  vColor = iColor;
+#endif
+#if MODE == 1 || MODE == 3
+  vFloor = world.xz;
+  vTop = step(0.9, n.y);
+#endif
+#if MODE == 0 || MODE == 1
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  // Sky-ground hemisphere ambient keeps shapes readable from every side.
+  float hemi = 0.5 + 0.5 * n.y;
+  vec3 light = mix(vec3(0.30, 0.26, 0.34), vec3(0.55, 0.55, 0.62), hemi) + 0.75 * diffuse;
+  vec3 v = normalize(uCameraPos - world.xyz);
+  float edge = 1.0 - max(dot(n, v), 0.0);
+  float rim = edge * edge * edge * 0.25;
+#endif
+#if MODE == 0
+  // A soft vignette keeps the eye on the middle of the club, where the player is: per
+  // vertex here, as the floor around the shapes has it per pixel.
+  vec2 uv = gl_Position.w > 1e-4 ? clamp(gl_Position.xy / gl_Position.w, -1.0, 1.0) * 0.5 : vec2(0.5);
+  vColor = vec4((iColor.rgb * light + rim) * (1.0 - 0.45 * dot(uv, uv)), iColor.a);
+#elif MODE == 1
+  vColor = vec4(iColor.rgb * light, iColor.a);  // the tile pattern scales it per pixel
+  vRim = rim;
+#endif
 }
 )";
 
-// One program per surface (MODE: 0 lit, 1 floor tiles, 2 glow, 3 dance floor): the software
-// rasteriser pays for every branch of a shader on every pixel, so each stays straight.
 const char* kFragment = R"(
-in vec3 vNormal;
 in vec4 vColor;
-in vec3 vWorld;
-in float vPattern;
-uniform vec3 uLightDir;
-uniform vec3 uCameraPos;
+#if MODE == 1 || MODE == 3
+in vec2 vFloor;
+in float vTop;
+#endif
+#if MODE == 1
+in float vRim;
+#endif
 uniform vec2 uViewport;
 uniform float uTime;
 out vec4 oColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 base = vColor.rgb;
 #if MODE == 2
-  // Glow: neon and screens are their own light.
-  oColor = vec4(base * 1.15 + 0.08, vColor.a);
+  oColor = vColor;
   return;
 #endif
 #if MODE == 3
   // A dance floor: tiles that light up in turns in the floor's colour and its neighbours.
-  vec2 cell = floor(vWorld.xz);
+  vec2 cell = floor(vFloor);
   float k = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
-  float on = step(0.55, fract(k + uTime * 0.7)) * step(0.9, n.y);
+  float on = step(0.55, fract(k + uTime * 0.7)) * vTop;
   vec3 hue = 0.5 + 0.5 * cos(6.2831 * (k + vec3(0.0, 0.33, 0.67)));
-  vec2 g = fract(vWorld.xz);
+  vec2 g = fract(vFloor);
   float grout = step(0.05, g.x) * step(0.05, g.y) * step(g.x, 0.95) * step(g.y, 0.95);
-  oColor = vec4(mix(base * 0.35, mix(base, hue, 0.5) * 1.2, on) * mix(0.4, 1.0, grout), vColor.a);
+  oColor = vec4(mix(vColor.rgb * 0.35, mix(vColor.rgb, hue, 0.5) * 1.2, on) * mix(0.4, 1.0, grout), vColor.a);
   return;
+#endif
+#if MODE == 0
+  oColor = vColor;
 #endif
 #if MODE == 1
   // Floor tiles: a dark checker with thin lit grout, so walking reads even when the
   // camera follows the player, and everything standing on it stands out.
-  vec2 cell = vWorld.xz / 2.0;
+  vec2 cell = vFloor / 2.0;
   vec2 f = fract(cell);
   float checker = mod(floor(cell.x) + floor(cell.y), 2.0);
   float grout = step(0.025, f.x) * step(0.025, f.y);
-  base *= mix(mix(1.5, 1.0, grout) * mix(0.82, 1.0, checker) * 0.62, 1.0, step(n.y, 0.9));
-#endif
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  // Sky-ground hemisphere ambient keeps shapes readable from every side.
-  float hemi = 0.5 + 0.5 * n.y;
-  vec3 ambient = mix(vec3(0.30, 0.26, 0.34), vec3(0.55, 0.55, 0.62), hemi);
-  vec3 v = normalize(uCameraPos - vWorld);
-  float edge = 1.0 - max(dot(n, v), 0.0);
-  float rim = edge * edge * edge * 0.25;
-  vec3 c = base * (ambient + 0.75 * diffuse) + rim;
-  // A soft vignette keeps the eye on the middle of the club, where the player is.
-#if MODE == 1
+  vec3 c = vColor.rgb * mix(1.0, mix(1.5, 1.0, grout) * mix(0.82, 1.0, checker) * 0.62, vTop) + vRim;
   // Pools of coloured light, one per cell of the floor (painted here rather than blended
   // on top, which would cost the rasteriser a second pass over the floor).
-  vec2 lc = vWorld.xz / 8.5;
+  vec2 lc = vFloor / 8.5;
   vec2 id = floor(lc);
   float h = fract((id.x * 0.37 + id.y * 0.61) * 1.7);
   vec2 q = fract(lc) - 0.5;
   float pool = max(0.0, 1.0 - 4.0 * dot(q, q));
   vec3 hue = mix(vec3(1.0, 0.18, 0.82), vec3(0.12, 0.85, 1.0), h);
-  c += hue * (pool * pool * 0.17 * step(0.9, n.y));
+  c += hue * (pool * pool * 0.17 * vTop);
 #endif
+#if MODE == 1
+  // A soft vignette keeps the eye on the middle of the club, where the player is.
   vec2 uv = gl_FragCoord.xy / uViewport - 0.5;
   c *= 1.0 - 0.45 * dot(uv, uv);
   oColor = vec4(c, vColor.a);
+#endif
 }
 )";
 
-const char* kShadowVertex = R"(#version 330 core
+const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColor;
@@ -107,10 +135,17 @@ out vec2 vLocal;
 out vec4 vColor;
 out vec2 vKind;
 void main() {
-  vLocal = aPos.xz;
+#if MODE == 3
+  // A light pool fades to nothing well before its rim: the disc stops where the light
+  // does, so the blend touches half the pixels.
+  vec3 p = aPos * 0.75;
+#else
+  vec3 p = aPos;
+#endif
+  vLocal = p.xz;
   vColor = iColor;
   vKind = iKind;
-  gl_Position = uViewProj * (iModel * vec4(aPos, 1.0));
+  gl_Position = uViewProj * (iModel * vec4(p, 1.0));
 }
 )";
 
@@ -184,11 +219,11 @@ unsigned Compile(unsigned type, const char* src) {
   return s;
 }
 
-unsigned Link(const char* vs, const char* fs, int mode = -1) {
+unsigned Link(const char* vs, const char* fs, int mode = -1, bool vertexMode = false) {
   unsigned p = glCreateProgram();
-  std::string frag = fs;
-  if (mode >= 0) frag = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n" + frag;
-  unsigned v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, frag.c_str());
+  std::string header = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n";
+  std::string frag = mode >= 0 ? header + fs : fs, vert = vertexMode ? header + vs : vs;
+  unsigned v = Compile(GL_VERTEX_SHADER, vert.c_str()), f = Compile(GL_FRAGMENT_SHADER, frag.c_str());
   glAttachShader(p, v);
   glAttachShader(p, f);
   glLinkProgram(p);
@@ -225,9 +260,11 @@ void BoxMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
   }
 }
 
-void LatheMesh(std::vector<float>& v, std::vector<unsigned>& idx, bool capsule, bool sphere, bool low) {
-  // Enough for figures at phone size; small things get fewer, as software GL pays per vertex.
-  const int seg = low ? 8 : 14, rings = low ? 4 : 8;
+void LatheMesh(std::vector<float>& v, std::vector<unsigned>& idx, bool capsule, bool sphere, int detail) {
+  // Round enough for what is big on the screen; small things get fewer facets, as software
+  // GL pays per vertex and per triangle.
+  const int seg[] = {14, 8, 6}, ring[] = {8, 4, 2};
+  const int around = seg[detail], rings = ring[detail];
   // Profile: (radius, y, normal) from bottom to top.
   struct P {
     float r, y;
@@ -250,16 +287,23 @@ void LatheMesh(std::vector<float>& v, std::vector<unsigned>& idx, bool capsule, 
             {0.5f, 0.5f, {1, 0}}, {0.5f, 0.5f, {0, 1}},  {0, 0.5f, {0, 1}}};
   }
   for (size_t i = 0; i < prof.size(); ++i)
-    for (int s = 0; s <= seg; ++s) {
-      float a = 6.2831853f * float(s) / seg;
+    for (int s = 0; s <= around; ++s) {
+      float a = 6.2831853f * float(s) / around;
       float c = std::cos(a), sn = std::sin(a);
       Push(v, Vec3(prof[i].r * c, prof[i].y, prof[i].r * sn), glm::normalize(Vec3(prof[i].n.x * c, prof[i].n.y, prof[i].n.x * sn) + Vec3(1e-6f)));
     }
-  for (unsigned i = 0; i + 1 < prof.size(); ++i)
-    for (unsigned s = 0; s < unsigned(seg); ++s) {
-      unsigned a = i * (seg + 1) + s, b = a + seg + 1;
-      idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
+  // Triangles only where there is area: a pole gets a fan, a crease (the same ring again
+  // with a new normal) none. The rasteriser sets up every triangle it is given, empty or not.
+  for (unsigned i = 0; i + 1 < prof.size(); ++i) {
+    bool poleA = prof[i].r < 1e-4f, poleB = prof[i + 1].r < 1e-4f;
+    bool crease = std::fabs(prof[i].r - prof[i + 1].r) < 1e-5f && std::fabs(prof[i].y - prof[i + 1].y) < 1e-5f;
+    if (crease || (poleA && poleB)) continue;
+    for (unsigned s = 0; s < unsigned(around); ++s) {
+      unsigned a = i * (around + 1) + s, b = a + around + 1;
+      if (!poleA) idx.insert(idx.end(), {a, b, a + 1});
+      if (!poleB) idx.insert(idx.end(), {a + 1, b, b + 1});
     }
+  }
 }
 
 }  // namespace
@@ -294,28 +338,27 @@ void ShapeRenderer::Upload(Mesh& m, const std::vector<float>& verts, const std::
   glBindVertexArray(0);
 }
 
-void ShapeRenderer::BuildMesh(Shape s, bool low) {
+void ShapeRenderer::BuildMesh(Shape s, int detail) {
   std::vector<float> v;
   std::vector<unsigned> idx;
   switch (s) {
     case Shape::Box: BoxMesh(v, idx); break;
-    case Shape::Cylinder: LatheMesh(v, idx, false, false, low); break;
-    case Shape::Sphere: LatheMesh(v, idx, false, true, low); break;
-    case Shape::Capsule: LatheMesh(v, idx, true, false, low); break;
+    case Shape::Cylinder: LatheMesh(v, idx, false, false, detail); break;
+    case Shape::Sphere: LatheMesh(v, idx, false, true, detail); break;
+    case Shape::Capsule: LatheMesh(v, idx, true, false, detail); break;
     default: break;
   }
-  Upload(_meshes[int(s) * 2 + (low ? 1 : 0)], v, idx);
+  Upload(_meshes[int(s) * kDetails + detail], v, idx);
 }
 
 bool ShapeRenderer::Init() {
   for (int i = 0; i < kSurfaces; ++i) {
-    _programs[i] = Link(kVertex, kFragment, i);
-    _decalPrograms[i] = Link(kShadowVertex, kShadowFragment, i);
+    _programs[i] = Link(kVertex, kFragment, i, true);
+    _decalPrograms[i] = Link(kShadowVertex, kShadowFragment, i, true);
     if (!_programs[i] || !_decalPrograms[i]) return false;
   }
   for (int i = 0; i < int(Shape::Count); ++i) {
-    BuildMesh(Shape(i), false);
-    BuildMesh(Shape(i), true);
+    for (int d = 0; d < kDetails; ++d) BuildMesh(Shape(i), d);
   }
   std::vector<float> v;
   std::vector<unsigned> idx;
@@ -386,6 +429,9 @@ void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Ve
   for (auto& q : _decals) q.clear();
   _billboards.clear();
   _drawCalls = _instanceCount = _culled = 0;
+  int viewport[4] = {0, 0, 1, 1};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  _pixelsPerUnit = proj[1][1] * 0.5f * float(std::max(1, viewport[3]));  // at one unit from the eye
   // Gribb-Hartmann: the frustum's planes from the rows of view-projection.
   glm::mat4 t = glm::transpose(proj * view);
   _planes[0] = t[3] + t[0];
@@ -429,7 +475,12 @@ void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color,
     return;
   }
   float extent = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-  _queues[int(surface)][int(shape) * 2 + (extent < 0.45f ? 1 : 0)].push_back(in);
+  // Full detail only where a shape is big on the screen: a limb or a glass at phone size
+  // looks the same with fewer facets, and the rasteriser pays per triangle.
+  float pixels = extent * _pixelsPerUnit / std::max(0.1f, glm::distance(Vec3(model[3]), _cameraPos));
+  // A box is the same at every size.
+  int detail = shape == Shape::Box ? 0 : pixels >= kFinePixels ? 0 : pixels >= kTinyPixels ? 1 : 2;
+  _queues[int(surface)][int(shape) * kDetails + detail].push_back(in);
 }
 
 void ShapeRenderer::AddShadow(const Vec3& pos, float radius) {
@@ -470,9 +521,6 @@ void ShapeRenderer::End() {
     _instanceCount += int(list.size());
   };
   glEnable(GL_DEPTH_TEST);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CCW);
   int viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);
   Vec3 light = glm::normalize(Vec3(-0.4f, -1.0f, -0.3f));
@@ -484,15 +532,27 @@ void ShapeRenderer::End() {
     glUniform2f(glGetUniformLocation(program, "uViewport"), float(std::max(1, viewport[2])), float(std::max(1, viewport[3])));
     glUniform1f(glGetUniformLocation(program, "uTime"), _time);
   };
-  glDisable(GL_CULL_FACE);  // lathe winding differs between caps; culling saves little here
+  // Closed shapes show only their outer faces: culling the far side halves what the
+  // rasteriser fills. The view mirrors the left-handed world, so outer faces wind clockwise.
+  auto cull = [](bool on) {
+    if (!on) {
+      glDisable(GL_CULL_FACE);
+      return;
+    }
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+  };
+  cull(true);
   for (int s = 0; s < kSurfaces; ++s) {
     bool any = false;
     for (auto& q : _queues[s]) any = any || !q.empty();
     if (!any) continue;
     use(_programs[s]);
-    for (int i = 0; i < int(Shape::Count) * 2; ++i) draw(_meshes[i], _queues[s][i]);
+    for (int i = 0; i < int(Shape::Count) * kDetails; ++i) draw(_meshes[i], _queues[s][i]);
   }
   // Decals over the floor, blended, without depth writes: marks, then light added on top.
+  cull(false);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   for (int k : {int(Decal::Shadow), int(Decal::Ring), int(Decal::Progress), int(Decal::Light)}) {
@@ -510,8 +570,10 @@ void ShapeRenderer::End() {
   bool anyGhost = false;
   for (auto& g : _ghosts) anyGhost = anyGhost || !g.empty();
   if (anyGhost) {
+    cull(true);
     use(_programs[int(Surface::Lit)]);
-    for (int i = 0; i < int(Shape::Count); ++i) draw(_meshes[i * 2 + 1], _ghosts[i]);
+    for (int i = 0; i < int(Shape::Count); ++i) draw(_meshes[i * kDetails + 1], _ghosts[i]);
+    cull(false);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -535,5 +597,6 @@ void ShapeRenderer::End() {
     glDisable(GL_BLEND);
   }
   glDisable(GL_DEPTH_TEST);
+  glFrontFace(GL_CCW);
   glBindVertexArray(0);
 }

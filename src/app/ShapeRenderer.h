@@ -48,20 +48,24 @@ class ShapeRenderer {
     unsigned vao = 0, vbo = 0, ibo = 0, instanceVbo = 0;
     int indexCount = 0;
   };
-  void BuildMesh(Shape s, bool low);
+  void BuildMesh(Shape s, int detail);  // 0 fine, 1 coarse, 2 tiny
   bool Visible(const glm::mat4& model) const;
   void Upload(Mesh& m, const std::vector<float>& verts, const std::vector<unsigned>& idx);
 
   static constexpr int kSurfaces = 4;  // Surface values, and Decal values
   unsigned _programs[kSurfaces] = {}, _decalPrograms[kSurfaces] = {};
-  Mesh _meshes[int(Shape::Count) * 2];  // per shape: full detail, then small-thing detail
+  static constexpr int kDetails = 3;
+  Mesh _meshes[int(Shape::Count) * kDetails];  // per shape: fine, coarse, tiny
   Mesh _disc;
   unsigned _billboardProgram = 0, _quadVao = 0, _quadVbo = 0, _quadInstanceVbo = 0;
   std::vector<float> _billboards;  // x, y, z, size, r, g, b, a per billboard
-  std::vector<Instance> _queues[kSurfaces][int(Shape::Count) * 2];  // per surface, per mesh
+  std::vector<Instance> _queues[kSurfaces][int(Shape::Count) * kDetails];  // per surface, per mesh
   std::vector<Instance> _ghosts[int(Shape::Count)];
   std::vector<Instance> _decals[kSurfaces];
+  // Sizes on the screen (pixels across) below which a shape takes the coarse, then the tiny mesh.
+  static constexpr float kFinePixels = 56, kTinyPixels = 18;
   float _time = 0;
+  float _pixelsPerUnit = 1;
   glm::mat4 _view{1}, _proj{1};
   Vec3 _cameraPos{0};
   glm::vec4 _planes[6];

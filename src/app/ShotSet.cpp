@@ -99,14 +99,16 @@ class Session {
   }
   // Draws `frames` frames (each with a game frame) and writes the last one to `file`.
   bool Shoot(const fs::path& file, int frames, bool timed) {
-    std::vector<double> times;
+    std::vector<double> times, logic;
     int calls = 0, instances = 0;
     for (int i = 0; i < frames; ++i) {
       auto t0 = std::chrono::steady_clock::now();
       Step();
+      auto t1 = std::chrono::steady_clock::now();
       Draw();
       glFinish();
       times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      logic.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       calls = _shapes.drawCalls() + DrawCalls();
       instances = _shapes.instances();
       if (i + 1 < frames) SDL_GL_SwapWindow(_window);
@@ -120,14 +122,18 @@ class Session {
                  file.filename().c_str(), _ctx.time().time, pads.built, pads.total, _scene->figuresDrawn(), calls, instances);
     if (timed && !times.empty()) {
       // The first frames pay for caches warming up; the figure is the steady club.
-      std::vector<double> steady(times.begin() + std::min<size_t>(times.size() - 1, 10), times.end());
-      double mean = 0;
+      size_t skip = std::min<size_t>(times.size() - 1, 10);
+      std::vector<double> steady(times.begin() + skip, times.end());
+      double mean = 0, game = 0;
       for (double t : steady) mean += t;
       mean /= double(steady.size());
+      for (size_t i = skip; i < logic.size(); ++i) game += logic[i];
+      game /= double(logic.size() - skip);
       std::sort(steady.begin(), steady.end());
       double p95 = steady[std::min(steady.size() - 1, steady.size() * 95 / 100)];
-      std::fprintf(stderr, "shots: full club at %dx%d: frame %.2f ms mean, %.2f ms p95 over %zu frames, %d draw calls, %d instances\n",
-                   w, h, mean, p95, steady.size(), calls, instances);
+      std::fprintf(stderr, "shots: full club at %dx%d: frame %.2f ms mean, %.2f ms p95 over %zu frames, %d draw calls, %d instances "
+                   "(game logic %.2f ms, drawing %.2f ms of the mean)\n",
+                   w, h, mean, p95, steady.size(), calls, instances, game, mean - game);
     }
     return ok;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/IconPainter.h"
+#include "app/Sparks.h"
 #include "platform/ui/Button.h"
 #include "platform/view/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/view/ParticleEffect.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Ui.h"
 
@@ -206,6 +208,31 @@ void DrawText(ImDrawList* dl, const UiDrawer& fonts, const Ui::DrawItem& item, c
   dl->AddText(font, size, pos, Col(t.color, alpha), t.text.c_str(), nullptr, wrap);
 }
 
+// A particle effect on a screen canvas (the finish panel's confetti): paper pieces thrown
+// up and out from the element's rectangle, fluttering as they fall and fade. Sizes follow
+// the rectangle, so the burst scales with the canvas.
+void DrawConfetti(ImDrawList* dl, const ParticleEffect& p, const Quad& q, float alpha) {
+  ImVec2 origin((q.min.x + q.max.x) * 0.5f, (q.min.y + q.max.y) * 0.5f);
+  float unit = std::max(8.f, std::min(q.max.x - q.min.x, q.max.y - q.min.y));
+  int n = std::clamp(p.particleCount, 0, 200);
+  for (int i = 0; i < n; ++i) {
+    auto [seed, tt, life] = Sparks::Of(p, i, n);
+    if (life >= 1) continue;
+    float a = -1.5707963f + (Sparks::Unit(seed) - 0.5f) * 1.8f, speed = (2.5f + 3.f * Sparks::Unit(seed)) * unit;
+    float spin = Sparks::Unit(seed) * 6.2831853f + tt * (6.f + 6.f * Sparks::Unit(seed));
+    float shade = 0.75f + 0.25f * Sparks::Unit(seed);
+    ImVec2 at(origin.x + std::cos(a) * speed * tt + std::sin(spin) * 0.15f * unit,
+              origin.y + std::sin(a) * speed * tt + 3.f * unit * tt * tt);
+    float fade = std::clamp((1 - life) / 0.3f, 0.f, 1.f);
+    Color c{p.color.r * shade, p.color.g * shade, p.color.b * shade, p.color.a * fade};
+    // A small card turning in the air: its width follows the spin.
+    float hw = 0.09f * unit * (0.3f + 0.7f * std::fabs(std::cos(spin))), hh = 0.05f * unit;
+    float cs = std::cos(spin * 0.5f), sn = std::sin(spin * 0.5f);
+    auto corner = [&](float x, float y) { return ImVec2(at.x + x * cs - y * sn, at.y + x * sn + y * cs); };
+    dl->AddQuadFilled(corner(-hw, -hh), corner(hw, -hh), corner(hw, hh), corner(-hw, hh), Col(c, alpha));
+  }
+}
+
 // The joystick an element belongs to (itself or its knob's parent), or null.
 const FixedJoystick* JoystickOf(const GameObject& o) {
   const Transform* t = &o.transform();
@@ -320,7 +347,9 @@ void UiDrawer::Draw(ImDrawList* dl, Vec2 screen, float ps, const Camera* camera)
     for (size_t i = blk.begin; i < blk.end; ++i) {
       const Ui::DrawItem& item = items[i];
       if (!item.onScreen || !item.rect || item.group.alpha <= 0.004f) continue;
-      if (!item.image && !item.text && !item.object->GetComponent<FixedJoystick>()) continue;
+      if (!item.image && !item.text && !item.object->GetComponent<FixedJoystick>() &&
+          (blk.world || !item.object->GetComponent<ParticleEffect>()))
+        continue;
       Quad q;
       if (!MakeQuad(item, screen, ps, blk.world ? camera : nullptr, q)) continue;
       if (const FixedJoystick* j = blk.world ? nullptr : JoystickOf(*item.object); j && JoystickIdle(*j)) continue;
@@ -354,6 +383,8 @@ void UiDrawer::Draw(ImDrawList* dl, Vec2 screen, float ps, const Camera* camera)
       if (item.image && item.image->enabled()) DrawImage(dl, item, q, alpha, iconFont, isButton);
       if (auto* j = item.object->GetComponent<FixedJoystick>(); j && j->isActiveAndEnabled()) DrawJoystick(dl, *j, item, q, alpha);
       if (item.text && item.text->enabled()) DrawText(dl, *this, item, q, alpha, UnitScale(item, q));
+      if (auto* pe = blk.world ? nullptr : item.object->GetComponent<ParticleEffect>(); pe && pe->isActiveAndEnabled() && pe->isPlaying())
+        DrawConfetti(dl, *pe, q, alpha);
     }
   }
 }

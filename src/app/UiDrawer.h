@@ -3,7 +3,7 @@
 // canvases in their order. Images are rectangles, rounded when sliced, cut by their fill;
 // sprites are painted icons (IconPainter); texts use a scalable font, fitted to their
 // rectangle; panel groups' alpha fades everything below them; buttons get a pressable
-// lip; joysticks show a ring and a knob at their deflection while a finger holds them
+// lip; particle effects on screen canvases burst as confetti from their rectangle; joysticks show a ring and a knob at their deflection while a finger holds them
 // (the ring comes to where the finger went down and goes when it lifts). A world board
 // that would leave the screen is slid back inside whole, so none is cut at the top.
 #pragma once

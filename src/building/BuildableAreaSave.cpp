@@ -25,3 +25,10 @@ NC_REGISTER(BuildableAreaSave, Save::SaveData) {
     }
   });
 }
+
+void BuildableAreaSave::Awake() {
+  _fullPrice = 0;
+  for (const auto& e : requestedItems)
+    if (e.needed > 0) _fullPrice += e.needed;
+  SaveData::Awake();  // loads the stored list over the content's
+}

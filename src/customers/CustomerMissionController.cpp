@@ -70,8 +70,11 @@ bool CustomerMissionController::Walk(Transform& to, std::function<void()> onArri
 }
 
 // Retries run on real time and are not cancelled; each checks that the customer is still
-// on the mission that asked for it.
+// on the mission that asked for it. Meanwhile the customer waits where it stands, no
+// longer keeping to the point of its last place: a finished line head would otherwise
+// hold the head's point against the customer walking into that place.
 void CustomerMissionController::RetryLater(void (CustomerMissionController::*step)()) {
+  if (CustomerMoveController* move = customerMoveController.Get()) move->StandStill();
   std::weak_ptr<CustomerMission> mission = _currentMission;
   CustomerController* c = Customer();
   uint32_t life = c ? c->life() : 0;

@@ -3,6 +3,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/base/Log.h"
+#include "platform/base/Time.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/schedule/Scheduler.h"
 #include "platform/core/Transform.h"
@@ -21,6 +22,7 @@ bool CustomerMoveController::StartMove(Transform& newTarget, std::function<void(
   OnMoveStarted.Raise();
   target = &newTarget;
   _isMoving = true;
+  _restSeconds = 0;
   OnMoveFinishedCallBack = std::move(callback);
   uint32_t serial = ++_moveSerial;
   Ctx().scheduler().DelayedCall(*this, 0.25f, [this, serial] {
@@ -55,6 +57,10 @@ bool CustomerMoveController::UpdateTarget() {
   return true;
 }
 
+bool CustomerMoveController::AtRest(const NavMeshAgent& agent) {
+  return agent.isOnNavMesh() && !agent.pathPending() && glm::length(agent.velocity()) < kRestSpeed;
+}
+
 void CustomerMoveController::CustomMove(Transform& seatPoint) {
   target = &seatPoint;
   NavMeshAgent* agent = navMeshAgent.Get();
@@ -64,6 +70,14 @@ void CustomerMoveController::CustomMove(Transform& seatPoint) {
                                 Scheduler::TimeBase::Unscaled);
   UpdateTarget();
   OnMoveStarted.Raise();
+}
+
+void CustomerMoveController::StandStill() {
+  ++_moveSerial;  // a pending arming call is stale
+  _isMoving = false;
+  _isMoveState = false;
+  _restSeconds = 0;
+  if (NavMeshAgent* agent = navMeshAgent.Get()) agent->ResetPath();
 }
 
 void CustomerMoveController::FinishMove() {
@@ -77,9 +91,21 @@ void CustomerMoveController::Update() {
   NavMeshAgent* agent = navMeshAgent.Get();
   NC_REQUIRE(agent, "the customer stands where it is");
   float d = glm::length(transform().position() - agent->destination());
+  // The crowd may bring the agent to rest a little short of its marker: its neighbours
+  // push it off (the next customer in a line stands close behind the place) or it brakes
+  // on a slanted approach. Come to rest that close, it has arrived; it would otherwise
+  // stand there for ever and the line behind it with it.
+  bool stoodShort = false;
+  if (_isMoving && d >= kArrival && d < kRestReach && AtRest(*agent)) {
+    _restSeconds += Ctx().time().deltaTime;
+    stoodShort = _restSeconds >= kRestSeconds;
+  } else {
+    _restSeconds = 0;
+  }
   if (d > 0.1f && !_isMoving) {
     _isMoving = true;
-  } else if (d < 0.25f && _isMoving) {
+  } else if ((d < kArrival || stoodShort) && _isMoving) {
+    _restSeconds = 0;
     _isMoving = false;
     _isMoveState = false;
     Quat facing = target ? target->rotation() : transform().rotation();

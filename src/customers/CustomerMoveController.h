@@ -19,6 +19,12 @@ class CustomerMoveController : public Component {
 
   // How far (across the floor) a target may lie from the navigation mesh.
   static constexpr float kMaxOffMesh = 1.0f;
+  static constexpr float kArrival = 0.25f;    // within this of its destination the walk has arrived
+  // ...and so has one that stood still this long this close to it (under half a line's
+  // spacing, so it is nearer its own place than any other).
+  static constexpr float kRestReach = 0.5f;
+  static constexpr float kRestSeconds = 0.5f;
+  static constexpr float kRestSpeed = 0.05f;
 
   Event<> OnMoveStarted;
   Event<> OnMoveEnd;
@@ -31,6 +37,9 @@ class CustomerMoveController : public Component {
   bool StartMove(Transform& newTarget, std::function<void()> callback);
   bool UpdateTarget();
   void CustomMove(Transform& seatPoint);  // a queue shuffle: never ends a mission
+  // Waits where it stands: the last walk's point is dropped (the crowd may push the
+  // customer aside) and no arrival is pending.
+  void StandStill();
   void FinishMove();
 
   bool isMoving() const { return _isMoving; }
@@ -39,5 +48,7 @@ class CustomerMoveController : public Component {
  private:
   bool _isMoving = false;
   bool _isMoveState = false;
+  static bool AtRest(const NavMeshAgent& agent);
+  float _restSeconds = 0;  // how long the armed walk has stood still short of its destination
   uint32_t _moveSerial = 0;  // the arming call of an earlier move must not arm a later one
 };

@@ -77,7 +77,10 @@ void DanceFloorController::Admit(CustomerController& head) {
     CustomerController* c = who.Get();
     bool stillHead = c && c->life() == life && !waitPoints.empty() && waitPoints[0].customerController.Get() == c;
     if (stillHead) {
+      // Its line place is freed shortly, and no longer records it: it holds only its spot.
       _headSent = true;
+      Forget(*c);
+      waitPoints[0].customerController.Reset();
       c->GotoDanceArea();
     }
     Ctx().scheduler().DelayedCall(*this, kMoveUpSeconds, [this, stillHead] {

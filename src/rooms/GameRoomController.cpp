@@ -81,7 +81,11 @@ void GameRoomController::EndGame(Ref<CustomerController> head, uint32_t life) {
   CustomerController* c = head.Get();
   bool stillHere = c && c->life() == life && !waitPoints.empty() && waitPoints[0].customerController.Get() == c;
   if (stillHere) {
+    // The place stays taken until it is paid, but no longer records the customer: it walks
+    // on to its next mission and may queue again, and holds only the place it goes to.
     _headDone = true;
+    Forget(*c);
+    waitPoints[0].customerController.Reset();
     if (CustomerMissionController* mc = c->customerMissionController.Get()) mc->ForgetRoomPlace(*this);
     c->FinishGameRoomMission();
   }

@@ -219,6 +219,31 @@ std::string Markdown(const json& s) {
     }
     md += " |\n";
   }
+  md += "\n## Pacing\n\nGaps between unlocks and each gap over the one before, from the median times; the earnings rise is the "
+        "money per minute over the 10 minutes before the last pad against that from the third to the fifth pad (median of the runs).\n\n";
+  md += header("unlock | area");
+  for (auto& [index, area] : Unlocks(vs)) {
+    md += "| " + std::to_string(index) + " | " + Pipe(area);
+    for (const json* v : vs) {
+      const json* u = UnlockOf(*v, index);
+      md += u ? " | gap " + Cell(u->value("gap", json()), 1) + " s, ratio " + Cell(u->value("gap_ratio", json()), 2) : " | -";
+    }
+    md += " |\n";
+  }
+  md += "| | gap ratio min, max";
+  for (const json* v : vs) {
+    const json& g = (*v)["stats"].value("gap_ratio", json::object());
+    md += " | " + Cell(g.value("min", json()), 2) + " (unlock " + Cell(g.value("min_at", json()), 0) + "), " + Cell(g.value("max", json()), 2) +
+          " (unlock " + Cell(g.value("max_at", json()), 0) + ")";
+  }
+  md += " |\n| | first pad (s), earnings rise";
+  for (const json* v : vs) {
+    const json& st = (*v)["stats"];
+    const json& fp = st.value("first_pad_seconds", json::object());
+    const json& er = st.value("earnings_rise", json::object());
+    md += " | " + Cell(fp.value("median", json()), 1) + ", " + Cell(er.value("ratio", json::object()).value("median", json()), 2);
+  }
+  md += " |\n";
   md += "\n## Money earned per game minute\n\np10 / median / p90.\n\n" + header("minute");
   size_t minutes = 0;
   for (const json* v : vs) minutes = std::max(minutes, (*v)["stats"]["earned_by_minute"].size());

@@ -16,6 +16,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/FixedJoystick.h"
 #include "platform/ui/RectTransform.h"
+#include "sim/OpenRun.h"
 #include "sim/SimGame.h"
 #include "sim/SimOptions.h"
 #include "sim/SimRun.h"
@@ -152,6 +153,11 @@ int RunReplay(const SimOptions& o) {
 
   // The profile the game started from, in a temporary file of its own.
   std::string save = (fs::temp_directory_path() / ("nightclub-replay-" + std::to_string(::getpid()) + ".db")).string();
+  // The snapshot and what the run puts beside it go, however the replay ends.
+  struct RemoveProfile {
+    std::string path;
+    ~RemoveProfile() { RemoveProfileFiles(path); }
+  } removeProfile{save};
   for (const char* key : {"save", "save_wal"}) {
     if (!head.contains(key) || head[key].is_null()) continue;
     std::string bytes;
@@ -166,10 +172,6 @@ int RunReplay(const SimOptions& o) {
   so.seed = head.value("seed", uint64_t(1));
   so.bot = head.value("bot", std::string("none"));
   SimStats stats;
-  stats.seed = so.seed;
-  stats.content = so.content;
-  stats.bot = so.bot;
-  stats.overrides = so.overrides;
   int code = 0;
   uint64_t frames = 0;
   bool bad = false;
@@ -179,15 +181,10 @@ int RunReplay(const SimOptions& o) {
     co.savePath = save;
     co.logPath = save + ".log";
     co.logToStderr = !o.quiet;
-    Context ctx(co);
-    if (!SimGame::StoresUsable(ctx)) return 1;
-    Trace trace(o.trace);
-    if (!trace.ok()) {
-      std::fprintf(stderr, "sim: cannot write the trace file %s\n", o.trace.c_str());
-      return 1;
-    }
-    SimGame game(ctx, so, trace, stats);
-    if (!game.Load()) return 1;
+    OpenRun run(co, so, stats);
+    if (!run.ok()) return 1;
+    Context& ctx = run.ctx();
+    SimGame& game = run.game();
     while (std::getline(file, line) && !ctx.quitRequested) {
       json f = json::parse(line, nullptr, false);
       if (f.is_discarded() || !f.is_object() || !f.contains("dt")) {
@@ -208,8 +205,6 @@ int RunReplay(const SimOptions& o) {
     ctx.Quit();
     code = stats.violations.empty() ? 0 : 3;
   }
-  std::error_code ec;
-  for (const char* ext : {"", "-wal", "-shm", ".log", ".analytics.jsonl", ".lock"}) fs::remove(save + ext, ec);
   if (bad) std::fprintf(stderr, "sim --replay: %s has a damaged frame after frame %llu; the replay stops there\n", o.replay.c_str(),
                         (unsigned long long)frames);
   std::printf("replayed %llu frames (%.1f game s) of %s: pads %d, earned %lld, served %lld%s\n", (unsigned long long)frames,

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "customers/CustomerController.h"
+#include "customers/CustomerDemandController.h"
 #include "customers/CustomerMissionController.h"
 #include "customers/CustomerSit.h"
 #include "customers/CustomerSpawnController.h"
@@ -62,22 +63,132 @@ double Median(std::vector<double> v) {
 
 void RoomStats::Attach(SimStats& stats) {
   SimStats* s = &stats;
+  _stats = s;
+  for (auto& m : s->servedBySourceByMinute) m.reserve(24 * 60);
   RoomPayment::OnNoteProduced().Subscribe([s](RoomPayment::Source src, Vec3) { ++s->moneyBySource[size_t(src)]; });
-  RoomPayment::OnPaymentStarted().Subscribe([s](RoomPayment::Source src) { ++s->servedBySource[size_t(src)]; });
+  RoomPayment::OnPaymentStarted().Subscribe([this, s](RoomPayment::Source src) {
+    ++s->servedBySource[size_t(src)];
+    ++_servedThisMinute[size_t(src)];
+    _lastPaid[size_t(src)] = Ctx().time().time;
+  });
 }
 
 void RoomStats::AfterFrame(const Violation& violation) {
-  uint64_t frame = Ctx().time().frameCount;
+  const Time& time = Ctx().time();
+  uint64_t frame = time.frameCount;
+  if (_stats && time.time >= _nextMinute - 1e-6) {
+    _nextMinute += 60;
+    for (int i = 0; i < kSources; ++i) {
+      _stats->servedBySourceByMinute[size_t(i)].push_back(_servedThisMinute[size_t(i)]);
+      _servedThisMinute[size_t(i)] = 0;
+    }
+  }
   for (const Room& r : Rooms()) {
     Handle h = r.component->handle();
     if (!r.places->HeadReady()) {
-      _readySince.erase(h);
+      _headReadySince.erase(h);
       continue;
     }
-    auto [it, fresh] = _readySince.try_emplace(h, frame);
+    auto [it, fresh] = _headReadySince.try_emplace(h, frame);
     if (!fresh && frame > it->second + 1)
       violation("rooms: " + r.component->gameObject().Path() + "'s head has held its token since frame " +
                 std::to_string(it->second) + " without starting");
+  }
+  WatchStalls(violation);
+}
+
+namespace {
+double& SinceOf(std::vector<RoomStats::Since>& before, std::vector<RoomStats::Since>& now, Handle who, double t) {
+  for (auto& s : before)
+    if (s.who == who) {
+      now.push_back(s);
+      return now.back().since;
+    }
+  now.push_back({who, t, false});
+  return now.back().since;
+}
+}  // namespace
+
+// A room that stops earning shows in one of three ways: a customer whose walk to its
+// place never ends (it never asks for its token, and a line waits behind it), a finished
+// customer's place that is never freed, or a source left unpaid for minutes while one of
+// its customers holds a token or watches a show. A line whose head still waits for its
+// token blocks as the rules allow: that wait is only measured, for the report.
+void RoomStats::WatchStalls(const Violation& violation) {
+  const double now = Ctx().time().time;
+  _walkingNext.clear();
+  _handedOnNext.clear();
+  std::array<bool, kSources> ready{}, waiting{};
+  std::vector<RoomPlaces::PlaceView>& views = _views;
+  for (const Room& r : Rooms()) {
+    const size_t src = size_t(r.places->source());
+    views.clear();
+    r.places->Places(views);
+    bool firstInLine = true;
+    for (const auto& v : views) {
+      bool head = v.inLine && firstInLine;
+      if (v.inLine) firstInLine = false;
+      if (v.sit->isEmpty) continue;
+      if (v.handedOn) {
+        SinceOf(_handedOn, _handedOnNext, r.component->handle(), now);
+        Since& s = _handedOnNext.back();
+        if (now - s.since > kHandedOnLimit && !s.reported) {
+          s.reported = true;
+          violation("rooms: " + r.component->gameObject().Path() + " has kept its finished head's place for " +
+                    std::to_string(int(now - s.since)) + " s");
+        }
+        ready[src] = true;
+        continue;
+      }
+      const CustomerController* c = v.sit->customerController.Get();
+      const CustomerMissionController* mc = c ? c->customerMissionController.Get() : nullptr;
+      if (!mc || mc->heldRoom() != r.component) continue;  // the place rules report these
+      const CustomerDemandController* d = c->customerDemandController.Get();
+      bool token = d && d->haveTicket;
+      switch (mc->roomStage()) {
+        case CustomerMissionController::RoomStage::Walking: {
+          SinceOf(_walking, _walkingNext, c->handle(), now);
+          Since& s = _walkingNext.back();
+          if (now - s.since > kWalkLimit && !s.reported) {
+            s.reported = true;
+            violation("rooms: " + c->gameObject().Path() + " has walked to its place at " + r.component->gameObject().Path() +
+                      " for " + std::to_string(int(now - s.since)) + " s without arriving");
+          }
+          break;
+        }
+        case CustomerMissionController::RoomStage::Arrived:
+          waiting[src] = true;
+          // In a line only the head may start; at a table or a seat every customer may.
+          if (!v.inLine || head) ready[src] = ready[src] || token || r.places->source() == RoomPayment::Source::PoleDance;
+          break;
+        case CustomerMissionController::RoomStage::SentOn: ready[src] = true; break;  // dancing, or off to a spot
+        default: break;
+      }
+    }
+  }
+  std::swap(_walking, _walkingNext);
+  std::swap(_handedOn, _handedOnNext);
+  for (size_t i = 0; i < size_t(kSources); ++i) {
+    double& readySince = _readySince[i];
+    if (!ready[i]) {
+      readySince = -1;
+      _silentReported[i] = false;
+    } else if (readySince < 0) {
+      readySince = now;
+    }
+    double quiet = now - std::max(readySince, _lastPaid[i]);
+    if (readySince >= 0 && quiet > kSilentLimit && !_silentReported[i]) {
+      _silentReported[i] = true;
+      violation(std::string("rooms: ") + RoomPayment::Key(RoomPayment::Source(i)) + " has not been paid for " +
+                std::to_string(int(quiet)) + " s while a customer there holds its token or watches");
+    }
+    double& tokenless = _tokenlessSince[i];
+    if (waiting[i] && !ready[i]) {
+      if (tokenless < 0) tokenless = std::max(now, _lastPaid[i]);
+      if (_stats) _stats->longestTokenWaitBySource[i] = std::max(_stats->longestTokenWaitBySource[i], now - std::max(tokenless, _lastPaid[i]));
+    } else {
+      tokenless = -1;
+    }
   }
 }
 
@@ -150,14 +261,20 @@ void RoomStats::Check(const Violation& violation) const {
 }
 
 void RoomStats::AddToReport(const SimStats& stats, nlohmann::json& report) {
-  nlohmann::json money = nlohmann::json::object(), served = nlohmann::json::object();
+  nlohmann::json money = nlohmann::json::object(), served = nlohmann::json::object(), byMinute = nlohmann::json::object();
   for (int i = 0; i < kSources; ++i) {
     const char* key = RoomPayment::Key(RoomPayment::Source(i));
     money[key] = stats.moneyBySource[size_t(i)];
     served[key] = stats.servedBySource[size_t(i)];
+    byMinute[key] = stats.servedBySourceByMinute[size_t(i)];
   }
   report["money"]["by_source"] = money;
   report["customers"]["served_by_source"] = served;
+  report["customers"]["served_by_source_by_minute"] = byMinute;
+  nlohmann::json tokenWait = nlohmann::json::object();
+  for (int i = 0; i < kSources; ++i)
+    tokenWait[RoomPayment::Key(RoomPayment::Source(i))] = stats.longestTokenWaitBySource[size_t(i)];
+  report["customers"]["longest_token_wait_seconds"] = tokenWait;
 }
 
 void RoomStats::PrintSummary(const std::vector<nlohmann::json>& runs) {

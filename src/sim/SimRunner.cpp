@@ -21,6 +21,7 @@
 #include "platform/base/Time.h"
 #include "platform/stores/Stores.h"
 #include "sim/AllocationCount.h"
+#include "sim/OpenRun.h"
 #include "sim/RoomStats.h"
 #include "sim/SimGame.h"
 #include "sim/Replay.h"
@@ -48,13 +49,6 @@ double ThreadCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
-
-double Percentile(std::vector<float> v, double p) {
-  if (v.empty()) return 0;
-  size_t k = size_t(p * double(v.size() - 1) + 0.5);
-  std::nth_element(v.begin(), v.begin() + long(k), v.end());
-  return v[k];
 }
 
 class Progress {
@@ -169,10 +163,7 @@ long PeakRssKb() {
 struct TempProfile {
   std::string path;
   ~TempProfile() {
-    if (path.empty()) return;
-    std::error_code ec;
-    for (const char* ext : {"", "-wal", "-shm", "-journal", ".log", ".analytics.jsonl", ".lock"})
-      std::filesystem::remove(path + ext, ec);
+    if (!path.empty()) RemoveProfileFiles(path);
   }
 };
 
@@ -184,10 +175,6 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress) { return RunOne(
 // store its progress, 3 invariant broken).
 // `started`: when this run's process began (a forked run: when it was forked).
 int RunOne(const SimOptions& o, SimStats& stats, bool progress, std::chrono::steady_clock::time_point started) {
-  stats.seed = o.seed;
-  stats.overrides = o.overrides;
-  stats.content = o.content;
-  stats.bot = o.bot;
   ContextOptions co;
   co.seed = o.seed;
   co.savePath = o.save.empty() ? TempPath("sim", o.seed, ".db") : o.save;
@@ -197,15 +184,11 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress, std::chrono::ste
   if (o.save.empty()) temp.path = co.savePath;
   int code = 0;
   {
-    Context ctx(co);
-    if (!SimGame::StoresUsable(ctx)) return 1;
-    Trace trace(o.trace);
-    if (!trace.ok()) {
-      std::fprintf(stderr, "sim: cannot write the trace file %s\n", o.trace.c_str());
-      return 1;
-    }
-    SimGame game(ctx, o, trace, stats);
-    if (!game.Load()) return 1;
+    OpenRun run(co, o, stats);
+    if (!run.ok()) return 1;
+    Context& ctx = run.ctx();
+    Trace& trace = run.trace();
+    SimGame& game = run.game();
     const uint64_t frames = uint64_t(o.minutes * 60.0 * 60.0 + 0.5);
     Progress bar(progress);
     Stores& stores = ctx.stores();
@@ -216,9 +199,11 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress, std::chrono::ste
     stats.allocationsCounted = allocations::Counted();
     const uint64_t warmUpFrames = 60 * 60;  // the first game minute fills pools and lists
     float slowest = -1;
+    // One clock reading of each kind a frame: a frame's end is the next one's start (the
+    // thread clock is a system call, and two a frame were a few percent of a fast run).
+    auto t0 = std::chrono::steady_clock::now();
+    double c0 = ThreadCpuMs();
     for (uint64_t i = 0; i < frames && !ctx.quitRequested; ++i) {
-      auto t0 = std::chrono::steady_clock::now();
-      const double c0 = ThreadCpuMs();
       game.BeforeFrame();
       uint64_t a0 = allocations::ThisThread();
       ctx.RunFrame(1.f / 60.f);
@@ -251,6 +236,8 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress, std::chrono::ste
         nextHour += 3600;
       }
       if ((i & 255) == 0) bar.Show(ctx.time().time / 60.0, o.minutes, std::chrono::duration<double>(t1 - wallStart).count());
+      t0 = t1;
+      c0 = c1;
     }
     bar.Done();
     stats.frames = ctx.time().frameCount;

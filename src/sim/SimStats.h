@@ -80,6 +80,12 @@ struct SimStats {
   // notes that landed on its stacks, and services it was paid for.
   std::array<int64_t, 6> moneyBySource{};
   std::array<int64_t, 6> servedBySource{};
+  // The same services counted per full game minute, one list per source: a source that
+  // stops being paid shows as a run of zeros.
+  std::array<std::vector<int32_t>, 6> servedBySourceByMinute;
+  // The longest stretch each source went unpaid while its customers waited for their
+  // tokens: the line (or table) waits for the player or a waiter, which is allowed.
+  std::array<double, 6> longestTokenWaitBySource{};
   std::vector<SimUnlock> unlocks;
   std::vector<SimTutorialStep> tutorial;  // steps finished in this run
   std::vector<SimSample> series;   // sampled every few game seconds, for the plot

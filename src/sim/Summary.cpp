@@ -50,10 +50,40 @@ std::optional<double> GoalValue(const std::string& goal, const json& r) {
   return std::nullopt;
 }
 
+// Money collected per game minute between game seconds a and b, from the run's per-minute
+// counts (a minute only partly inside counts by the part inside).
+double EarnedPerMinute(const json& byMinute, double a, double b) {
+  if (!(b > a) || !byMinute.is_array()) return 0;
+  double money = 0;
+  for (size_t m = 0; m < byMinute.size(); ++m) {
+    double lo = 60.0 * double(m), hi = lo + 60;
+    double inside = std::min(b, hi) - std::max(a, lo);
+    if (inside > 0) money += byMinute[m].get<double>() * inside / 60;
+  }
+  return money / ((b - a) / 60);
+}
+
+// How earnings grow with the club: money per minute over the 10 minutes before the last
+// pad against that between the third and the fifth pad. Nothing when the run did not
+// build every pad.
+std::optional<double> EarningsRise(const json& r, double& early, double& late) {
+  std::map<int, double> at;
+  for (auto& u : r["unlocks"])
+    if (!u["restored"].get<bool>()) at[u["index"].get<int>()] = u["game_seconds"].get<double>();
+  int total = r.value("pads_total", 0);
+  if (total < 6 || int(at.size()) < total || !at.count(2) || !at.count(4) || !at.count(total - 1)) return std::nullopt;
+  const json& byMinute = r.value("earned_by_minute", json::array());
+  double last = at[total - 1];
+  early = EarnedPerMinute(byMinute, at[2], at[4]);
+  late = EarnedPerMinute(byMinute, std::max(0.0, last - 600), last);
+  if (early <= 0) return std::nullopt;
+  return late / early;
+}
+
 json VariantStats(const json& runs, const std::string& goal) {
   std::map<int, std::vector<double>> unlockTimes;
   std::map<int, std::string> areas;
-  std::vector<double> perMinute, served, pads, goals;
+  std::vector<double> perMinute, served, pads, goals, rises, earlyRates, lateRates, firstPad;
   std::map<int, std::vector<double>> byMinute;
   int failed = 0, withViolations = 0;
   size_t violations = 0;
@@ -76,15 +106,42 @@ json VariantStats(const json& runs, const std::string& goal) {
     violations += v;
     withViolations += v > 0;
     if (auto g = GoalValue(goal, r)) goals.push_back(*g);
+    if (auto f = GoalValue("first-pad-seconds", r)) firstPad.push_back(*f);
+    double early = 0, late = 0;
+    if (auto rise = EarningsRise(r, early, late)) {
+      rises.push_back(*rise);
+      earlyRates.push_back(early);
+      lateRates.push_back(late);
+    }
     int m = 0;
     for (auto& e : r.value("earned_by_minute", json::array())) byMinute[++m].push_back(e.get<double>());
   }
+  // Each unlock's gap to the one before and that gap against the previous gap, both from
+  // the median times; the smallest and largest ratio say whether every next area takes a
+  // little longer than the last.
   json unlocks = json::array();
+  json ratios = {{"min", nullptr}, {"min_at", nullptr}, {"max", nullptr}, {"max_at", nullptr}};
+  std::optional<double> previousMedian, previousGap;
   for (auto& [i, t] : unlockTimes) {
     json u = Spread(t);
     u["index"] = i;
     u["area"] = areas[i];
     u["reached"] = t.size();
+    double median = u["median"].get<double>();
+    u["gap"] = nullptr;
+    u["gap_ratio"] = nullptr;
+    if (previousMedian) {
+      double gap = median - *previousMedian;
+      u["gap"] = gap;
+      if (previousGap && *previousGap > 0) {
+        double ratio = gap / *previousGap;
+        u["gap_ratio"] = ratio;
+        if (ratios["min"].is_null() || ratio < ratios["min"].get<double>()) ratios["min"] = ratio, ratios["min_at"] = i;
+        if (ratios["max"].is_null() || ratio > ratios["max"].get<double>()) ratios["max"] = ratio, ratios["max_at"] = i;
+      }
+      previousGap = gap;
+    }
+    previousMedian = median;
     unlocks.push_back(u);
   }
   json minutes = json::array();
@@ -100,7 +157,11 @@ json VariantStats(const json& runs, const std::string& goal) {
           {"invariant_failures", violations}, {"runs_with_violations", withViolations},
           {"unlocks", unlocks},           {"earned_per_minute", Spread(perMinute)},
           {"served", Spread(served)},     {"pads_built", Spread(pads)},
-          {"goal", g},                    {"earned_by_minute", minutes}};
+          {"goal", g},                    {"earned_by_minute", minutes},
+          {"first_pad_seconds", Spread(firstPad)},
+          {"gap_ratio", ratios},
+          {"earnings_rise", {{"ratio", Spread(rises)}, {"third_to_fifth_pad_per_minute", Spread(earlyRates)},
+                             {"last_ten_minutes_per_minute", Spread(lateRates)}, {"runs", rises.size()}}}};
 }
 
 double Num(const json& v, double otherwise) { return v.is_number() ? v.get<double>() : otherwise; }
@@ -240,6 +301,10 @@ void PrintTables(const json& s, FILE* f) {
     const json& v = *byName[name.get<std::string>()];
     const json& st = v["stats"];
     ++rank;
+    auto line0 = [&](const char* label, const json& x, int d) {
+      std::fprintf(f, "  %-19s median %s (p10 %s, p90 %s)\n", label, Fixed(x["median"], d).c_str(), Fixed(x["p10"], d).c_str(),
+                   Fixed(x["p90"], d).c_str());
+    };
     std::fprintf(f, "\n#%zu of %zu: %s\n", rank, total, v["name"].get<std::string>().c_str());
     std::fprintf(f, "  %d runs%s; %s: ", st["runs"].get<int>(),
                  st["failed_runs"].get<int>() ? (", " + std::to_string(st["failed_runs"].get<int>()) + " FAILED").c_str() : "",
@@ -249,17 +314,29 @@ void PrintTables(const json& s, FILE* f) {
     else
       std::fprintf(f, "median %s (p10 %s, p90 %s), reached in %d runs\n", Fixed(st["goal"]["median"], 2).c_str(),
                    Fixed(st["goal"]["p10"], 2).c_str(), Fixed(st["goal"]["p90"], 2).c_str(), st["goal"]["reached"].get<int>());
-    std::fprintf(f, "  %-6s %-24s %6s %9s %9s %9s\n", "unlock", "area", "runs", "p10 (s)", "median", "p90 (s)");
+    std::fprintf(f, "  %-6s %-24s %6s %9s %9s %9s %9s %6s\n", "unlock", "area", "runs", "p10 (s)", "median", "p90 (s)", "gap (s)",
+                 "ratio");
     for (const json& u : st["unlocks"])
-      std::fprintf(f, "  %-6d %-24s %6d %9s %9s %9s\n", u["index"].get<int>(), u["area"].get<std::string>().c_str(),
-                   u["reached"].get<int>(), Fixed(u["p10"], 1).c_str(), Fixed(u["median"], 1).c_str(), Fixed(u["p90"], 1).c_str());
-    auto line = [&](const char* label, const json& x, int d) {
-      std::fprintf(f, "  %-19s median %s (p10 %s, p90 %s)\n", label, Fixed(x["median"], d).c_str(), Fixed(x["p10"], d).c_str(),
-                   Fixed(x["p90"], d).c_str());
-    };
-    line("earned per minute:", st["earned_per_minute"], 1);
-    line("customers served:", st["served"], 0);
-    line("pads built:", st["pads_built"], 0);
+      std::fprintf(f, "  %-6d %-24s %6d %9s %9s %9s %9s %6s\n", u["index"].get<int>(), u["area"].get<std::string>().c_str(),
+                   u["reached"].get<int>(), Fixed(u["p10"], 1).c_str(), Fixed(u["median"], 1).c_str(), Fixed(u["p90"], 1).c_str(),
+                   Fixed(u.value("gap", json()), 1).c_str(), Fixed(u.value("gap_ratio", json()), 2).c_str());
+    if (st.contains("gap_ratio")) {
+      const json& gr = st["gap_ratio"];
+      std::fprintf(f, "  gap ratio (medians): min %s at unlock %s, max %s at unlock %s\n", Fixed(gr["min"], 2).c_str(),
+                   Fixed(gr["min_at"], 0).c_str(), Fixed(gr["max"], 2).c_str(), Fixed(gr["max_at"], 0).c_str());
+    }
+    if (st.contains("first_pad_seconds")) line0("first pad (s):", st["first_pad_seconds"], 1);
+    if (st.contains("earnings_rise")) {
+      const json& er = st["earnings_rise"];
+      std::fprintf(f, "  earnings rise:      median %s (p10 %s, p90 %s) in %d runs: %s/min in the 10 min before the last pad, %s/min "
+                   "from the third to the fifth pad (medians)\n",
+                   Fixed(er["ratio"]["median"], 2).c_str(), Fixed(er["ratio"]["p10"], 2).c_str(), Fixed(er["ratio"]["p90"], 2).c_str(),
+                   er["runs"].get<int>(), Fixed(er["last_ten_minutes_per_minute"]["median"], 1).c_str(),
+                   Fixed(er["third_to_fifth_pad_per_minute"]["median"], 1).c_str());
+    }
+    line0("earned per minute:", st["earned_per_minute"], 1);
+    line0("customers served:", st["served"], 0);
+    line0("pads built:", st["pads_built"], 0);
     std::fprintf(f, "  invariant failures: %d (in %d runs)\n", st["invariant_failures"].get<int>(), st["runs_with_violations"].get<int>());
   }
   if (total < 2) return;

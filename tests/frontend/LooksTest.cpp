@@ -4,12 +4,24 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
+#include <string>
 #include <tuple>
+#include <unistd.h>
 
 #include "app/CameraFraming.h"
+#include "app/FigureDrawer.h"
 #include "app/Outfit.h"
+#include "app/PropDrawer.h"
 #include "app/UiDrawer.h"
+#include "building/BuildableArea.h"
+#include "building/BuildableAreaSave.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/view/Animator.h"
+#include "sim/GameBoot.h"
 
 namespace {
 
@@ -106,6 +118,98 @@ TEST(CameraFraming, PullBackBringsEveryPointInsideTheView) {
   }
   Vec3 wide[2] = {Vec3(0, 1, 0), Vec3(9, 0, 6)};
   EXPECT_GT(CameraFraming::PullBack(eye, forward, up, fov, aspect, wide, 2, margin), 1.f);
+}
+
+// The pad that is open on the club's first screen (not yet built, shown).
+BuildableArea* OpenPad(Context& ctx) {
+  for (GameObject* root : ctx.scene().roots())
+    for (BuildableArea* pad : root->GetComponentsInChildren<BuildableArea>())
+      if (!pad->isCreated() && pad->gameObject().activeInHierarchy()) return pad;
+  return nullptr;
+}
+
+TEST(PadRing, APartlyPaidPadFillsItsRingToThePaidShareAgainAfterARestart) {
+  namespace fs = std::filesystem;
+  const fs::path db = fs::temp_directory_path() / ("nc_ring_" + std::to_string(::getpid()) + ".db");
+  auto clean = [&] {
+    for (const char* suffix : {"", "-wal", "-shm", ".lock", ".log", ".analytics.jsonl"}) fs::remove(db.string() + suffix);
+  };
+  clean();
+  ContextOptions options;
+  options.savePath = db.string();
+  std::string path;
+  int32_t full = 0, left = 0;
+  {
+    Context ctx(options);
+    ASSERT_TRUE(BootGame(ctx, std::string(NC_SOURCE_DIR) + "/content"));
+    for (int i = 0; i < 5; ++i) ctx.RunFrame(1.f / 60.f);
+    BuildableArea* pad = OpenPad(ctx);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_NE(pad->buildableAreaSave.Get(), nullptr);
+    path = pad->gameObject().Path();
+    full = pad->RemainingPrice();
+    ASSERT_GE(full, 4) << "the first pad's price is too small to pay a share of";
+    EXPECT_EQ(pad->buildableAreaSave->FullPrice(), full);
+    EXPECT_FLOAT_EQ(PropDrawer::PaidFraction(*pad), 0.f);
+    // A visit pays a quarter of the price, then the game ends (the pad saves on quitting).
+    int32_t pay = full / 4;
+    for (auto& line : pad->buildableAreaSave->requestedItems) {
+      int32_t take = std::min(pay, line.needed);
+      line.needed -= take;
+      pay -= take;
+    }
+    left = pad->RemainingPrice();
+    EXPECT_NEAR(PropDrawer::PaidFraction(*pad), 1.f - float(left) / float(full), 1e-4f);
+    ctx.Quit();
+  }
+  {
+    Context ctx(options);
+    ASSERT_TRUE(BootGame(ctx, std::string(NC_SOURCE_DIR) + "/content"));
+    for (int i = 0; i < 5; ++i) ctx.RunFrame(1.f / 60.f);
+    BuildableArea* pad = OpenPad(ctx);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_EQ(pad->gameObject().Path(), path);
+    ASSERT_EQ(pad->RemainingPrice(), left) << "the paid share was not restored";
+    // The ring starts where the last run left it, not empty.
+    EXPECT_EQ(pad->buildableAreaSave->FullPrice(), full);
+    EXPECT_NEAR(PropDrawer::PaidFraction(*pad), 1.f - float(left) / float(full), 1e-4f);
+    EXPECT_GT(PropDrawer::PaidFraction(*pad), 0.2f);
+    ctx.Quit();
+  }
+  clean();
+}
+
+TEST(FigurePose, TheAnimatorsIdleVariationIsReadAndAnIdleStepIsNoDance) {
+  using T = AnimatorParameter::Type;
+  struct Case {
+    const char* state;
+    T type;
+    float value;  // of "IdleVariant"; below 0: the animator has no such parameter
+    int variant;
+    bool dances;
+  } cases[] = {
+      {"Idle", T::Float, 0, 0, false},           {"IdleBreathe", T::Float, 0.2f, 0, false},
+      {"IdleDanceStep", T::Float, 1, 1, false},  {"IdleLookAround", T::Float, 2, 2, false},
+      {"IdleLookAround", T::Int, 2, 2, false},   {"Idle", T::Float, 7, 2, false},
+      {"Dance", T::Float, -1, -1, true},         {"Idle", T::Bool, 1, -1, false},
+  };
+  for (const Case& c : cases) {
+    Context ctx;
+    ctx.scene().BeginBatch();
+    Animator& a = ctx.scene().CreateObject("Waiter").AddComponent<Animator>();
+    a.parameters = {{"MoveSpeed", T::Float}};
+    if (c.value >= 0) a.parameters.push_back({"IdleVariant", c.type});
+    a.states = {{"Idle", 1, 1, true, {}}, {c.state, 1, 1, true, {}}};
+    ctx.scene().EndBatch();
+    ASSERT_TRUE(a.Play(c.state));
+    if (c.type == T::Float && c.value >= 0) a.SetFloat("IdleVariant", c.value);
+    if (c.type == T::Int) a.SetInteger("IdleVariant", int32_t(c.value));
+    if (c.type == T::Bool) a.SetBool("IdleVariant", true);
+    FigureDrawer::Pose p = FigureDrawer::PoseOf(&a);
+    EXPECT_EQ(p.idleVariant, c.variant) << c.state << " " << c.value;
+    EXPECT_EQ(p.dance > 0, c.dances) << c.state;
+    EXPECT_EQ(p.walk, 0.f) << c.state;
+  }
 }
 
 }  // namespace

@@ -128,7 +128,11 @@ class PlayScreenshot : public ::testing::Test {
   // Runs `nightclub play` on a fresh profile; returns the exit status.
   int Play(const std::string& name, const std::string& args) {
     std::string supp = std::string(NC_SOURCE_DIR) + "/tests/frontend/lsan.supp";
-    std::string cmd = "cd '" + std::string(NC_SOURCE_DIR) + "' && LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true mesa_glthread=false LSAN_OPTIONS=suppressions='" + supp +
+    // The GL driver's libraries use dynamic TLS that the leak checker's thread scan can
+    // misread at exit (a garbage range that crashes its tracer); the scan goes on without
+    // following __tls_get_addr.
+    std::string cmd = "cd '" + std::string(NC_SOURCE_DIR) + "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0\" " +
+                      "LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true mesa_glthread=false LSAN_OPTIONS=suppressions='" + supp +
                       "' xvfb-run -a -s '-screen 0 720x1280x24' '" + std::string(NC_BINARY) + "' play " + args +
                       " --screenshot '" + (_dir / (name + ".png")).string() + "' --save '" +
                       (_dir / (name + ".db")).string() + "' > '" + (_dir / (name + ".log")).string() + "' 2>&1";
@@ -166,7 +170,7 @@ TEST_F(PlayScreenshot, BotClubIsDrawnAndTheViewFollowsThePlayer) {
   EXPECT_NE(Log("moved").find("play: 240 frames at 720x1280"), std::string::npos) << Log("moved");
 }
 
-TEST_F(PlayScreenshot, FixtureShowsFiguresItemsBoardsAndButtons) {
+TEST_F(PlayScreenshot, FixtureShowsFiguresItemsBoardsButtonsAndConfetti) {
   ASSERT_EQ(Play("fixture", "--content tests/frontend/fixture --frames 20"), 0);
   Picture p = Shot("fixture");
   ASSERT_EQ(p.w, 720);
@@ -185,6 +189,15 @@ TEST_F(PlayScreenshot, FixtureShowsFiguresItemsBoardsAndButtons) {
     }
   EXPECT_GT(blue, 400u) << "the player figure is missing";
   EXPECT_NE(Log("fixture").find("4 figures"), std::string::npos) << Log("fixture");
+  // The screen canvas's confetti (vivid green, its rectangle centred at 620,700) bursts
+  // around its rectangle, over the club.
+  size_t confetti = 0;
+  for (int y = 450; y < 850; ++y)
+    for (int x = 420; x < 720; ++x) {
+      const unsigned char* c = p.At(x, y);
+      confetti += c[1] > 200 && c[0] < 90 && c[2] < 110;
+    }
+  EXPECT_GT(confetti, 60u) << "the screen canvas's particles are not drawn";
 }
 
 TEST_F(PlayScreenshot, DemandBubblesAreDrawnWhereTheirCustomersAreAndNeverCutByTheTop) {

@@ -165,6 +165,38 @@ TEST_F(NavigationTest, StoppingDistanceEndsTheWalkShort) {
   EXPECT_FALSE(agent.hasPath());
 }
 
+// An agent held at its destination gives its path up, but a passer-by that shoves it
+// away sends it walking back; standing there, it reports no path and a short remainder.
+TEST_F(NavigationTest, HeldAgentPushedAwayWalksBackToItsDestination) {
+  nav.crowdSettings.avoidanceQuality = NavAvoidanceQuality::None;  // the passer-by walks straight into it
+  Floor(Vec3(0), Vec3(20, 0, 20));
+  ASSERT_TRUE(nav.UpdateNav());
+  const Vec3 spot(0, 0, 0);
+  auto& held = Agent(spot, "Held");
+  ASSERT_TRUE(held.SetDestination(spot));
+  RunUntil(0.5f, [] { return false; });
+  ASSERT_FALSE(held.hasPath());
+  EXPECT_LT(held.remainingDistance(), 0.05f);
+
+  auto& passer = Agent(Vec3(-6, 0, 0.1f), "Passer");
+  ASSERT_TRUE(passer.SetDestination(Vec3(6, 0, 0.1f)));
+  float pushed = 0;
+  bool walkedBack = false;
+  RunUntil(
+      8, [] { return false; },
+      [&] {
+        pushed = std::max(pushed, glm::length(held.transform().position() - spot));
+        walkedBack = walkedBack || held.hasPath();
+      });
+  EXPECT_GT(pushed, 0.3f);  // it was shoved well past the slack it tolerates
+  EXPECT_TRUE(walkedBack);
+  EXPECT_TRUE(Near(passer, Vec3(6, 0, 0.1f), 0.2f));
+  EXPECT_TRUE(Near(held, spot, 0.1f)) << "ended at " << held.transform().position().x << ", "
+                                       << held.transform().position().z;
+  EXPECT_FALSE(held.hasPath());
+  EXPECT_FALSE(held.pathPending());
+}
+
 // Rebuilding (a new building appears) keeps every agent where it stands and walking on.
 TEST_F(NavigationTest, UpdateNavKeepsAgentsInPlaceWithTheirDestinations) {
   Floor(Vec3(0), Vec3(30, 0, 30));

@@ -67,6 +67,28 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"MatrixBlocksTriggerTrigger", Shape::Box, Shape::Box, true, true, 9, 9, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A collider that changes layer is seen on its new layer from then on, by itself and by
+// the colliders that move onto it later; the matrix is asked afresh both ways.
+TEST_F(PhysicsTest, ChangingLayerIsSeenByItAndByLaterMovers) {
+  physics().settings.IgnoreLayerCollision(12, 8);
+  GameObject& zone = Object("zone", {0, 0, 0}, 12);
+  AddShape(zone, Shape::Box, true);
+  Listen(zone);
+  GameObject& mover = Object("mover", {5, 0, 0}, 8);
+  AddShape(mover, Shape::Sphere, false);
+  Listen(mover);
+  Step();
+  mover.layer = 0;  // away from the zone: nothing to meet yet
+  Step();
+  EXPECT_EQ(Take(), Lines{});
+  zone.transform().localPosition = {5.6f, 0, 0};  // the zone comes to the still mover
+  Step();
+  EXPECT_EQ(Take(), (Lines{"zone enter mover", "mover enter zone", "zone stay mover", "mover stay zone"}));
+  mover.layer = 8;  // back on a layer the zone ignores, in place
+  Step();
+  EXPECT_EQ(Take(), (Lines{"zone exit mover", "mover exit zone"}));
+}
+
 // Leaving physics ends a contact silently; coming back starts a new one.
 struct LeaveCase {
   const char* name;

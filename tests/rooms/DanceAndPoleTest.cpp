@@ -111,3 +111,33 @@ TEST(PoleDance, WatchersSitThenPayDancerMoneyAfterTheirDelay) {
     EXPECT_EQ(RoomClub::CurrentType(a), MissionType::Exit);
   }
 }
+
+// Customers reach a line out of order: the head's customer comes from further away and
+// walks in past the one already standing at the next place. The crowd keeps the two
+// apart, so the head comes to rest a little short of its point; it has still arrived,
+// or it never asks for its ticket and the line behind it stops for good.
+TEST(DanceFloor, AHeadThatComesToRestBesideItsPlaceHasArrived) {
+  RoomClub c;
+  auto& floor = c.DanceFloor(2, 3);
+  // The club's line spacing and customers' walk: the crowd's push beats the last steps.
+  for (size_t i = 0; i < floor.waitPoints.size(); ++i)
+    floor.waitPoints[i].sitPoint->SetPosition(Vec3(2, 0, 10 - 1.1f * float(i)));
+  floor.Awake();
+  floor.Activate();
+  CustomerController& head = c.Visit(RoomClub::RoomVisit(MissionType::GoToDance), Vec3(2, 0, -2));
+  CustomerController& next = c.Visit(RoomClub::RoomVisit(MissionType::GoToDance), Vec3(2, 0, 6));
+  for (CustomerController* who : {&head, &next}) {
+    NavMeshAgent& agent = *who->customerMoveController->navMeshAgent;
+    agent.speed = 3.5f;
+    agent.acceleration = 12;
+    agent.radius = 0.35f;
+  }
+  c.Until([&] { return floor.currentCustomerCount() == 1; }, 15);
+  ASSERT_EQ(WaitingLine::IndexOf(floor.waitPoints, next), 1) << "the next customer stands in line first";
+  c.Until([&] { return floor.currentCustomerCount() == 2; }, 15);
+  ASSERT_EQ(floor.currentCustomerCount(), 2) << "the head never arrived";
+  EXPECT_LT(glm::length(head.transform().position() - floor.waitPoints[0].sitPoint->position()), 0.5f);
+  ASSERT_TRUE(c.Hand(head, CollectableType::DanceTicket));
+  c.Until([&] { return OnSpot(floor, head); }, 5);
+  EXPECT_TRUE(OnSpot(floor, head));
+}

@@ -152,3 +152,63 @@ TEST(GameRoom, AddedPlaceJoinsTheBackOfTheLine) {
   EXPECT_LT(glm::length(b.transform().position() - l.room.currentPositions[0]->position()), 0.3f)
       << "the queue shuffle walks it to the head place";
 }
+
+// A head that finished its game and queues again at once holds only its new place: the
+// head place waits a second to be paid, taken, but names nobody, and the line counts the
+// customer once, from its new arrival.
+TEST(GameRoom, AFinishedHeadThatQueuesAgainHoldsOnlyItsNewPlace) {
+  RoomClub c;
+  auto& room = c.GameRoom(4);
+  room.Activate();
+  CustomerController& a = c.Visit({Mission(MissionType::GoToGameRoom, -1), Mission(MissionType::GoToGameRoom, -1),
+                                   Mission(MissionType::Exit)});
+  CustomerController& b = c.Visit(RoomClub::RoomVisit(MissionType::GoToGameRoom), Vec3(1, 0, -4));
+  c.Until([&] { return room.currentCustomerCount() == 2; }, 15);
+  ASSERT_EQ(room.waitPoints[0].customerController.Get(), &a);
+  ASSERT_TRUE(c.Hand(a, CollectableType::GameRoomTicket));
+  c.Until([&] { return WaitingLine::IndexOf(room.waitPoints, a) == 2; }, 10);
+  EXPECT_EQ(WaitingLine::IndexOf(room.waitPoints, a), 2) << "it claimed the first free place";
+  EXPECT_FALSE(room.waitPoints[0].isEmpty) << "the head place is paid a second after the game";
+  EXPECT_EQ(room.waitPoints[0].customerController.Get(), nullptr);
+  c.Until([&] { return room.waitPoints[0].customerController.Get() == &b; }, 3);
+  EXPECT_EQ(WaitingLine::IndexOf(room.waitPoints, a), 1) << "the line moved up past the paid place";
+  c.Until([&] { return room.currentCustomerCount() == 2; }, 10);
+  EXPECT_EQ(room.currentCustomerCount(), 2);
+  ASSERT_TRUE(c.Hand(b, CollectableType::GameRoomTicket));
+  ASSERT_TRUE(c.Hand(a, CollectableType::GameRoomTicket));
+  c.Until([&] { return RoomClub::CurrentType(a) == MissionType::Exit; }, 20);
+  EXPECT_EQ(RoomClub::CurrentType(a), MissionType::Exit) << "its second game was played";
+}
+
+// A head that finished its game and finds no place for its next visit waits where it
+// stands; it no longer keeps to the head's point, so the customer walking into the head
+// place gets there (the two used to push each other round that point for good).
+TEST(GameRoom, AFinishedHeadWaitingForItsNextPlaceLetsTheNewHeadIn) {
+  RoomClub c;
+  auto& room = c.GameRoom(2);
+  room.Activate();
+  auto& table = c.GameTable<FoosballController>(1, Vec3(8, 0, 8));
+  table.Activate();
+  CustomerController& holder = c.Visit(RoomClub::RoomVisit(MissionType::Foosball), Vec3(6, 0, 4));
+  c.Until([&] { return table.currentCustomerCount() == 1; }, 15);  // the only place, kept without a chip
+  CustomerController& a = c.Visit({Mission(MissionType::GoToGameRoom, -1), Mission(MissionType::Foosball, -1),
+                                   Mission(MissionType::Exit)}, Vec3(-8, 0, 5));
+  c.Until([&] { return room.currentCustomerCount() == 1; }, 15);
+  CustomerController& b = c.Visit(RoomClub::RoomVisit(MissionType::GoToGameRoom), Vec3(-8, 0, -16));
+  for (CustomerController* who : {&a, &b}) {  // the club's customers
+    NavMeshAgent& agent = *who->customerMoveController->navMeshAgent;
+    agent.acceleration = 12;
+    agent.radius = 0.35f;
+    agent.avoidancePriority = 10;
+  }
+  a.customerMoveController->navMeshAgent->speed = 3.5f;
+  b.customerMoveController->navMeshAgent->speed = 1.5f;  // still on its way when the line moves up
+  ASSERT_TRUE(c.Hand(a, CollectableType::GameRoomTicket));
+  c.Until([&] { return room.waitPoints[0].customerController.Get() == &b; }, 10);
+  ASSERT_EQ(room.waitPoints[0].customerController.Get(), &b);
+  ASSERT_EQ(b.customerMissionController->roomStage(), CustomerMissionController::RoomStage::Walking);
+  ASSERT_EQ(RoomClub::CurrentType(a), MissionType::Foosball);
+  c.Until([&] { return room.currentCustomerCount() == 1; }, 40);
+  EXPECT_EQ(b.customerMissionController->roomStage(), CustomerMissionController::RoomStage::Arrived);
+  EXPECT_EQ(table.waitPoints[0].customerController.Get(), &holder);
+}

@@ -112,3 +112,52 @@ TEST(RoomInvariants, AReadyHeadThatDoesNotStartIsCaught) {
   ASSERT_EQ(v.size(), 1u);
   EXPECT_NE(v[0].find("without starting"), std::string::npos);
 }
+
+namespace {
+// Frames with the stall watch after each and no tokens handed out unless `serve`.
+std::vector<std::string> Watch(Busy& b, float seconds) {
+  std::vector<std::string> v;
+  for (int i = 0; i < int(seconds * 60); ++i) {
+    b.c.Frame();
+    b.stats.AfterFrame([&](const std::string& s) { v.push_back(s); });
+  }
+  return v;
+}
+bool Names(const std::vector<std::string>& v, const char* what) {
+  return std::any_of(v.begin(), v.end(), [&](const std::string& s) { return s.find(what) != std::string::npos; });
+}
+}  // namespace
+
+// A room that stops earning is named: a walk to a place that never arrives, or a source
+// unpaid for minutes while its head holds a token. A head that waits for its token blocks
+// its line as the rules allow: no violation, only the wait measured.
+TEST(RoomInvariants, ARoomThatStopsEarningIsNamedAndATokenlessHeadOnlyMeasured) {
+  {
+    SCOPED_TRACE("a walk that never arrives");
+    Busy b;
+    b.c.Until([&] { return !b.room->waitPoints[0].isEmpty; }, 20);
+    CustomerController* walker = b.room->waitPoints[0].customerController.Get();
+    ASSERT_NE(walker, nullptr);
+    ASSERT_EQ(walker->customerMissionController->roomStage(), CustomerMissionController::RoomStage::Walking);
+    walker->customerMoveController->SetEnabled(false);  // arrival is never noticed
+    auto v = Watch(b, float(RoomStats::kWalkLimit) + 5);
+    EXPECT_TRUE(Names(v, "without arriving")) << (v.empty() ? "no violation" : v.front());
+  }
+  {
+    SCOPED_TRACE("a head with its token that is never started");
+    Busy b;
+    b.c.Until([&] { return b.room->currentCustomerCount() >= 1; }, 20);
+    b.room->SetEnabled(false);
+    ASSERT_TRUE(b.c.Hand(*b.room->waitPoints[0].customerController.Get(), CollectableType::GameRoomTicket));
+    auto v = Watch(b, float(RoomStats::kSilentLimit) + 5);
+    EXPECT_TRUE(Names(v, "game_room has not been paid")) << (v.empty() ? "no violation" : v.front());
+  }
+  {
+    SCOPED_TRACE("heads that wait for their tokens");
+    Busy b;
+    auto v = Watch(b, float(RoomStats::kSilentLimit) + 20);
+    EXPECT_TRUE(v.empty()) << v.front();
+    EXPECT_GT(b.sim.longestTokenWaitBySource[size_t(RoomPayment::Source::GameRoom)], RoomStats::kSilentLimit);
+    EXPECT_GT(b.sim.longestTokenWaitBySource[size_t(RoomPayment::Source::DanceFloor)], RoomStats::kSilentLimit);
+  }
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/FieldOps.h"
 #include "platform/core/FieldRegistry.h"
@@ -31,6 +34,32 @@ TEST(FieldRegistry, ClassesMayReferenceEachOther) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->type->RefClass(), &Counter::StaticClass());
   EXPECT_EQ(classes::Find("Waiter"), &Waiter::StaticClass());
+}
+
+// The field list is kept between calls (copying components asks for it every time), but
+// follows a class that gains a field later, in its base too, and a copy lists its own.
+TEST(FieldRegistry, AllFieldsFollowsFieldsAddedAlongTheChain) {
+  auto names = [](const ClassInfo& c) {
+    std::vector<std::string> out;
+    for (const FieldInfo* f : c.AllFields()) out.push_back(f->name);
+    return out;
+  };
+  auto field = [](const char* name) {
+    FieldInfo f;
+    f.name = name;
+    return f;
+  };
+  ClassInfo base, derived;
+  base.fields.push_back(field("a"));
+  derived.base = &base;
+  derived.fields.push_back(field("b"));
+  EXPECT_EQ(names(derived), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(&derived.AllFields(), &derived.AllFields());  // the same list, not a new one
+  base.fields.push_back(field("c"));
+  EXPECT_EQ(names(derived), (std::vector<std::string>{"a", "c", "b"}));
+  ClassInfo copy = derived;
+  ASSERT_EQ(copy.AllFields().size(), 3u);
+  EXPECT_EQ(copy.AllFields()[2], &copy.fields[0]);
 }
 
 }  // namespace

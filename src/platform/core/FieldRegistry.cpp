@@ -20,19 +20,18 @@ bool EnumInfo::ValueOf(const std::string& n, int32_t& out) const {
   return false;
 }
 
-bool ClassInfo::IsA(const ClassInfo& other) const {
-  for (const ClassInfo* c = this; c; c = c->base)
-    if (c == &other) return true;
-  return false;
-}
-
-std::vector<const FieldInfo*> ClassInfo::AllFields() const {
+const std::vector<const FieldInfo*>& ClassInfo::AllFields() const {
+  size_t count = 0;
+  for (const ClassInfo* c = this; c; c = c->base) count += c->fields.size();
+  if (count == _allFieldsCount && _allFieldsOf == this) return _allFields;
   std::vector<const ClassInfo*> chain;
   for (const ClassInfo* c = this; c; c = c->base) chain.push_back(c);
-  std::vector<const FieldInfo*> out;
+  _allFields.clear();
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    for (const FieldInfo& f : (*it)->fields) out.push_back(&f);
-  return out;
+    for (const FieldInfo& f : (*it)->fields) _allFields.push_back(&f);
+  _allFieldsCount = count;
+  _allFieldsOf = this;
+  return _allFields;
 }
 
 const FieldInfo* ClassInfo::FindField(const std::string& n) const {

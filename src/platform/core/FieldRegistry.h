@@ -119,10 +119,22 @@ struct ClassInfo {
   std::vector<FieldInfo> fields;                       // declared by this class only
   std::vector<ComponentValidator> validators;
 
-  bool IsA(const ClassInfo& other) const;
-  // Own and inherited fields, base-most first.
-  std::vector<const FieldInfo*> AllFields() const;
+  // Inline: every GetComponent<T> runs it once per component it passes.
+  bool IsA(const ClassInfo& other) const {
+    for (const ClassInfo* c = this; c; c = c->base)
+      if (c == &other) return true;
+    return false;
+  }
+  // Own and inherited fields, base-most first. Listed once and kept (copying a component
+  // asks for it per component, and an instantiated list item each frame must not allocate);
+  // listed again should a class in the chain gain a field.
+  const std::vector<const FieldInfo*>& AllFields() const;
   const FieldInfo* FindField(const std::string& n) const;
+
+ private:
+  mutable std::vector<const FieldInfo*> _allFields;
+  mutable size_t _allFieldsCount = size_t(-1);  // fields along the chain when listed
+  mutable const ClassInfo* _allFieldsOf = nullptr;  // a copied ClassInfo lists its own
 };
 
 namespace classes {

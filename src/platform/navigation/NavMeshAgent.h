@@ -53,10 +53,13 @@ class NavMeshAgent : public Component {
   bool _waitingForSlot = false;   // turned away by a full crowd
   float _holdFrom = 0;            // path length left when holding began
   float _remaining = 0;           // path length left after the last crowd step
+  Vec3 _holdAt{0, 0, 0};          // where the path ended when holding began
   Vec3 _destination{0, 0, 0};
   Vec3 _requested{0, 0, 0};       // what the game asked for: asked again after a rebuild
   NavPathStatus _pathStatus = NavPathStatus::Invalid;
   Vec3 _previous{0, 0, 0};        // crowd positions before and after the last step, for
   Vec3 _current{0, 0, 0};         // interpolating between crowd steps
   Vec3 _written{0, 0, 0};         // last position written into the Transform
+  Vec3 _shown{0, 0, 0};           // the crowd position that write came from
+  bool _untouched = false;        // this frame found the Transform where it was written
 };

@@ -736,16 +736,22 @@ bool Navigation::SamplePosition(const Vec3& point, float maxDistance, Vec3& hit)
 
 namespace {
 
-// `remaining`: path length left; `holding`: at rest at the end of the path.
+// `remaining`: path length left; `holding`: at rest at the end of the path; `largestRadius`:
+// the largest agent radius the crowd was made for.
 dtCrowdAgentParams MakeParams(const NavMeshAgent& a, bool holding, bool hasDestination, float remaining,
-                              NavAvoidanceQuality q) {
+                              NavAvoidanceQuality q, float largestRadius) {
   dtCrowdAgentParams p = {};
   p.radius = std::max(0.f, a.radius);
   p.height = std::max(0.01f, a.height);
   p.maxAcceleration = std::max(0.f, a.acceleration);
   p.maxSpeed = (a.isStopped || holding) ? 0.f : std::max(0.f, a.speed);
   float reach = std::max(0.05f, p.radius);
-  p.collisionQueryRange = reach * 8;
+  // An agent at rest (held, stopped, or with nowhere to go) does not steer: its neighbours
+  // only push it out of overlaps, so it looks no further than the widest overlap reaches.
+  // Parked agents are most of the crowd, and the wide search (neighbours and nearby
+  // walls) was most of their cost.
+  const bool parked = p.maxSpeed <= 0 || !hasDestination;
+  p.collisionQueryRange = parked ? std::min(reach * 8, reach + std::max(reach, largestRadius) + 0.1f) : reach * 8;
   p.pathOptimizationRange = reach * 30;
   // Priority steers how hard an agent pushes away from its neighbours: the important
   // ones (low numbers) hold their line and the others step aside.
@@ -764,6 +770,7 @@ dtCrowdAgentParams MakeParams(const NavMeshAgent& a, bool holding, bool hasDesti
 
 bool SameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
   return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
+         a.collisionQueryRange == b.collisionQueryRange &&
          a.maxSpeed == b.maxSpeed && a.separationWeight == b.separationWeight && a.updateFlags == b.updateFlags &&
          a.obstacleAvoidanceType == b.obstacleAvoidanceType;
 }
@@ -817,7 +824,8 @@ bool Navigation::PlaceAgent(NavMeshAgent& agent, const Vec3& position) {
   if (!near)
     Ctx().log().Warning("NavMeshAgent " + Name(agent) + ": " + Fmt(position) +
                         " is off the navigation mesh; placed at the nearest point " + Fmt(p));
-  dtCrowdAgentParams params = MakeParams(agent, agent._holding, agent._hasDestination, agent._remaining, crowdSettings.avoidanceQuality);
+  dtCrowdAgentParams params = MakeParams(agent, agent._holding, agent._hasDestination, agent._remaining, crowdSettings.avoidanceQuality,
+                                          _impl->crowdRadius);
   int idx = _impl->crowd->addAgent(&p.x, &params);
   agent._waitingForSlot = idx < 0;
   if (idx < 0) {
@@ -915,6 +923,8 @@ float Navigation::AgentRemainingDistance(const NavMeshAgent& agent) const {
   if (agent._crowdIndex < 0) return agent._hasDestination ? kUnknown : 0.f;
   const dtCrowdAgent& ag = *_impl->crowd->getAgent(agent._crowdIndex);
   if (!agent._hasDestination) return 0.f;
+  // Held at the end, the crowd no longer walks a path: what is left is the step back.
+  if (agent._holding && ag.targetState == DT_CROWDAGENT_TARGET_NONE) return glm::length(agent._holdAt - ToVec(ag.npos));
   if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return kUnknown;
   // The crowd keeps the next few corners; past the last one the rest is taken as straight.
   Vec3 p = ToVec(ag.npos);
@@ -941,12 +951,20 @@ void Navigation::Update(float dt) {
   for (auto& r : _agents) {
     NavMeshAgent& a = *r.Get();
     Vec3 at = a.transform().position();
+    a._untouched = at == a._written;
     if (glm::length(at - a._written) > 1e-3f) {
+      a._untouched = false;
       if (PlaceAgent(a, at) && a._hasDestination) RequestTarget(a, a._requested, false);
     }
     if (a._crowdIndex < 0) continue;
-    dtCrowdAgentParams p = MakeParams(a, a._holding, a._hasDestination, a._remaining, quality);
-    if (!SameParams(p, crowd.getAgent(a._crowdIndex)->params)) crowd.updateAgentParameters(a._crowdIndex, &p);
+    dtCrowdAgentParams p = MakeParams(a, a._holding, a._hasDestination, a._remaining, quality, _impl->crowdRadius);
+    const dtCrowdAgentParams& was = crowd.getAgent(a._crowdIndex)->params;
+    if (!SameParams(p, was)) {
+      // Setting off again: the walls were gathered for the short search of an agent at
+      // rest, so they are gathered afresh for the walk.
+      if (p.collisionQueryRange > was.collisionQueryRange) crowd.getEditableAgent(a._crowdIndex)->boundary.reset();
+      crowd.updateAgentParameters(a._crowdIndex, &p);
+    }
   }
 
   float alpha = 1;
@@ -998,14 +1016,21 @@ void Navigation::Update(float dt) {
     // Hold still at the end of the path; walk back if pushed away.
     float remaining = AgentRemainingDistance(a);
     a._remaining = remaining;
-    if (a._hasDestination && ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
+    const float stop = std::max(a.stoppingDistance, kHoldSlack);
+    if (a._hasDestination && a._holding && ag.targetState == DT_CROWDAGENT_TARGET_NONE) {
+      // Parked at the end of its path: pushed far enough away, it asks for the way back.
+      if (remaining > std::max(stop, a._holdFrom) + kResumeSlack) RequestTarget(a, a._requested, false);
+    } else if (a._hasDestination && ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
       // Start braking early enough to come to rest at the stopping distance.
-      float stop = std::max(a.stoppingDistance, kHoldSlack);
       float v2 = dtVdot(ag.vel, ag.vel);
       float braking = a.acceleration > 0 ? v2 / (2 * a.acceleration) : 0.f;
       if (!a._holding && remaining <= stop + braking) {
         a._holding = true;
         a._holdFrom = remaining;
+        // Its path is done with: the crowd would otherwise keep finding corners and
+        // shortcuts for it every step, for an agent that no longer moves (most of them).
+        a._holdAt = ToVec(ag.corridor.getTarget());
+        crowd.resetMoveTarget(a._crowdIndex);
       } else if (a._holding && remaining > std::max(stop, a._holdFrom) + kResumeSlack) {
         a._holding = false;
       }
@@ -1013,8 +1038,12 @@ void Navigation::Update(float dt) {
 
     Vec3 pos = alpha >= 1 ? a._current : math::Lerp(a._previous, a._current, alpha);
     Transform& t = a.transform();
-    t.SetPosition(pos);
-    a._written = t.position();
+    // An agent at rest is not written again: the write and the read back walk its parents.
+    if (!a._untouched || pos != a._shown) {
+      t.SetPosition(pos);
+      a._written = t.position();
+      a._shown = pos;
+    }
 
     // The facing follows the walk, but not over the last radius of the path, so a turn
     // the game makes on arrival is not fought.

@@ -321,7 +321,11 @@ struct Physics::World {
   std::vector<int> freeSlots;
   std::vector<int> dirtyList;
   std::vector<int> oversize;
+  // Each cell lists its proxies as (index << 5 | layer): a step skips the layers a moved
+  // collider cannot meet without touching their proxies (a crowd of one layer that ignores
+  // itself packs the same cells).
   std::unordered_map<uint64_t, std::vector<int>> grid;
+  static int Entry(int i, int layer) { return (i << 5) | layer; }
   std::vector<Pair> pairs;  // overlapping trigger pairs, sorted
   uint64_t nextId = 1;
   uint32_t stamp = 0;
@@ -367,7 +371,7 @@ struct Physics::World {
           auto it = grid.find(Key(x, y, z));
           if (it == grid.end()) continue;
           auto& v = it->second;
-          auto pos = std::find(v.begin(), v.end(), i);
+          auto pos = std::find_if(v.begin(), v.end(), [&](int e) { return (e >> 5) == i; });
           if (pos != v.end()) {
             *pos = v.back();
             v.pop_back();
@@ -388,7 +392,7 @@ struct Physics::World {
     }
     for (int x = p.c0[0]; x <= p.c1[0]; ++x)
       for (int y = p.c0[1]; y <= p.c1[1]; ++y)
-        for (int z = p.c0[2]; z <= p.c1[2]; ++z) grid[Key(x, y, z)].push_back(i);
+        for (int z = p.c0[2]; z <= p.c1[2]; ++z) grid[Key(x, y, z)].push_back(Entry(i, p.layer));
   }
 
   void MarkDirty(int i) {
@@ -429,12 +433,13 @@ struct Physics::World {
     ColliderShape s = p.collider->WorldShape();
     Remember(p);
     if (p.inGrid && SameShape(s, p.shape) && trig == p.trigger && layer == p.layer) return;
+    const bool relayered = layer != p.layer;  // its cell entries carry the layer
     p.shape = s;
     p.trigger = trig;
     p.layer = layer;
     int c0[3], c1[3];
     CellRange(s.min, s.max, c0, c1);
-    if (!p.inGrid || !std::equal(c0, c0 + 3, p.c0) || !std::equal(c1, c1 + 3, p.c1)) {
+    if (!p.inGrid || relayered || !std::equal(c0, c0 + 3, p.c0) || !std::equal(c1, c1 + 3, p.c1)) {
       Unlink(i);
       Link(i);
     }
@@ -442,8 +447,9 @@ struct Physics::World {
   }
 
   // Every live proxy whose bounds touch [mn, mx], each once, in no particular order.
+  // `layers`: only proxies on these layers (bit per layer).
   template <class F>
-  void ForEachInBounds(const Vec3& mn, const Vec3& mx, F&& f) {
+  void ForEachInBounds(const Vec3& mn, const Vec3& mx, F&& f, uint32_t layers = ~0u) {
     ++stamp;
     auto visit = [&](int j) {
       Proxy& q = proxies[j];
@@ -457,7 +463,8 @@ struct Physics::World {
     CellRange(mn, mx, c0, c1);
     if (CellCount(c0, c1) > kMaxCells * 4) {
       // A huge query region: walking every proxy is cheaper than walking empty cells.
-      for (int j = 0; j < int(proxies.size()); ++j) visit(j);
+      for (int j = 0; j < int(proxies.size()); ++j)
+        if ((layers >> proxies[j].layer) & 1u) visit(j);
       return;
     }
     for (int x = c0[0]; x <= c1[0]; ++x)
@@ -465,9 +472,11 @@ struct Physics::World {
         for (int z = c0[2]; z <= c1[2]; ++z) {
           auto it = grid.find(Key(x, y, z));
           if (it == grid.end()) continue;
-          for (int j : it->second) visit(j);
+          for (int e : it->second)
+            if ((layers >> (e & 31)) & 1u) visit(e >> 5);
         }
-    for (int j : oversize) visit(j);
+    for (int j : oversize)
+      if ((layers >> proxies[j].layer) & 1u) visit(j);
   }
 
   // Query candidates are refreshed before they are tested, so a collider moved since the
@@ -574,7 +583,7 @@ void Physics::Step(float) {
       if (!ShapesOverlap(p.shape, q.shape)) return;
       bool pFirst = p.id < q.id;
       next.push_back(pFirst ? Pair{p.id, q.id, i, j, p.serial, q.serial} : Pair{q.id, p.id, j, i, q.serial, p.serial});
-    });
+    }, settings.collisionMatrix[size_t(pl)]);
   }
   for (int i : dirty) w.proxies[i].dirty = false;
   std::sort(next.begin(), next.end());

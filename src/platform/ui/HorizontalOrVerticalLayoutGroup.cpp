@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/GameObject.h"
+
 NC_REGISTER(HorizontalOrVerticalLayoutGroup, LayoutGroup) {
   b.Field("spacing", &HorizontalOrVerticalLayoutGroup::spacing);
   b.Field("childControlWidth", &HorizontalOrVerticalLayoutGroup::childControlWidth);
@@ -18,12 +20,16 @@ void HorizontalOrVerticalLayoutGroup::ArrangeLine(bool vertical) {
   const bool controlCross = vertical ? childControlWidth : childControlHeight;
   const bool expandMain = vertical ? childForceExpandHeight : childForceExpandWidth;
   const bool expandCross = vertical ? childForceExpandWidth : childForceExpandHeight;
-  const Vec2 inner = InnerSize();
+  // The children's parent is this element: its rectangle is found once, not once per
+  // child and per question on the way up to the canvas.
+  const RectTransform* self = GetComponent<RectTransform>();
+  const Rect box = self ? self->rect() : Rect{};
+  const Vec2 inner = InnerSizeOf(box);
   const Vec2 align = AlignFactors();
   const float n = float(children.size());
 
   float own = spacing * (n - 1);
-  for (auto* c : children) own += c->rect().size[main];
+  for (auto* c : children) own += c->RectIn(box).size[main];
   const float free = std::max(0.f, inner[main] - own);
   // Controlled and expanded children take equal shares whatever their size was, so the
   // line follows the container when it shrinks as well as when it grows.
@@ -33,7 +39,7 @@ void HorizontalOrVerticalLayoutGroup::ArrangeLine(bool vertical) {
   float cursor = expandMain ? 0 : (inner[main] - own) * align[main];
 
   for (auto* c : children) {
-    Vec2 ownSize = c->rect().size;
+    Vec2 ownSize = c->RectIn(box).size;
     float slot = controlMain && expandMain ? share : ownSize[main] + extra;
     Vec2 size;
     size[main] = controlMain ? slot : ownSize[main];

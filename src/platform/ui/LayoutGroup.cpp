@@ -25,8 +25,11 @@ const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
 
 Vec2 LayoutGroup::InnerSize() const {
   auto* rt = GetComponent<RectTransform>();
-  Vec2 size = rt ? rt->rect().size : Vec2(0, 0);
-  return Vec2(size.x - padding.left - padding.right, size.y - padding.top - padding.bottom);
+  return InnerSizeOf(rt ? rt->rect() : Rect{});
+}
+
+Vec2 LayoutGroup::InnerSizeOf(const Rect& own) const {
+  return Vec2(own.size.x - padding.left - padding.right, own.size.y - padding.top - padding.bottom);
 }
 
 Vec2 LayoutGroup::AlignFactors() const {

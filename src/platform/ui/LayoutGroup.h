@@ -25,6 +25,7 @@ class LayoutGroup : public Component {
   const std::vector<RectTransform*>& LayoutChildren() const;
   // Inner area (own rectangle less padding): its size.
   Vec2 InnerSize() const;
+  Vec2 InnerSizeOf(const Rect& own) const;  // the same with this element's rectangle known
   // Where a block of `size` goes inside the inner area, from the inner top-left (x right, y down).
   Vec2 AlignBlock(Vec2 size) const;
   // Alignment as fractions: x 0 left .. 1 right, y 0 top .. 1 bottom.

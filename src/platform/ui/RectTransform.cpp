@@ -23,8 +23,10 @@ Rect RectTransform::parentRect() const {
   return p ? p->rect() : Rect{};
 }
 
-Rect RectTransform::rect() const {
-  Vec2 size = (anchorMax - anchorMin) * parentRect().size + sizeDelta;
+Rect RectTransform::rect() const { return RectIn(parentRect()); }
+
+Rect RectTransform::RectIn(const Rect& parentRect) const {
+  Vec2 size = (anchorMax - anchorMin) * parentRect.size + sizeDelta;
   return Rect{-pivot * size, size};
 }
 

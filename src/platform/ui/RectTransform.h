@@ -38,6 +38,8 @@ class RectTransform : public Component {
 
   // The element's rectangle in its own local space (the pivot at the origin).
   Rect rect() const;
+  // The same inside a parent rectangle already known (a layout placing its children).
+  Rect RectIn(const Rect& parentRect) const;
   // The parent element's rectangle in the parent's local space; empty when the parent is
   // not a UI element.
   Rect parentRect() const;
