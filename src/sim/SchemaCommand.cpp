@@ -17,10 +17,12 @@ struct FieldRow {
   bool saved;
 };
 
-std::string Cell(const std::string& s) {
-  std::string out;
-  for (char c : s) out += c == '|' ? std::string("\\|") : std::string(1, c);
-  return out;
+// Appends `s` as one markdown table cell: a '|' inside it is escaped.
+void AppendCell(std::string& md, const std::string& s) {
+  for (char c : s) {
+    if (c == '|') md += '\\';
+    md += c;
+  }
 }
 }  // namespace
 
@@ -59,9 +61,23 @@ int RunSchema(bool asJson) {
       continue;
     }
     md += "\n| field | type | default | saved |\n|---|---|---|---|\n";
-    for (const FieldRow& r : rows)
-      md += "| " + Cell(r.name) + " | " + Cell(r.type) + " | " + (fresh ? "`" + Cell(r.defaultValue.dump()) + "`" : "—") +
-            " | " + (r.saved ? "yes" : "no") + " |\n";
+    for (const FieldRow& r : rows) {
+      md += "| ";
+      AppendCell(md, r.name);
+      md += " | ";
+      AppendCell(md, r.type);
+      md += " | ";
+      if (fresh) {
+        md += '`';
+        AppendCell(md, r.defaultValue.dump());
+        md += '`';
+      } else {
+        md += "—";
+      }
+      md += " | ";
+      md += r.saved ? "yes" : "no";
+      md += " |\n";
+    }
   }
   std::string out = asJson ? all.dump(2) + "\n" : md;
   std::fwrite(out.data(), 1, out.size(), stdout);

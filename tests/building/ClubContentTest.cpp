@@ -12,7 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "production/BarController.h"
-#include "sim/GameBoot.h"
+#include "support/ClubContent.h"
 #include "ui/CurrencyController.h"
 
 namespace {
@@ -24,12 +24,8 @@ GameObject* Root(Scene& s, const std::string& name) {
 }  // namespace
 
 TEST(ClubContent, OrderOpensBesideThePileAndPadsBuildTheirAreas) {
-  ContextOptions o;
-  o.logToStderr = false;
-  Context ctx(o);
-  ctx.log().StartCapture();
-  ASSERT_TRUE(BootGame(ctx, NC_SOURCE_DIR "/content"));
-  ctx.RunFrame(1 / 60.f);
+  Context ctx(ClubContent::Quiet());
+  ASSERT_TRUE(ClubContent::Boot(ctx));
   UnlockSystem* unlock = UnlockSystem::Current();
   ASSERT_NE(unlock, nullptr);
   ASSERT_GE(unlock->unlockOrder.size(), 12u);

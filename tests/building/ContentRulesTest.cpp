@@ -14,15 +14,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "production/BartenderController.h"
+#include "support/ClubContent.h"
 
 namespace {
-
-std::vector<std::string> Problems(const Component& c) {
-  std::vector<std::string> out;
-  for (const ClassInfo* k = &c.GetClass(); k; k = k->base)
-    for (auto& v : k->validators) v(c, [&](const std::string& path, const std::string&) { out.push_back(path); });
-  return out;
-}
 
 bool Has(const std::vector<std::string>& v, const std::string& path) {
   for (auto& p : v)
@@ -33,9 +27,7 @@ bool Has(const std::vector<std::string>& v, const std::string& path) {
 }  // namespace
 
 TEST(ContentRules, PricesOrderAndBars) {
-  ContextOptions o;
-  o.logToStderr = false;
-  Context ctx(o);
+  Context ctx(ClubContent::Quiet());
   Scene& s = ctx.scene();
   s.BeginBatch();
   GameObject& club = s.CreateObject("Club", nullptr, false);  // never runs: only checked
@@ -65,17 +57,17 @@ TEST(ContentRules, PricesOrderAndBars) {
   wine.moveSpeed = 0;
   s.EndBatch();
 
-  auto priceA = Problems(*a->buildableAreaSave);
+  auto priceA = ClubContent::ProblemPaths(*a->buildableAreaSave);
   EXPECT_EQ(priceA, std::vector<std::string>{"requestedItems/2"});  // Money named twice
-  EXPECT_TRUE(Problems(*b->buildableAreaSave).empty());
+  EXPECT_TRUE(ClubContent::ProblemPaths(*b->buildableAreaSave).empty());
 
-  auto order = Problems(unlock);
+  auto order = ClubContent::ProblemPaths(unlock);
   EXPECT_TRUE(Has(order, "unlockOrder/2"));  // B listed twice
   EXPECT_TRUE(Has(order, "unlockOrder"));    // C never opens
   EXPECT_EQ(order.size(), 2u);
 
-  EXPECT_FALSE(Has(Problems(beer), "produceItem"));
-  auto winePs = Problems(wine);
+  EXPECT_FALSE(Has(ClubContent::ProblemPaths(beer), "produceItem"));
+  auto winePs = ClubContent::ProblemPaths(wine);
   EXPECT_TRUE(Has(winePs, "produceItem"));  // no wine pool
   EXPECT_TRUE(Has(winePs, "moveSpeed"));
 }

@@ -14,16 +14,10 @@
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/view/ParticleEffect.h"
+#include "support/ClubContent.h"
 
 namespace {
 using Action = DefaultActivator::Call::Action;
-
-std::vector<std::string> Problems(const Component& c) {
-  std::vector<std::string> out;
-  for (const ClassInfo* k = &c.GetClass(); k; k = k->base)
-    for (const auto& v : k->validators) v(c, [&](const std::string& path, const std::string& m) { out.push_back(path + ": " + m); });
-  return out;
-}
 }  // namespace
 
 TEST(DefaultActivator, RunsItsWiredCallbacksInOrderThenCodeListeners) {
@@ -41,7 +35,7 @@ TEST(DefaultActivator, RunsItsWiredCallbacksInOrderThenCodeListeners) {
                 {&inner.gameObject(), Action::Activate}};
   std::vector<std::string> order;
   act.OnActivated.Subscribe([&] { order.push_back(lamp.activeSelf() && !sign.activeSelf() ? "after wiring" : "before"); });
-  EXPECT_TRUE(Problems(act).empty());
+  EXPECT_TRUE(ClubContent::Problems(act).empty());
   act.Activate();
   EXPECT_TRUE(lamp.activeSelf());
   EXPECT_FALSE(sign.activeSelf());
@@ -71,7 +65,7 @@ TEST(DefaultActivator, ContentRulesNameTheBadCallback) {
   GameObject& plain = s.CreateObject("Plain");
   auto& act = s.CreateObject("Building").AddComponent<DefaultActivator>();
   act.events = {{nullptr, Action::Show}, {&plain, Action::PlayEffect}, {&act.gameObject(), Action::Activate}};
-  auto problems = Problems(act);
+  auto problems = ClubContent::Problems(act);
   ASSERT_EQ(problems.size(), 3u);
   EXPECT_NE(problems[0].find("/events/0/target"), std::string::npos);
   EXPECT_NE(problems[1].find("ParticleEffect"), std::string::npos);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -10,13 +9,14 @@
 #include "GameProcess.h"
 #include "TestClasses.h"
 #include "sim/ContentCommands.h"
+#include "support/TextSearch.h"
 
 
 TEST(ContentCommands, CheckPrintsEveryProblemAndASummary) {
   std::string out;
   EXPECT_EQ(RunGame("check " NC_SOURCE_DIR "/content", out), 0);
   // The project's own club: it must stay valid as it grows, so only the summary's form is fixed.
-  EXPECT_TRUE(std::regex_search(out, std::regex("content OK: [1-9][0-9]* objects, [0-9]+ templates"))) << out;
+  EXPECT_NE(TextSearch::First(out, "content OK: [1-9][0-9]* objects, [0-9]+ templates"), "") << out;
 
   // The game binary has none of the test classes, so the broken fixture fails even harder.
   std::string dir = NC_SOURCE_DIR "/tests/content/fixtures/broken";

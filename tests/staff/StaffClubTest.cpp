@@ -11,16 +11,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/view/Animator.h"
-#include "sim/GameBoot.h"
 #include "staff/WaiterAnimationController.h"
+#include "support/ClubContent.h"
 
 TEST(StaffClub, AnIdleWaiterCyclesThroughItsIdleVariations) {
-  ContextOptions o;
-  o.logToStderr = false;
-  Context ctx(o);
-  ctx.log().StartCapture();
-  ASSERT_TRUE(BootGame(ctx, NC_SOURCE_DIR "/content"));
-  ctx.RunFrame(1 / 60.f);
+  Context ctx(ClubContent::Quiet());
+  ASSERT_TRUE(ClubContent::Boot(ctx));
   GameObject* templ = ContentLoader::FindTemplate("Staff/DrinkWaiter");
   ASSERT_NE(templ, nullptr);
   GameObject& waiter = ctx.scene().Instantiate(*templ);

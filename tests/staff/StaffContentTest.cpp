@@ -2,9 +2,6 @@
 // some bar makes that drinkBars does not list, a token waiter whose machine is missing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -20,15 +17,9 @@
 #include "rooms/DanceTicketBase.h"
 #include "rooms/GameTicketBase.h"
 #include "staff/ChipWaiter.h"
+#include "support/ClubContent.h"
 
 namespace {
-
-std::vector<std::string> Problems(const Component& c) {
-  std::vector<std::string> out;
-  for (const ClassInfo* k = &c.GetClass(); k; k = k->base)
-    for (auto& v : k->validators) v(c, [&](const std::string& path, const std::string& text) { out.push_back(path + ": " + text); });
-  return out;
-}
 
 bool Mentions(const std::vector<std::string>& problems, const std::string& part) {
   for (auto& p : problems)
@@ -39,9 +30,7 @@ bool Mentions(const std::vector<std::string>& problems, const std::string& part)
 }  // namespace
 
 TEST(StaffContent, WaitersNeedABarForEveryDrinkAndTheirMachine) {
-  ContextOptions o;
-  o.logToStderr = false;
-  Context ctx(o);
+  Context ctx(ClubContent::Quiet());
   Scene& s = ctx.scene();
   s.BeginBatch();
   GameObject& club = s.CreateObject("Club", nullptr, false);  // never runs: only checked
@@ -65,31 +54,26 @@ TEST(StaffContent, WaitersNeedABarForEveryDrinkAndTheirMachine) {
   s.CreateObject("ChipMachine", &club.transform()).AddComponent<GameTicketBase>();
   s.EndBatch();
 
-  auto drink = Problems(drinkWaiter);
+  auto drink = ClubContent::Problems(drinkWaiter);
   EXPECT_TRUE(Mentions(drink, "no bar for Vine")) << ::testing::PrintToString(drink);
   EXPECT_FALSE(Mentions(drink, "Beer"));
-  EXPECT_FALSE(Mentions(Problems(templ), "no bar for"));  // checked where it is placed
-  EXPECT_FALSE(Mentions(Problems(chipWaiter), "/customerType"));
-  EXPECT_TRUE(Mentions(Problems(ticketWaiter), "no dance-ticket machine"));
-  EXPECT_FALSE(Mentions(Problems(chipWaiter), "no bar for"));  // token waiters fetch no drinks
+  EXPECT_FALSE(Mentions(ClubContent::Problems(templ), "no bar for"));  // checked where it is placed
+  EXPECT_FALSE(Mentions(ClubContent::Problems(chipWaiter), "/customerType"));
+  EXPECT_TRUE(Mentions(ClubContent::Problems(ticketWaiter), "no dance-ticket machine"));
+  EXPECT_FALSE(Mentions(ClubContent::Problems(chipWaiter), "no bar for"));  // token waiters fetch no drinks
 }
 
 TEST(StaffContent, CheckCommandReportsTheClubsDrinkWithoutABar) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("nightclub-staff-check-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::copy(fs::path(NC_SOURCE_DIR) / "content", dir, fs::copy_options::recursive);
-  fs::path scenePath = dir / "scene.json";
-  nlohmann::json scene = nlohmann::json::parse(std::ifstream(scenePath));
+  ClubContent copy("staff_check");
   bool removed = false;
-  for (auto& obj : scene["objects"])
-    if (obj.value("name", "") == "Customers") removed = obj["overrides"]["."]["components"]["WorldDemandController"]["drinkBars"].erase("Vine") > 0;
+  ASSERT_TRUE(copy.Edit("scene.json", [&](nlohmann::json& scene) {
+    for (auto& obj : scene["objects"])
+      if (obj.value("name", "") == "Customers") removed = obj["overrides"]["."]["components"]["WorldDemandController"]["drinkBars"].erase("Vine") > 0;
+  }));
   ASSERT_TRUE(removed) << "the club's drinkBars lists wine";
-  std::ofstream(scenePath) << scene.dump(1);
 
   std::string out;
-  EXPECT_EQ(RunGame("check " + dir.string(), out), 1);
+  EXPECT_EQ(RunGame("check " + copy.dir(), out), 1);
   EXPECT_NE(out.find("no bar for Vine"), std::string::npos) << out;
-  EXPECT_EQ(RunGame("check " + std::string(NC_SOURCE_DIR) + "/content", out), 0) << out;
-  fs::remove_all(dir);
+  EXPECT_EQ(RunGame("check " + ClubContent::Dir(), out), 0) << out;
 }

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 
 #include "platform/core/Context.h"
 #include "platform/base/Log.h"
@@ -15,6 +14,7 @@
 #include "platform/stores/Stores.h"
 #include "stores/StoresTestSupport.h"
 #include "support/ExpectError.h"
+#include "support/TextSearch.h"
 
 namespace fs = std::filesystem;
 using storetest::RawDb;
@@ -139,10 +139,9 @@ TEST(Stores, AnUnreadableFileIsMovedAsideAndAFreshProfileStarts) {
     {
       Stores stores(path, log);
       ASSERT_EQ(stores.status(), Stores::Status::Recovered) << stores.statusMessage();
-      std::smatch m;
       std::string message = stores.statusMessage();
-      ASSERT_TRUE(std::regex_search(message, m, std::regex(dir.path() + "/profile\\.db\\.corrupt-\\d{8}T\\d{6}Z"))) << message;
-      std::string moved = m.str();
+      std::string moved = TextSearch::First(message, dir.path() + "/profile\\.db\\.corrupt-[0-9]{8}T[0-9]{6}Z");
+      ASSERT_NE(moved, "") << message;
       EXPECT_TRUE(ReadFile(moved) == original);  // byte for byte, not even a header touched
       if (!originalWal.empty()) {
         EXPECT_TRUE(ReadFile(moved + "-wal") == originalWal);

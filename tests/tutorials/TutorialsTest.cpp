@@ -22,13 +22,13 @@
 #include "platform/stores/Preferences.h"
 #include "platform/stores/Stores.h"
 #include "production/StarterPackage.h"
-#include "sim/GameBoot.h"
 #include "tutorials/ArcadeCardSellTutorial.h"
 #include "tutorials/ArcadeTutorialController.h"
 #include "tutorials/CollectMoneyTutorial.h"
 #include "tutorials/PickUpDrinkTutorial.h"
 #include "tutorials/SendMoneyTutorial.h"
 #include "tutorials/ServeCustomerTutorial.h"
+#include "support/ClubContent.h"
 #include "support/ExpectError.h"
 
 namespace {
@@ -212,12 +212,8 @@ TEST(ArcadeTutorial, ANegativeStoredIndexStartsFromTheFirstStep) {
 // The club's own steps on a fresh profile: the first one shown, the rest hidden, each
 // wired to something that exists.
 TEST(ArcadeTutorial, TheClubStartsAFreshProfileAtTakingTheMoney) {
-  ContextOptions o;
-  o.logToStderr = false;
-  Context ctx(o);
-  ctx.log().StartCapture();
-  ASSERT_TRUE(BootGame(ctx, NC_SOURCE_DIR "/content"));
-  ctx.RunFrame(1 / 60.f);
+  Context ctx(ClubContent::Quiet());
+  ASSERT_TRUE(ClubContent::Boot(ctx));
   ArcadeTutorialController* c = ArcadeTutorialController::Instance();
   ASSERT_NE(c, nullptr);
   ASSERT_GE(c->arcadeTutorials.size(), 6u);

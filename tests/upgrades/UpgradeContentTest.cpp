@@ -2,18 +2,14 @@
 // own content with one thing broken at a time.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
-#include "platform/content/ContentLoader.h"
 #include "platform/content/ContentReport.h"
-#include "platform/core/Context.h"
-#include "platform/core/Scene.h"
+#include "support/ClubContent.h"
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
@@ -31,21 +27,11 @@ struct Checked {
 
 // Copies the club, lets `edit` change one JSON file, and checks the copy.
 Checked CheckEdited(const std::string& file, const std::function<void(json&)>& edit) {
-  fs::path dir = fs::path(testing::TempDir()) / "upgrade_content";
-  fs::remove_all(dir);
-  fs::copy(fs::path(NC_SOURCE_DIR) / "content", dir, fs::copy_options::recursive);
-  if (!file.empty()) {
-    json j;
-    std::ifstream(dir / file) >> j;
-    edit(j);
-    std::ofstream(dir / file) << j.dump(1);
-  }
-  ContextOptions o;
-  o.logToStderr = false;
-  Context ctx(o);
+  ClubContent copy("upgrade_content");
+  if (!file.empty()) copy.Edit(file, edit);
   ContentReport report;
   Checked c;
-  c.ok = ContentLoader::Check(dir.string(), ctx.scene(), report);
+  c.ok = copy.Check(report);
   c.problems = report.problems();
   return c;
 }
