@@ -9,7 +9,7 @@
 namespace {
 // Shortest text that reads back as the same double, with ".0" on whole numbers (as the
 // JSON library writes them); a non-finite time, which JSON cannot hold, is null.
-void AppendNumber(std::string& out, double v) {
+void AppendShortestNumber(std::string& out, double v) {
   if (!std::isfinite(v)) {
     out += "null";
     return;
@@ -67,7 +67,7 @@ void Analytics::DesignEvent(const std::string& text) {
   // Written straight into the kept buffer ("time" first, as people expect to read it), so
   // the line itself allocates nothing once the buffer has grown to a frame's events.
   _buffer += "{\"time\":";
-  AppendNumber(_buffer, t);
+  AppendShortestNumber(_buffer, t);
   _buffer += ",\"event\":";
   AppendJsonString(_buffer, text);
   _buffer += "}\n";
