@@ -89,7 +89,7 @@ void GameRoomController::EndGame(Ref<CustomerController> head, uint32_t life) {
     if (CustomerMissionController* mc = c->customerMissionController.Get()) mc->ForgetRoomPlace(*this);
     c->FinishGameRoomMission();
   }
-  Ctx().scheduler().DelayedCall(*this, kMoveUpSeconds, [this, head, stillHere] {
+  Ctx().scheduler().DelayedCall(*this, kMoveUpSeconds, [this, stillHere] {
     if (stillHere) EmptySitPoint(0);
     // A head that gave up its place meanwhile leaves it empty or to a newcomer: the line
     // moves up only past an empty head place.
