@@ -52,6 +52,17 @@ void FlyToLocal(Collectable& item, const Vec3& slot, const AnimationCurve& arc, 
   tween::LocalRotate(t, Quat(1, 0, 0, 0), T);
 }
 
+void CarryTo(Collectable& item, const Vec3& slot, const AnimationCurve& profile, float T, bool atOnce) {
+  item.KillTweens();
+  Transform& t = item.transform();
+  if (atOnce) {
+    t.localPosition = slot;
+    t.localRotation = Quat(1, 0, 0, 0);
+    return;
+  }
+  FlyToLocal(item, slot, ArcCurve(profile, t.localPosition.y, slot.y), T);
+}
+
 Tween MoneyFlyIn(Collectable& item, float duration, Callback<void(float)> onUpdate,
                  Callback<void()> onComplete) {
   return tween::Value(item.gameObject(), 0.f, 1.f, duration, std::move(onUpdate)).OnComplete(std::move(onComplete));

@@ -22,6 +22,11 @@ const AnimationCurve& ArcCurve(const AnimationCurve& profile, float y0, float sl
 // slot's; local rotation to identity. Default easing.
 void FlyToLocal(Collectable& item, const Vec3& slot, const AnimationCurve& arc, float T);
 
+// A carrier's move of an item onto its slot: earlier motions killed, then either placed at
+// once (upright) or flown along `profile`'s arc over T. The player's and the waiters'
+// stacks share it.
+void CarryTo(Collectable& item, const Vec3& slot, const AnimationCurve& profile, float T, bool atOnce);
+
 // A 0 -> 1 value tween of `duration` (default easing) calling `onUpdate` with the value,
 // then `onComplete`, unless killed first.
 Tween MoneyFlyIn(Collectable& item, float duration, Callback<void(float)> onUpdate,

@@ -106,15 +106,7 @@ void PlayerCarrier::MoveCollectable(Collectable& c, int index, bool isStaticMove
 }
 
 void PlayerCarrier::MoveToLocalPosition(Collectable& c, const Vec3& target, float T, bool isStaticMove) {
-  c.KillTweens();
-  Transform& t = c.transform();
-  if (isStaticMove) {
-    t.localPosition = target;
-    t.localRotation = Quat(1, 0, 0, 0);
-    return;
-  }
-  const AnimationCurve& arc = collectable_tweens::ArcCurve(yCurve, t.localPosition.y, target.y);
-  collectable_tweens::FlyToLocal(c, target, arc, T);
+  collectable_tweens::CarryTo(c, target, yCurve, T, isStaticMove);
 }
 
 // ---- taking ----

@@ -102,12 +102,5 @@ void WaiterCarry::MoveCollectable(Collectable& c, int index, bool isStaticMove) 
 }
 
 void WaiterCarry::MoveToLocalPosition(Collectable& c, const Vec3& target, float T, bool isStaticMove) {
-  c.KillTweens();
-  Transform& t = c.transform();
-  if (isStaticMove) {
-    t.localPosition = target;
-    t.localRotation = Quat(1, 0, 0, 0);
-    return;
-  }
-  collectable_tweens::FlyToLocal(c, target, collectable_tweens::ArcCurve(yCurve, t.localPosition.y, target.y), T);
+  collectable_tweens::CarryTo(c, target, yCurve, T, isStaticMove);
 }
