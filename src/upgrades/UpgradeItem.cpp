@@ -76,6 +76,12 @@ void UpgradeItem::SetItem(const UpgradeInfo& info, UpgradeType type) {
   ShowPrice(upgradeInfo, upgradeType, _price, {priceText.Get(), buyButton.Get(), buttonImage.Get()});
 }
 
+void UpgradeItem::Reserve(const UpgradeInfo& info, bool second) {
+  (second ? upgradeInfo2 : upgradeInfo) = info;
+  if (Text* t = (second ? infoText2 : infoText).Get()) t->text = info.name;
+  if (Image* i = icon.Get(); i && !second) i->sprite = info.icon;
+}
+
 void UpgradeItem::AddSecondColumn(const UpgradeInfo& info, UpgradeType type) {
   _secondItemActive = true;
   if (GameObject* second = button2Parent.Get()) second->SetActive(true);

@@ -56,6 +56,9 @@ class UpgradeItem : public Component {
 
   void SetItem(const UpgradeInfo& info, UpgradeType type);
   void AddSecondColumn(const UpgradeInfo& info, UpgradeType type);
+  // Takes a column's label, icon and prices ahead of SetItem or AddSecondColumn (a page made
+  // before its station is built), so that those later copy into buffers already sized.
+  void Reserve(const UpgradeInfo& info, bool second);
   void UpdateItem();
   void Buy();
   void Buy2();

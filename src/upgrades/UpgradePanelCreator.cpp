@@ -32,45 +32,109 @@ void UpgradePanelCreator::Awake() {
   });
 }
 
+namespace {
+// Where each type of a page goes: the row it fills (a new row, or the second column of an
+// earlier row whose first type has the same price id and no second column yet), or none.
+using Slot = UpgradePanelCreator::Slot;
+
+size_t PlanRows(const std::vector<UpgradeType>& types, const UpgradeData& data, std::vector<Slot>& slots) {
+  slots.assign(types.size(), Slot{});
+  static thread_local std::vector<std::pair<int32_t, bool>> rows;  // first column's price id, second column taken
+  rows.clear();
+  for (size_t i = 0; i < types.size(); ++i) {
+    Slot& slot = slots[i];
+    slot.info = data.Find(types[i]);
+    if (!slot.info) continue;
+    bool paired = false;
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (rows[r].first == slot.info->id && !rows[r].second) {
+        rows[r].second = true;
+        slot.row = r;
+        slot.second = paired = true;
+      }
+    if (paired) continue;
+    slot.row = rows.size();
+    rows.push_back({slot.info->id, false});
+  }
+  return rows.size();
+}
+}  // namespace
+
+void UpgradePanelCreator::Start() {
+  if (!pageTemplate || !rowTemplate || !upgradeData) return;  // reported at the first announcement
+  Scene& scene = gameObject().scene();
+  for (GameObject* root : scene.roots())
+    for (UpgradeArea* station : root->GetComponentsInChildren<UpgradeArea>(true)) {
+      if (station->upgradeTypes.empty()) continue;
+      scene.BeginBatch();
+      LayoutItem& page = MakePage(station->upgradeTypes, station->id, true);
+      if (GameObject* scroll = page.scrollParent.Get()) scroll->SetActive(false);
+      scene.EndBatch();
+      _prepared.push_back({Ref<LayoutItem>(&page), station->upgradeTypes});
+    }
+}
+
 void UpgradePanelCreator::CreateUpgradeList(const std::vector<UpgradeType>& types, int32_t layoutID) {
-  LayoutItem* pageTemplateItem = pageTemplate.Get();
-  UpgradeItem* rowTemplateItem = rowTemplate.Get();
-  const UpgradeData* data = upgradeData.Get();
-  if (!pageTemplateItem || !rowTemplateItem || !data) {
+  if (!pageTemplate || !rowTemplate || !upgradeData) {
     Ctx().log().Error("UpgradePanelCreator " + gameObject().Path() + ": a template or the UpgradeData is missing; the page of station " +
                       std::to_string(layoutID) + " is not made");
     return;
   }
+  for (size_t i = 0; i < _prepared.size(); ++i) {
+    LayoutItem* page = _prepared[i].page.Get();
+    if (!page || page->id != layoutID || _prepared[i].types != types) continue;
+    _prepared.erase(_prepared.begin() + std::ptrdiff_t(i));
+    // Listed pages come first under the parent, in announcement order, as if made now.
+    page->transform().SetSiblingIndex(layoutItems.size());
+    layoutItems.push_back(Ref<LayoutItem>(page));
+    FillPage(*page, types, layoutID);
+    return;
+  }
   Scene& scene = gameObject().scene();
   scene.BeginBatch();
-  GameObject& pageObject = scene.Instantiate(pageTemplateItem->gameObject(), parent.Get());
+  LayoutItem& page = MakePage(types, layoutID, false);
+  layoutItems.push_back(Ref<LayoutItem>(&page));
+  FillPage(page, types, layoutID);
+  if (GameObject* scroll = page.scrollParent.Get()) scroll->SetActive(false);
+  scene.EndBatch();
+}
+
+LayoutItem& UpgradePanelCreator::MakePage(const std::vector<UpgradeType>& types, int32_t layoutID, bool reserve) {
+  Scene& scene = gameObject().scene();
+  GameObject& pageObject = scene.Instantiate(pageTemplate->gameObject(), parent.Get());
   pageObject.name = "Page" + std::to_string(layoutID);
   LayoutItem* page = pageObject.GetComponent<LayoutItem>();
   page->id = layoutID;
-  layoutItems.push_back(Ref<LayoutItem>(page));
-  for (UpgradeType type : types) {
-    const UpgradeInfo* info = data->Find(type);
-    if (!info) {
-      Ctx().log().Error(std::string("UpgradePanelCreator: UpgradeData has no entry for ") + UpgradeTypeName(type) +
+  const size_t rowCount = PlanRows(types, *upgradeData, _slots);
+  RectTransform* rows = page->layoutParent.Get();
+  for (size_t r = 0; r < rowCount; ++r) {
+    GameObject& rowObject = scene.Instantiate(rowTemplate->gameObject(), rows ? &rows->transform() : &pageObject.transform());
+    page->upgradeItems.push_back(Ref<UpgradeItem>(rowObject.GetComponent<UpgradeItem>()));
+  }
+  for (size_t i = 0; i < types.size(); ++i) {
+    const Slot& slot = _slots[i];
+    if (!slot.info) continue;
+    UpgradeItem& row = *page->upgradeItems[slot.row];
+    if (!slot.second) row.gameObject().name = std::string("Row") + UpgradeTypeName(types[i]);
+    // Sized now, so that filling the row at the announcement copies into kept buffers.
+    if (reserve) row.Reserve(*slot.info, slot.second);
+  }
+  return *page;
+}
+
+void UpgradePanelCreator::FillPage(LayoutItem& page, const std::vector<UpgradeType>& types, int32_t layoutID) {
+  PlanRows(types, *upgradeData, _slots);
+  for (size_t i = 0; i < types.size(); ++i) {
+    const Slot& slot = _slots[i];
+    if (!slot.info) {
+      Ctx().log().Error(std::string("UpgradePanelCreator: UpgradeData has no entry for ") + UpgradeTypeName(types[i]) +
                         "; station " + std::to_string(layoutID) + " shows no row for it");
       continue;
     }
-    bool paired = false;
-    for (const Ref<UpgradeItem>& r : page->upgradeItems)
-      if (UpgradeItem* row = r.Get(); row && row->upgradeInfo.id == info->id && !row->secondItemActive()) {
-        row->AddSecondColumn(*info, type);
-        paired = true;
-      }
-    if (paired) continue;
-    RectTransform* rows = page->layoutParent.Get();
-    GameObject& rowObject = scene.Instantiate(rowTemplateItem->gameObject(), rows ? &rows->transform() : &pageObject.transform());
-    rowObject.name = std::string("Row") + UpgradeTypeName(type);
-    UpgradeItem* row = rowObject.GetComponent<UpgradeItem>();
-    page->upgradeItems.push_back(Ref<UpgradeItem>(row));
-    row->SetItem(*info, type);
+    UpgradeItem& row = *page.upgradeItems[slot.row];
+    if (slot.second) row.AddSecondColumn(*slot.info, types[i]);
+    else row.SetItem(*slot.info, types[i]);
   }
-  if (GameObject* scroll = page->scrollParent.Get()) scroll->SetActive(false);
-  scene.EndBatch();
 }
 
 LayoutItem* UpgradePanelCreator::PageOf(int32_t id) const {

@@ -2,6 +2,11 @@
 // one row per upgrade type, except that a type whose price entry shares its id with the
 // first column of a row already on the page joins that row as its second column.
 // A creator made after the announcements (1 s after start) misses them.
+//
+// The pages of the stations already in the scene are made when the creator starts, with
+// their scrolls hidden and out of `layoutItems`: an announcement then only fills and lists
+// its page, so a station built mid-game makes no objects in a running frame. A station the
+// creator did not see (or whose types changed) gets its page made at its announcement.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -12,6 +17,7 @@
 class LayoutItem;
 class Transform;
 class UpgradeData;
+struct UpgradeInfo;
 class UpgradeItem;
 
 class UpgradePanelCreator : public Component {
@@ -24,6 +30,7 @@ class UpgradePanelCreator : public Component {
   std::vector<Ref<LayoutItem>> layoutItems;  // in creation order
 
   void Awake() override;
+  void Start() override;
 
   void CreateUpgradeList(const std::vector<UpgradeType>& types, int32_t layoutID);
   void ActivatePanel(int32_t id);    // shows the first page with this id
@@ -31,4 +38,23 @@ class UpgradePanelCreator : public Component {
   void UpdateItems(int32_t id);      // every row of the pages with this id; -1: every page
 
   LayoutItem* PageOf(int32_t id) const;  // the first page with this id, or nullptr
+  size_t preparedPageCount() const { return _prepared.size(); }  // made, not yet announced
+
+  // Where one type of a page goes: a new row, or the second column of an earlier row whose
+  // first type has the same price id and no second column yet; none without a price entry.
+  struct Slot {
+    const UpgradeInfo* info = nullptr;
+    size_t row = 0;
+    bool second = false;
+  };
+
+ private:
+  struct PreparedPage {
+    Ref<LayoutItem> page;
+    std::vector<UpgradeType> types;
+  };
+  LayoutItem& MakePage(const std::vector<UpgradeType>& types, int32_t layoutID, bool reserve);
+  void FillPage(LayoutItem& page, const std::vector<UpgradeType>& types, int32_t layoutID);
+  std::vector<PreparedPage> _prepared;
+  std::vector<Slot> _slots;
 };

@@ -46,6 +46,8 @@ struct Options {
   // Stations: id and types, in row order.
   std::vector<std::pair<int, std::vector<UT>>> stations = {{1, {UT::BarAreaCapacity, UT::BarAreaLevel}},
                                                            {2, {UT::PlayerCapacity, UT::PlayerSpeed}}};
+  // Stations that wait hidden at load, as behind a pad: shown with ShowStation.
+  std::vector<std::pair<int, std::vector<UT>>> hiddenStations;
 };
 
 struct Club : padclub::Club {
@@ -69,6 +71,7 @@ struct Club : padclub::Club {
     BuildPlayerUpgrade();
     BuildPanel();
     for (auto& [id, types] : o.stations) AddStation(id, types);
+    for (auto& [id, types] : o.hiddenStations) AddStation(id, types, false);
     s.EndBatch();
     Frame();
   }
@@ -171,9 +174,9 @@ struct Club : padclub::Club {
     creator->rowTemplate = &item;
   }
 
-  UpgradeArea& AddStation(int id, std::vector<UT> types) {
+  UpgradeArea& AddStation(int id, std::vector<UT> types, bool active = true) {
     Scene& s = ctx.scene();
-    GameObject& obj = s.CreateObject("Station" + std::to_string(id));
+    GameObject& obj = s.CreateObject("Station" + std::to_string(id), nullptr, active);
     obj.transform().localPosition = Vec3(20.f + 5.f * float(stations.size()), 0, 20);  // away from the player
     auto& col = obj.AddComponent<BoxCollider>();
     col.isTrigger = true;

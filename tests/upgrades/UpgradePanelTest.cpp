@@ -77,6 +77,57 @@ TEST(UpgradeStation, PagesPairTypesWithTheSameId) {
   EXPECT_FALSE(player->upgradeItems[0]->button2Parent->activeSelf());
 }
 
+// A station in the scene at load has its page made then, unlisted until the station is
+// built and announces it; a station the panel never saw gets its page at its announcement.
+// Both show the same rows, and listed pages sit under the parent in announcement order.
+TEST(UpgradeStation, PagesMadeAheadMatchPagesMadeOnAnnouncement) {
+  const std::vector<UT> types = {UT::PlayerSpeed, UT::BarAreaCapacity, UT::PlayerCapacity, UT::BarAreaLevel};
+  Options o;
+  o.hiddenStations = {{3, types}};
+  Club club(o);
+  EXPECT_EQ(club.creator->preparedPageCount(), 3u);
+  EXPECT_TRUE(club.creator->layoutItems.empty());
+  const size_t madeAhead = club.creator->parent->childCount();
+  club.UntilPages();
+  EXPECT_EQ(club.creator->layoutItems.size(), 2u);
+  EXPECT_EQ(club.creator->PageOf(3), nullptr);  // its station is not built yet
+
+  club.stations[2]->gameObject().SetActive(true);
+  club.Seconds(0.9f);
+  EXPECT_EQ(club.creator->PageOf(3), nullptr);  // one second after the station starts
+  club.Seconds(0.2f);
+  LayoutItem* ahead = club.creator->PageOf(3);
+  ASSERT_NE(ahead, nullptr);
+  EXPECT_EQ(club.creator->preparedPageCount(), 0u);
+  EXPECT_EQ(club.creator->parent->childCount(), madeAhead);  // nothing new was made
+
+  club.AddStation(4, types);
+  club.Seconds(1.1f);
+  LayoutItem* late = club.creator->PageOf(4);
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(club.creator->parent->childCount(), madeAhead + 1);
+
+  auto rowsOf = [](LayoutItem& page) {
+    std::vector<std::string> out;
+    for (auto& r : page.upgradeItems) {
+      UpgradeItem& row = *r;
+      std::string line = row.gameObject().name + ":" + UpgradeTypeName(row.upgradeType) + " " + row.infoText->text + " " +
+                         row.icon->sprite + " " + row.priceText->text;
+      if (row.secondItemActive()) line += std::string(" | ") + UpgradeTypeName(row.upgradeType2) + " " + row.infoText2->text;
+      out.push_back(line + (row.button2Parent->activeSelf() ? " second shown" : ""));
+    }
+    return out;
+  };
+  EXPECT_EQ(rowsOf(*ahead), rowsOf(*late));
+  EXPECT_EQ(rowsOf(*ahead), (std::vector<std::string>{"RowPlayerSpeed:PlayerSpeed Walk Faster Arrow $40",
+                                                        "RowBarAreaCapacity:BarAreaCapacity Beer Stock Beer $10 | BarAreaLevel Beer Speed second shown",
+                                                        "RowPlayerCapacity:PlayerCapacity Carry More Star $5"}));
+  std::vector<int> order;
+  for (Transform* t : club.creator->parent->children())
+    if (LayoutItem* page = t->GetComponent<LayoutItem>()) order.push_back(page->id);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
 // prices[L] until the list ends; then "MAX" with a greyed button. Three prices allow
 // levels 0 to 3.
 TEST(UpgradeRow, ShowsThePriceOfTheNextLevelOrMax) {
