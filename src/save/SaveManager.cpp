@@ -116,19 +116,28 @@ void SaveManager::SaveData(Save::SaveData* saveData) {
   if (!saveData) return;
   saveData->BeforeSave();
   SaveStore& store = Ctx().stores().save();
-  auto fieldsOf = SavedFields(saveData->GetClass());
   Tracked* t = Find(*saveData);
-  for (size_t i = 0; i < fieldsOf.size(); ++i) {
-    const FieldInfo& f = *fieldsOf[i];
+  if (!t) {  // never loaded (created before the manager): keys made for this one write
+    for (const FieldInfo* f : SavedFields(saveData->GetClass())) store.Set(KeyOf(*saveData, *f), *f->type, FieldOf(*saveData, *f));
+    return;
+  }
+  // A tracked component saves through the field list and keys made when it loaded, so an
+  // explicit save in a running frame builds no strings.
+  if (saveData->gameObject().name != t->name) {
+    t->name = saveData->gameObject().name;
+    for (size_t i = 0; i < t->fields.size(); ++i) t->keys[i] = KeyOf(*saveData, *t->fields[i]);
+  }
+  for (size_t i = 0; i < t->fields.size(); ++i) {
+    const FieldInfo& f = *t->fields[i];
     void* value = FieldOf(*saveData, f);
-    std::string now = Encoded(f, value);
-    if (t && t->unreadable[i] && now == t->last[i]) continue;  // unchanged content value: keep what is stored
-    store.Set(KeyOf(*saveData, f), *f.type, value);  // a refused value was reported by the store
-    if (t) {
+    if (t->unreadable[i]) {
+      std::string now = Encoded(f, value);
+      if (now == t->last[i]) continue;  // unchanged content value: keep what is stored
       t->last[i] = std::move(now);
-      t->hash[i] = fields::Fingerprint(*f.type, value);
-      t->unreadable[i] = false;
     }
+    store.Set(t->keys[i], *f.type, value);  // a refused value was reported by the store
+    t->hash[i] = fields::Fingerprint(*f.type, value);
+    t->unreadable[i] = false;
   }
 }
 
