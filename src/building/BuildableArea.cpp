@@ -106,6 +106,12 @@ void BuildableArea::Start() {
   if (ui) ui->SetItems(save->requestedItems);
 }
 
+void BuildableArea::PrepareBoard() {
+  GenericInGameResourceUI* ui = inGameResourceUI.Get();
+  BuildableAreaSave* save = buildableAreaSave.Get();
+  if (ui && save) ui->PrepareRows(save->requestedItems.size());
+}
+
 void BuildableArea::TriggerEnter(Collider& other) {
   if (!other.gameObject().CompareTag("Player")) return;
   _isActive = true;

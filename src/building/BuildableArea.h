@@ -53,6 +53,8 @@ class BuildableArea : public Component {
 
   void TriggerEnter(Collider& other);
   void TriggerExit(Collider& other);
+  // Makes the board's rows for the lines of the content price while the pad waits hidden.
+  void PrepareBoard();
 
   // Read-only views for the simulator, the bot and tests.
   bool isCreated() const { return _isCreated; }

@@ -66,7 +66,10 @@ UnlockSystem* UnlockSystem::Current() { return Ctx().Statics<Statics>().current.
 void UnlockSystem::Awake() {
   Ctx().Statics<Statics>().current = this;
   for (const Ref<BuildableArea>& pad : unlockOrder)
-    if (BuildableArea* a = pad.Get()) a->gameObject().SetActive(false);
+    if (BuildableArea* a = pad.Get()) {
+      a->gameObject().SetActive(false);
+      a->PrepareBoard();  // the rows of its price, so opening it later makes no objects
+    }
   Unlock();
   // Lasts as long as the program; a handler that outlives this system does nothing.
   Ref<UnlockSystem> self = this;

@@ -19,11 +19,11 @@ NC_REGISTER(GenericInGameResourceUI, Component) {
   b.Field("prewarmRows", &GenericInGameResourceUI::prewarmRows).Range(0, kCollectableTypeCount);
 }
 
-void GenericInGameResourceUI::PrepareRows() {
+void GenericInGameResourceUI::PrepareRows(size_t rows) {
   InGameResourceItem* templ = itemTemplate.Get();
   RectTransform* parent = layout.Get();
   if (!templ || !parent) return;  // said when a list is shown
-  for (size_t i = _rows.size(); i < size_t(prewarmRows); ++i)
+  for (size_t i = _rows.size(); i < rows; ++i)
     if (InGameResourceItem* row = Row(i, *templ, *parent)) row->gameObject().SetActive(false);
 }
 

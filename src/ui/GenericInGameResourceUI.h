@@ -42,7 +42,9 @@ class GenericInGameResourceUI : public Component {
   void CreateList();
   // Makes idle rows up to `prewarmRows`. For an owner that is created long before its board
   // is first shown (a pooled customer), so the first demand makes no objects in play.
-  void PrepareRows();
+  void PrepareRows() { PrepareRows(size_t(prewarmRows)); }
+  // Makes idle rows up to `rows` (a pad hidden at load, for the lines of its price).
+  void PrepareRows(size_t rows);
   void RemoveItem(CollectableType collectableType) { RemoveItem(collectableType, 1); }
   void RemoveItem(CollectableType collectableType, int32_t amount);
   void Show();
