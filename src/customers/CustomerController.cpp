@@ -1,5 +1,7 @@
 #include "customers/CustomerController.h"
 
+#include <algorithm>
+
 #include "customers/CustomerDemandController.h"
 #include "customers/CustomerMissionController.h"
 #include "customers/CustomerMoveController.h"
@@ -79,6 +81,17 @@ void CustomerController::SetMissions(const std::vector<CustomerMission>& copy) {
   }
   if (_spareMissions.size() > kMaxSpares)
     _spareMissions.erase(_spareMissions.begin(), _spareMissions.end() - long(kMaxSpares));
+}
+
+void CustomerController::PrewarmMissions(size_t count, size_t items) {
+  count = std::min(count, kMaxSpares);
+  missions.reserve(kMaxSpares);
+  _spareMissions.reserve(2 * kMaxSpares);
+  while (_spareMissions.size() < count) {
+    auto m = std::make_shared<CustomerMission>();
+    m->requestedItems.reserve(items);
+    _spareMissions.push_back(std::move(m));
+  }
 }
 
 void CustomerController::GetMission() {

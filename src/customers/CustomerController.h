@@ -56,6 +56,9 @@ class CustomerController : public Component {
   void Start() override;
 
   void SetMissions(const std::vector<CustomerMission>& copy);
+  // Spare missions (each with room for `items` requested items) up to `count`, made while
+  // the customer waits in the pool at load, so that its first visits make none.
+  void PrewarmMissions(size_t count, size_t items);
   void GetMission();
   void FinishDemandMission() { GetMission(); }
   void FinishGameRoomMission();

@@ -28,6 +28,7 @@ class CustomerPool : public Component {
   void SendToPool(CustomerController& customer, bool resetTransform);
 
   size_t idleCount() const { return _pool.size(); }
+  const std::vector<Ref<CustomerController>>& idle() const { return _pool; }
   size_t createdCount() const { return _created; }
   bool IsIdle(const CustomerController& customer) const;
 

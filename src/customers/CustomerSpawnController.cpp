@@ -68,6 +68,7 @@ void CustomerSpawnController::Start() {
   GameplayController* gc = gm ? gm->gameplayController.Get() : nullptr;
   _customerPool = gc ? gc->customerPool.Get() : nullptr;
   if (!_customerPool) Ctx().log().Error("CustomerSpawnController " + gameObject().Path() + ": GameplayController.customerPool is not a CustomerPool; no customers will come");
+  else Prewarm(*_customerPool);
   Ref<CustomerSpawnController> self = this;
   UnlockSystem::OnUnlock().Subscribe([self] {
     if (CustomerSpawnController* s = self.Get()) s->IncreaseMaxCustomer();
@@ -121,20 +122,43 @@ CustomerController* CustomerSpawnController::CreateCustomer() {
   // pool inside GetMission, and must already be known to come back.
   // One subscription per customer for the whole game (a pooled customer comes back for
   // many visits); it counts only the end of a visit this spawner started.
-  bool subscribed = std::any_of(_subscriptions.begin(), _subscriptions.end(),
-                                [&](const LiveEntry& e) { return e.customer.Get() == customer; });
-  if (!subscribed) {
-    Ref<CustomerSpawnController> self = this;
-    uint32_t id = customer->OnReturnPool.Subscribe([self](CustomerController& c) {
-      if (CustomerSpawnController* s = self.Get()) s->UpdateCustomerCount(c);
-    });
-    _subscriptions.push_back({customer, id});
-  }
+  Follow(*customer);
   _live.push_back(customer);
   _currentCustomerCount += 1;
   CustomerController::NotifySpawned(*customer);
   customer->GetMission();
   return customer;
+}
+
+void CustomerSpawnController::Follow(CustomerController& customer) {
+  bool subscribed = std::any_of(_subscriptions.begin(), _subscriptions.end(),
+                                [&](const LiveEntry& e) { return e.customer.Get() == &customer; });
+  if (subscribed) return;
+  Ref<CustomerSpawnController> self = this;
+  uint32_t id = customer.OnReturnPool.Subscribe([self](CustomerController& c) {
+    if (CustomerSpawnController* s = self.Get()) s->UpdateCustomerCount(c);
+  });
+  _subscriptions.push_back({&customer, id});
+}
+
+// The pool's customers are made at load; what their visits need is made now too (the
+// spawner's subscription, spare missions for the longest bundle twice over: the last
+// visit's may still be held), so that a customer's first visit makes nothing in play.
+void CustomerSpawnController::Prewarm(CustomerPool& pool) {
+  size_t longest = 0, items = 1;
+  if (const MissionBundle* bundle = missionBundle.Get())
+    for (const auto& b : bundle->missionBundles) {
+      longest = std::max(longest, b.missionTypes.size());
+      for (const CustomerMission& m : b.missionTypes) items = std::max(items, m.requestedItems.size());
+    }
+  const size_t customers = std::max(pool.idle().size(), size_t(std::max(pool.poolSize, 0)));
+  _live.reserve(customers);
+  _subscriptions.reserve(customers);
+  for (const Ref<CustomerController>& r : pool.idle())
+    if (CustomerController* c = r.Get()) {
+      c->PrewarmMissions(2 * longest, items);
+      Follow(*c);
+    }
 }
 
 void CustomerSpawnController::UpdateCustomerCount(CustomerController& customer) {

@@ -43,6 +43,8 @@ class CustomerSpawnController : public Component {
 
  private:
   Routine SpawnRoutine();
+  void Prewarm(CustomerPool& pool);
+  void Follow(CustomerController& customer);
   Ref<CustomerPool> _customerPool;
   int32_t _currentCustomerCount = 0;
   struct LiveEntry {
