@@ -46,7 +46,11 @@ void CustomerController::NotifyServed(CustomerController& customer) {
   Class().served.Raise(customer);
 }
 
-void CustomerController::Start() {
+void CustomerController::Start() { Wire(); }
+
+void CustomerController::Wire() {
+  if (_wired) return;
+  _wired = true;
   if (CustomerMoveController* move = customerMoveController.Get()) {
     move->OnMoveEnd.Subscribe([this] { GetMission(); });
     move->OnMoveStarted.Subscribe([this] { ResetHeight(); });

@@ -59,6 +59,8 @@ class CustomerController : public Component {
   // Spare missions (each with room for `items` requested items) up to `count`, made while
   // the customer waits in the pool at load, so that its first visits make none.
   void PrewarmMissions(size_t count, size_t items);
+  // Its subscriptions to its own parts, made once: at start, or earlier by the spawner.
+  void Wire();
   void GetMission();
   void FinishDemandMission() { GetMission(); }
   void FinishGameRoomMission();
@@ -95,5 +97,6 @@ class CustomerController : public Component {
   bool _isFinished = false;
   bool _leaving = false;
   uint32_t _life = 0;
+  bool _wired = false;
   Tween _heightTween;
 };

@@ -49,9 +49,16 @@ void CustomerMissionController::Awake() {
 }
 
 void CustomerMissionController::Start() {
+  Wire(0);
+  Level();
+}
+
+void CustomerMissionController::Wire(size_t exits) {
+  _exits.reserve(exits);
+  if (_wired) return;
+  _wired = true;
   if (CustomerDemandController* d = customerDemandController.Get())
     d->OnDemandFinished.Subscribe([this](CollectableType kind) { FinishDemandMission(kind); });
-  Level();
 }
 
 LevelManager* CustomerMissionController::Level() {

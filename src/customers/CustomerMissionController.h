@@ -30,6 +30,9 @@ class CustomerMissionController : public Component {
 
   void Awake() override;
   void Start() override;
+  // Its subscription and the room its visits need, made once: at start, or earlier by the
+  // spawner while the customer waits in the pool (`exits`: the level's exit count).
+  void Wire(size_t exits);
 
   void StartMission(std::shared_ptr<CustomerMission> mission);
   void FinishDemandMission(CollectableType kind);
@@ -81,4 +84,5 @@ class CustomerMissionController : public Component {
   Ref<Component> _room;  // the room whose place is held
   RoomStage _roomStage = RoomStage::None;
   std::vector<Transform*> _exits;  // GotoExit's choice, kept between visits
+  bool _wired = false;
 };

@@ -141,9 +141,9 @@ void CustomerSpawnController::Follow(CustomerController& customer) {
   _subscriptions.push_back({&customer, id});
 }
 
-// The pool's customers are made at load; what their visits need is made now too (the
-// spawner's subscription, spare missions for the longest bundle twice over: the last
-// visit's may still be held), so that a customer's first visit makes nothing in play.
+// The pool's customers are made at load; what their visits need is made now too (their
+// subscriptions, room for the level's exits, spare missions for the longest bundle twice
+// over: the last visit's may still be held), so that a first visit makes nothing in play.
 void CustomerSpawnController::Prewarm(CustomerPool& pool) {
   size_t longest = 0, items = 1;
   if (const MissionBundle* bundle = missionBundle.Get())
@@ -151,12 +151,19 @@ void CustomerSpawnController::Prewarm(CustomerPool& pool) {
       longest = std::max(longest, b.missionTypes.size());
       for (const CustomerMission& m : b.missionTypes) items = std::max(items, m.requestedItems.size());
     }
+  size_t exits = 0;
+  GameManager* gm = GameManager::Instance();
+  GameplayController* gc = gm ? gm->gameplayController.Get() : nullptr;
+  LevelController* lc = gc ? gc->levelController.Get() : nullptr;
+  if (LevelManager* level = lc ? lc->activeLevel.Get() : nullptr) exits = level->exitPoints.size();
   const size_t customers = std::max(pool.idle().size(), size_t(std::max(pool.poolSize, 0)));
   _live.reserve(customers);
   _subscriptions.reserve(customers);
   for (const Ref<CustomerController>& r : pool.idle())
     if (CustomerController* c = r.Get()) {
       c->PrewarmMissions(2 * longest, items);
+      c->Wire();
+      if (CustomerMissionController* mc = c->customerMissionController.Get()) mc->Wire(exits);
       Follow(*c);
     }
 }
