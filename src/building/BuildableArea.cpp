@@ -158,7 +158,7 @@ void BuildableArea::PaymentStep() {
     list.erase(list.begin() + i);
     if (!list.empty()) continue;
     if (ui) ui->TurnOff();
-    Ctx().analytics().DesignEvent("LevelReached:" + std::to_string(UnlockSystem::unlockIndex()));
+    Ctx().analytics().DesignEvent("LevelReached:", UnlockSystem::unlockIndex());
     CreateBuilding(false);
     return;
   }

@@ -34,7 +34,7 @@ Routine GameplayController::PlaytimeRoutine() {
     co_await routine::WaitSeconds(r);
     _playtime += r;
     if (std::fmod(_playtime, 60.f) == 0)
-      Ctx().analytics().DesignEvent("PlaytimeReached:" + std::to_string(int64_t(_playtime)));
+      Ctx().analytics().DesignEvent("PlaytimeReached:", int64_t(_playtime));
     Ctx().stores().preferences().SetFloat(Playtime, _playtime);
     r = 10;
   }

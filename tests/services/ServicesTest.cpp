@@ -81,6 +81,32 @@ TEST(Analytics, WithoutAFileEventsAreKeptInMemory) {
   EXPECT_EQ(ctx.analytics().sent()[0].text, "LevelReached:1");
 }
 
+// Events go into kept slots: past the slots made up front, and with texts longer than a
+// slot's room, every event is still kept, in order and whole, and written.
+TEST(Analytics, KeepsEveryEventPastItsSlots) {
+  TempDir dir;
+  std::string file = dir.path + "/events.jsonl";
+  Analytics a(file);
+  const std::string longText(200, 'x');
+  for (int i = 0; i < 600; ++i) {
+    if (i % 100 == 7) a.DesignEvent(longText);
+    else a.DesignEvent("PlaytimeReached:", int64_t(i) * 60);
+  }
+  a.Flush();
+  auto sent = a.sent();
+  ASSERT_EQ(sent.size(), 600u);
+  EXPECT_EQ(sent[0].text, "PlaytimeReached:0");
+  EXPECT_EQ(sent[7].text, longText);
+  EXPECT_EQ(sent[8].text, "PlaytimeReached:480");
+  EXPECT_EQ(sent[599].text, "PlaytimeReached:35940");
+  a.DesignEvent("LevelReached:", -1);
+  EXPECT_EQ(a.sent()[600].text, "LevelReached:-1");
+  auto lines = ReadLines(file);
+  ASSERT_EQ(lines.size(), 600u);
+  EXPECT_EQ(lines[307]["event"], longText);
+  EXPECT_EQ(lines[599]["event"], "PlaytimeReached:35940");
+}
+
 TEST(SocialSdk, EachOutcomeCallsTheCompletionOnceAndHidesAsConfigured) {
   struct Case {
     SocialSdk::Outcome outcome;

@@ -21,7 +21,16 @@ void AppendShortestNumber(std::string& out, double v) {
   if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
 
-void AppendJsonString(std::string& out, const std::string& s) {
+// Room kept for events: slots, and the text length each slot holds without growing.
+constexpr size_t kEventSlots = 256;
+constexpr size_t kEventText = 48;
+
+void AddSlots(std::vector<Analytics::Event>& slots, size_t n) {
+  slots.reserve(slots.size() + n);
+  for (size_t i = 0; i < n; ++i) slots.emplace_back().text.reserve(kEventText);
+}
+
+void AppendJsonString(std::string& out, std::string_view s) {
   static const char* kHex = "0123456789abcdef";
   out += '"';
   for (char ch : s) {
@@ -50,7 +59,7 @@ void AppendJsonString(std::string& out, const std::string& s) {
 
 Analytics::Analytics(const std::string& path, const Time* time, Log* log) : _path(path), _time(time), _log(log) {
   _buffer.reserve(1024);
-  _sent.reserve(256);
+  AddSlots(_sent, kEventSlots);
 }
 
 Analytics::~Analytics() {
@@ -60,16 +69,38 @@ Analytics::~Analytics() {
 
 void Analytics::Start() { _started = true; }
 
-void Analytics::DesignEvent(const std::string& text) {
-  double t = _time ? _time->time : 0.0;
-  _sent.push_back({t, text});
+Analytics::Event& Analytics::NextEvent() {
+  if (_sentCount == _sent.size()) AddSlots(_sent, _sent.size());
+  Event& e = _sent[_sentCount];
+  e.time = _time ? _time->time : 0.0;
+  e.text.clear();
+  return e;
+}
+
+void Analytics::DesignEvent(std::string_view text) {
+  Event& e = NextEvent();
+  e.text.append(text);
+  Send(e);
+}
+
+void Analytics::DesignEvent(std::string_view prefix, int64_t number) {
+  Event& e = NextEvent();
+  char digits[24];
+  auto r = std::to_chars(digits, digits + sizeof digits, number);
+  e.text.append(prefix);
+  e.text.append(digits, size_t(r.ptr - digits));
+  Send(e);
+}
+
+void Analytics::Send(Event& e) {
+  ++_sentCount;
   if (_path.empty()) return;
   // Written straight into the kept buffer ("time" first, as people expect to read it), so
   // the line itself allocates nothing once the buffer has grown to a frame's events.
   _buffer += "{\"time\":";
-  AppendShortestNumber(_buffer, t);
+  AppendShortestNumber(_buffer, e.time);
   _buffer += ",\"event\":";
-  AppendJsonString(_buffer, text);
+  AppendJsonString(_buffer, e.text);
   _buffer += "}\n";
 }
 

@@ -3,8 +3,11 @@
 // Lines are buffered during the frame and written at Flush() (end of frame). An empty
 // path keeps the events in memory only (tests, in-memory saves).
 #pragma once
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Log;
@@ -26,13 +29,16 @@ class Analytics {
 
   void Start();  // a repeated start is ignored
   bool started() const { return _started; }
-  void DesignEvent(const std::string& text);
+  void DesignEvent(std::string_view text);
+  void DesignEvent(std::string_view prefix, int64_t number);  // e.g. "LevelReached:" and 3
   void Flush();  // end of frame: writes the buffered lines, nothing when there are none
 
-  const std::vector<Event>& sent() const { return _sent; }  // every event since creation
+  std::span<const Event> sent() const { return {_sent.data(), _sentCount}; }  // every event since creation
   const std::string& path() const { return _path; }
 
  private:
+  Event& NextEvent();
+  void Send(Event& e);
   void Report(const std::string& text);
   std::string _path;
   const Time* _time;
@@ -41,5 +47,8 @@ class Analytics {
   bool _fileFailed = false;
   FILE* _file = nullptr;
   std::string _buffer;
+  // Events are written into kept slots whose texts have room already, so sending one
+  // allocates nothing until the slots run out (then a new batch of them is made).
   std::vector<Event> _sent;
+  size_t _sentCount = 0;
 };
