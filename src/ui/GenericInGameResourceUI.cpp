@@ -25,6 +25,18 @@ void GenericInGameResourceUI::PrepareRows(size_t rows) {
   if (!templ || !parent) return;  // said when a list is shown
   for (size_t i = _rows.size(); i < rows; ++i)
     if (InGameResourceItem* row = Row(i, *templ, *parent)) row->gameObject().SetActive(false);
+  // The row and count tables grow to a list's length once, now: filled with the kinds
+  // this board has icons for and emptied again, they keep their room for the first list.
+  if (_items.Count() == 0 && inGameResourceItemCounts.Count() == 0) {
+    size_t n = 0;
+    for (auto& [kind, sprite] : inGameResourceItems) {
+      if (n++ == rows) break;
+      _items[kind];
+      inGameResourceItemCounts[kind];
+    }
+    _items.Clear();
+    inGameResourceItemCounts.Clear();
+  }
 }
 
 void GenericInGameResourceUI::CreateList() {

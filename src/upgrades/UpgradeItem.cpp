@@ -46,7 +46,9 @@ Upgradable* LiveOffer(UpgradeType type) {
 }
 }  // namespace
 
-void UpgradeItem::Start() {
+void UpgradeItem::Start() { Wire(); }
+
+void UpgradeItem::Wire() {
   if (_wired) return;
   _wired = true;
   Ref<UpgradeItem> self = this;

@@ -53,6 +53,8 @@ class UpgradeItem : public Component {
   UpgradeInfo upgradeInfo2;
 
   void Start() override;
+  // Connects the buy buttons, once: at start, or earlier when the row is made ahead.
+  void Wire();
 
   void SetItem(const UpgradeInfo& info, UpgradeType type);
   void AddSecondColumn(const UpgradeInfo& info, UpgradeType type);

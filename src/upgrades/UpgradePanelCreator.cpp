@@ -70,6 +70,9 @@ void UpgradePanelCreator::Start() {
       LayoutItem& page = MakePage(station->upgradeTypes, station->id, true);
       if (GameObject* scroll = page.scrollParent.Get()) scroll->SetActive(false);
       scene.EndBatch();
+      // The rows start only when their page first opens: their buttons are wired now.
+      for (const Ref<UpgradeItem>& row : page.upgradeItems)
+        if (UpgradeItem* r = row.Get()) r->Wire();
       _prepared.push_back({Ref<LayoutItem>(&page), station->upgradeTypes});
     }
 }
