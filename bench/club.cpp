@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <vector>
 
 #include "building/BuildableArea.h"
@@ -25,10 +24,9 @@
 #include "sim/AllocationCount.h"
 #include "sim/Bot.h"
 #include "sim/GameBoot.h"
+#include "support/SteadyFrameMain.h"
 
 namespace {
-
-bool gAllocatedInSteadyFrame = false;
 
 const char* kPads[] = {"PadTable1", "PadBeerBar", "PadTable2", "PadTable3", "PadCocktailBar", "PadTable4",
                        "PadTable5", "PadTable6", "PadWineBar", "PadTable7", "PadTable8", "PadTable9"};
@@ -91,7 +89,7 @@ void FullClub(benchmark::State& state) {
   if (allocations::Counted()) {
     state.counters["allocs_per_frame"] = double(allocations) / double(ms.size());
     state.counters["allocating_frames"] = double(allocatingFrames);
-    if (allocations) gAllocatedInSteadyFrame = true;
+    if (allocations) bench_support::MarkSteadyFrameAllocated();
   }
 }
 // Loading the project's own club: templates, assets, scene, references, class rules.
@@ -117,13 +115,5 @@ BENCHMARK(FullClub)->ArgName("customers")->Arg(40)->Arg(160)->Arg(320)->UseManua
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (gAllocatedInSteadyFrame) {
-    std::fprintf(stderr, "club: a steady frame of the full club allocated memory (see allocs_per_frame)\n");
-    return 1;
-  }
-  return 0;
+  return bench_support::SteadyFrameMain(argc, argv, "club: a steady frame of the full club allocated memory (see allocs_per_frame)");
 }

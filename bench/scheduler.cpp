@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "platform/schedule/Sequence.h"
 #include "platform/core/Transform.h"
 #include "platform/schedule/Tween.h"
+#include "support/SteadyFrameMain.h"
 
 static std::atomic<uint64_t> gAllocations{0};
 
@@ -43,8 +43,6 @@ namespace {
 
 constexpr float kDt = 1.f / 60.f;
 constexpr float kLong = 1e6f;  // nothing ends during the run
-bool gAllocatedInSteadyFrame = false;
-
 Routine EveryFrame(int* counter) {
   for (;;) {
     ++*counter;
@@ -116,7 +114,7 @@ void SchedulerFrame(benchmark::State& state) {
   state.counters["top_level_tweens"] = static_cast<double>(club.ctx.scheduler().activeTweenCount());
   state.counters["pending_calls"] = static_cast<double>(club.ctx.scheduler().pendingCallCount());
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0;
-  if (allocations) gAllocatedInSteadyFrame = true;
+  if (allocations) bench_support::MarkSteadyFrameAllocated();
 }
 BENCHMARK(SchedulerFrame)->Unit(benchmark::kMicrosecond);
 
@@ -137,13 +135,5 @@ BENCHMARK(ContextFrame)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (gAllocatedInSteadyFrame) {
-    std::fprintf(stderr, "scheduler: a steady-state frame allocated memory\n");
-    return 1;
-  }
-  return 0;
+  return bench_support::SteadyFrameMain(argc, argv, "scheduler: a steady-state frame allocated memory");
 }
