@@ -25,6 +25,7 @@ NC_REGISTER(CollectPoint, Component) {
 void CollectPoint::Awake() {
   _maxSize = maxSize;
   _collectables.clear();
+  _collectables.reserve(size_t(std::max(maxSize, 0)));  // made with its building, not while it fills
 }
 
 // An item that left the counter without GetCollectable (handed back to its pool, taken
@@ -43,6 +44,8 @@ bool CollectPoint::AddCollectable(Collectable& c) {
   if (Count() >= maxSize) return false;
   for (auto& r : _collectables)
     if (r.Get() == &c) return false;
+  // A raised limit (a stack upgrade) takes its room at once, not by doubling as it fills.
+  if (_collectables.capacity() < size_t(maxSize)) _collectables.reserve(size_t(maxSize));
   c.TakeOver(CollectableHolder::CollectPoint);
   c.SetColliderEnabled(false);
   Transform* point = stackPoint.Get();

@@ -1,5 +1,7 @@
 #include "production/CollectableProducer.h"
 
+#include <algorithm>
+
 #include "collectables/Collectable.h"
 #include "collectables/CollectableManager.h"
 #include "collectables/CollectablePool.h"
@@ -38,6 +40,8 @@ Transform& CollectableProducer::StackPoint() const {
 // freed in the frame the producer was shown) must not be dropped by a late reset.
 void CollectableProducer::Start() {}
 
+void CollectableProducer::Awake() { _collectables.reserve(size_t(std::max(maxSize, 0))); }
+
 void CollectableProducer::Update() {
   if (isCustomProduce || productionDuration <= 0) return;
   float dt = Ctx().time().deltaTime;
@@ -65,6 +69,7 @@ bool CollectableProducer::ProduceCollectable(const Vec3& createPosition) {
 
 bool CollectableProducer::AddCollectable(Collectable& c, const Vec3& createPosition) {
   if (Count() >= maxSize) return false;
+  if (_collectables.capacity() < size_t(maxSize)) _collectables.reserve(size_t(maxSize));
   c.KillTweens();
   c.transform().SetPosition(createPosition);
   Vec3 slot = StackUtilities::AddCollectable(c, !is3D, Count(), offset, StackPoint(), rowCount, columnCount);

@@ -27,6 +27,7 @@ class CollectableProducer : public Component {
   float productionDuration = 1;
   CollectableType collectableType = CollectableType::Money;
 
+  void Awake() override;
   void Start() override;
   void Update() override;
 

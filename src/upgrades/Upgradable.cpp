@@ -1,5 +1,7 @@
 #include "upgrades/Upgradable.h"
 
+#include <algorithm>
+
 #include "game/GameManager.h"
 #include "game/GameplayController.h"
 #include "levels/LevelController.h"
@@ -59,6 +61,13 @@ Event<bool>& Upgradable::isUpgradeShown() { return Ctx().Statics<Statics>().isUp
 
 void Upgradable::Awake() {
   upgrades.Clear();  // whatever content stored is discarded: the member fills it
+  // The member fills the table and the saved slots at its start, the frame after its
+  // building is shown: their room is made now, with the building (entries made and
+  // dropped again, so nothing is offered before the member says so).
+  const std::vector<UpgradeType> offered = OfferedTypes();
+  for (UpgradeType t : offered) upgrades[t];
+  upgrades.Clear();
+  if (UpgradableSaveData* save = upgradableSaveData.Get()) save->saveData.reserve(std::max<size_t>(offered.size(), 2));
   Ref<Upgradable> self = this;
   UpgradeItem::OnUpgradeClicked().Subscribe([self](UpgradeType type) {
     if (Upgradable* u = self.Get()) u->CheckUpgrade(type);
