@@ -1,5 +1,7 @@
 #include "customers/CustomerDemandController.h"
 
+#include <algorithm>
+
 #include "collectables/Collectable.h"
 #include "collectables/CollectableManager.h"
 #include "collectables/CollectablePool.h"
@@ -52,7 +54,10 @@ CustomerController* CustomerDemandController::Customer() const { return customer
 void CustomerDemandController::Awake() {
   if (!customerController) customerController = GetComponent<CustomerController>();
   if (!customerController) Ctx().log().Error("CustomerDemandController " + gameObject().Path() + ": no CustomerController on its object");
-  if (GenericInGameResourceUI* ui = inGameResourceUI.Get()) ui->PrepareRows();  // pooled: made before play
+  if (GenericInGameResourceUI* ui = inGameResourceUI.Get()) {
+    ui->PrepareRows();  // pooled: made before play
+    requestedItems->reserve(size_t(std::max(ui->prewarmRows, 1)));  // a room's ticket goes here
+  }
 }
 
 void CustomerDemandController::ActivateDemand(std::shared_ptr<std::vector<BuildableArea::RequestedItem>> items, float delay) {

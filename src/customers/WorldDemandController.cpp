@@ -4,6 +4,9 @@
 
 #include "customers/CustomerController.h"
 #include "customers/CustomerDemandController.h"
+#include "customers/CustomerPool.h"
+#include "game/GameManager.h"
+#include "game/GameplayController.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/base/Log.h"
@@ -36,6 +39,14 @@ void Erase(std::vector<Ref<CustomerController>>& list, const CustomerController&
 }  // namespace
 
 void WorldDemandController::Start() {
+  // Every customer the pool made at load can be waiting at once: the lists hold them all
+  // from the start rather than growing while the club fills.
+  GameManager* gm = GameManager::Instance();
+  GameplayController* gc = gm ? gm->gameplayController.Get() : nullptr;
+  if (CustomerPool* pool = gc ? gc->customerPool.Get() : nullptr) {
+    const size_t customers = std::max(pool->createdCount(), size_t(std::max(pool->poolSize, 0)));
+    for (auto* list : {&drinkCustomers, &chipCustomers, &ticketCustomers, &_open}) list->reserve(customers);
+  }
   Ref<WorldDemandController> self = this;
   CustomerDemandController::OnDemandRequested().Subscribe([self](CustomerController& c) {
     if (WorldDemandController* w = self.Get()) w->AddDemand(c);
