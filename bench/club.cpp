@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "building/BuildableArea.h"
@@ -59,18 +60,29 @@ void FullClub(benchmark::State& state) {
     bot->BeforeFrame();
     ctx.RunFrame(1 / 60.f);
   }
+  // Steady frames as the simulator's report counts them: a frame that builds a pad (or
+  // rebuilds the navigation mesh for one) shows new objects and is left out.
+  auto built = std::make_shared<bool>(false);  // the handler outlives this function's locals
+  BuildableArea::OnCreateBuilding().Subscribe([built] { *built = true; });
+  uint64_t navRebuilds = ctx.navigation().rebuilds();
   std::vector<double> ms;
   ms.reserve(size_t(state.max_iterations));
   int live = 0;
-  uint64_t allocations = 0, allocatingFrames = 0;
+  uint64_t allocations = 0, allocatingFrames = 0, buildFrames = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     bot->BeforeFrame();
+    *built = false;
     uint64_t a0 = allocations::ThisThread();
     ctx.RunFrame(1 / 60.f);
     uint64_t made = allocations::ThisThread() - a0;
-    allocations += made;
-    allocatingFrames += made ? 1 : 0;
+    if (uint64_t n = ctx.navigation().rebuilds(); n != navRebuilds) {
+      navRebuilds = n;
+      *built = true;
+    }
+    if (*built) ++buildFrames;
+    else allocations += made;
+    allocatingFrames += made && !*built ? 1 : 0;
     double d = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(d / 1000.0);
     ms.push_back(d);
@@ -87,8 +99,10 @@ void FullClub(benchmark::State& state) {
   state.counters["live_customers"] = liveMean;
   state.counters["us_per_customer"] = liveMean > 0 ? mean * 1000 / liveMean : 0;
   if (allocations::Counted()) {
-    state.counters["allocs_per_frame"] = double(allocations) / double(ms.size());
+    const uint64_t steady = ms.size() - buildFrames;
+    state.counters["allocs_per_frame"] = steady ? double(allocations) / double(steady) : 0;
     state.counters["allocating_frames"] = double(allocatingFrames);
+    state.counters["build_frames"] = double(buildFrames);
     if (allocations) bench_support::MarkSteadyFrameAllocated();
   }
 }

@@ -75,6 +75,7 @@ void UpgradePanelCreator::Start() {
         if (UpgradeItem* r = row.Get()) r->Wire();
       _prepared.push_back({Ref<LayoutItem>(&page), station->upgradeTypes});
     }
+  layoutItems.reserve(layoutItems.size() + _prepared.size());  // listed one by one as stations are built
 }
 
 void UpgradePanelCreator::CreateUpgradeList(const std::vector<UpgradeType>& types, int32_t layoutID) {
