@@ -114,6 +114,23 @@ TEST(PayPad, PaidPadBuildsActivatesAndOpensTheNext) {
   EXPECT_EQ(club.pools[0]->idleCount(), club.pools[0]->createdCount());
 }
 
+// A pad waiting hidden has its board's rows from load, one per line of its price: opening
+// it shows its price on them, and makes no new ones.
+TEST(PayPad, HiddenPadsHaveTheirBoardRowsFromLoad) {
+  Club club(Options{{Money(10), {{CollectableType::Money, 5}, {CollectableType::Beer, 3}}}});
+  club.balance() = 100;
+  GenericInGameResourceUI* board = club.pads[1]->inGameResourceUI.Get();
+  EXPECT_FALSE(club.padObjects[1]->activeSelf());
+  EXPECT_EQ(board->rowObjectCount(), 2u);
+  EXPECT_EQ(board->items().Count(), 0u);  // nothing shown before the pad opens
+  club.PayFully(0);
+  club.Seconds(0.5f);
+  ASSERT_TRUE(club.padObjects[1]->activeSelf());
+  EXPECT_EQ(club.IndicatorCount(1, CollectableType::Money), 5);
+  EXPECT_EQ(club.IndicatorCount(1, CollectableType::Beer), 3);
+  EXPECT_EQ(board->rowObjectCount(), 2u);
+}
+
 TEST(PayPad, GoodsArePaidFromTheCarriedStackNewestEntryFirst) {
   Club club(Options{{{Item{CollectableType::Beer, 2}, Item{CollectableType::Money, 3}}, Money(5)}});
   club.balance() = 3;
