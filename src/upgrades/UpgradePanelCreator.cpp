@@ -33,13 +33,13 @@ void UpgradePanelCreator::Awake() {
 }
 
 namespace {
-// Where each type of a page goes: the row it fills (a new row, or the second column of an
-// earlier row whose first type has the same price id and no second column yet), or none.
 using Slot = UpgradePanelCreator::Slot;
 
-size_t PlanRows(const std::vector<UpgradeType>& types, const UpgradeData& data, std::vector<Slot>& slots) {
+// Fills `slots` (one per type) and returns the number of rows; `rows` is scratch room for
+// each row's first price id and whether its second column is taken.
+size_t PlanRows(const std::vector<UpgradeType>& types, const UpgradeData& data, std::vector<Slot>& slots,
+                std::vector<std::pair<int32_t, bool>>& rows) {
   slots.assign(types.size(), Slot{});
-  static thread_local std::vector<std::pair<int32_t, bool>> rows;  // first column's price id, second column taken
   rows.clear();
   for (size_t i = 0; i < types.size(); ++i) {
     Slot& slot = slots[i];
@@ -109,7 +109,7 @@ LayoutItem& UpgradePanelCreator::MakePage(const std::vector<UpgradeType>& types,
   pageObject.name = "Page" + std::to_string(layoutID);
   LayoutItem* page = pageObject.GetComponent<LayoutItem>();
   page->id = layoutID;
-  const size_t rowCount = PlanRows(types, *upgradeData, _slots);
+  const size_t rowCount = PlanRows(types, *upgradeData, _slots, _rowIds);
   RectTransform* rows = page->layoutParent.Get();
   for (size_t r = 0; r < rowCount; ++r) {
     GameObject& rowObject = scene.Instantiate(rowTemplate->gameObject(), rows ? &rows->transform() : &pageObject.transform());
@@ -127,7 +127,7 @@ LayoutItem& UpgradePanelCreator::MakePage(const std::vector<UpgradeType>& types,
 }
 
 void UpgradePanelCreator::FillPage(LayoutItem& page, const std::vector<UpgradeType>& types, int32_t layoutID) {
-  PlanRows(types, *upgradeData, _slots);
+  PlanRows(types, *upgradeData, _slots, _rowIds);
   for (size_t i = 0; i < types.size(); ++i) {
     const Slot& slot = _slots[i];
     if (!slot.info) {
@@ -135,9 +135,11 @@ void UpgradePanelCreator::FillPage(LayoutItem& page, const std::vector<UpgradeTy
                         "; station " + std::to_string(layoutID) + " shows no row for it");
       continue;
     }
-    UpgradeItem& row = *page.upgradeItems[slot.row];
-    if (slot.second) row.AddSecondColumn(*slot.info, types[i]);
-    else row.SetItem(*slot.info, types[i]);
+    // A row destroyed from outside leaves its types without a row, as a missing entry does.
+    UpgradeItem* row = slot.row < page.upgradeItems.size() ? page.upgradeItems[slot.row].Get() : nullptr;
+    if (!row) continue;
+    if (slot.second) row->AddSecondColumn(*slot.info, types[i]);
+    else row->SetItem(*slot.info, types[i]);
   }
 }
 

@@ -9,6 +9,7 @@
 // creator did not see (or whose types changed) gets its page made at its announcement.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -57,4 +58,5 @@ class UpgradePanelCreator : public Component {
   void FillPage(LayoutItem& page, const std::vector<UpgradeType>& types, int32_t layoutID);
   std::vector<PreparedPage> _prepared;
   std::vector<Slot> _slots;
+  std::vector<std::pair<int32_t, bool>> _rowIds;
 };
