@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "building/BuildableArea.h"
+#include "customers/CustomerPool.h"
 #include "customers/CustomerSpawnController.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/ContentReport.h"
@@ -50,6 +51,11 @@ void FullClub(benchmark::State& state) {
       spawner->maxCustomerCount = customers;
       spawner->customerSpawnDuration = 0.1f;
       for (auto& [kind, cap] : spawner->missionMaxCount) cap = customers;
+      // The pool holds the club's own number; this club is to hold `customers` at once.
+      if (CustomerPool* pool = spawner->customerPool()) {
+        pool->Grow(size_t(customers));
+        spawner->PrewarmPool();
+      }
     }
   auto bot = Bot::Make("greedy", ctx);
   CustomerSpawnController* spawner = nullptr;

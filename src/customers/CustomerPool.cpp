@@ -47,18 +47,23 @@ CustomerController* CustomerPool::Create(CustomerController& original) {
 
 void CustomerPool::Awake() {
   _pool.clear();
-  CustomerController* original = RandomTemplate();
-  if (!original) {
+  if (!Grow(size_t(std::max(poolSize, 0)))) {
     Ctx().log().Error("CustomerPool " + gameObject().Path() + ": no customer template in poolObjects");
     return;
   }
-  scale = original->transform().localScale;
-  for (int32_t i = 0; i < poolSize; ++i) {
+}
+
+bool CustomerPool::Grow(size_t total) {
+  CustomerController* original = RandomTemplate();
+  if (!original) return false;
+  if (_created == 0) scale = original->transform().localScale;
+  while (_created < total) {
     CustomerController* c = Create(*original);
     if (!c) break;
     c->gameObject().SetActive(false);
     _pool.push_back(c);
   }
+  return true;
 }
 
 CustomerController* CustomerPool::GetObjectFromPool() {

@@ -22,6 +22,9 @@ class CustomerPool : public Component {
   Vec3 scale{1, 1, 1};
 
   void Awake() override;
+  // Makes idle customers until `total` exist (the load's `poolSize`, or more for a club
+  // that is to hold more at once); false when there is no template.
+  bool Grow(size_t total);
 
   CustomerController* GetObjectFromPool();  // nullptr only when there is no template
   void GetBackToPool(CustomerController& customer) { SendToPool(customer, false); }

@@ -68,7 +68,7 @@ void CustomerSpawnController::Start() {
   GameplayController* gc = gm ? gm->gameplayController.Get() : nullptr;
   _customerPool = gc ? gc->customerPool.Get() : nullptr;
   if (!_customerPool) Ctx().log().Error("CustomerSpawnController " + gameObject().Path() + ": GameplayController.customerPool is not a CustomerPool; no customers will come");
-  else Prewarm(*_customerPool);
+  else PrewarmPool();
   Ref<CustomerSpawnController> self = this;
   UnlockSystem::OnUnlock().Subscribe([self] {
     if (CustomerSpawnController* s = self.Get()) s->IncreaseMaxCustomer();
@@ -144,7 +144,9 @@ void CustomerSpawnController::Follow(CustomerController& customer) {
 // The pool's customers are made at load; what their visits need is made now too (their
 // subscriptions, room for the level's exits, spare missions for the longest bundle twice
 // over: the last visit's may still be held), so that a first visit makes nothing in play.
-void CustomerSpawnController::Prewarm(CustomerPool& pool) {
+void CustomerSpawnController::PrewarmPool() {
+  CustomerPool* pool = _customerPool.Get();
+  if (!pool) return;
   size_t longest = 0, items = 1;
   if (const MissionBundle* bundle = missionBundle.Get())
     for (const auto& b : bundle->missionBundles) {
@@ -156,10 +158,10 @@ void CustomerSpawnController::Prewarm(CustomerPool& pool) {
   GameplayController* gc = gm ? gm->gameplayController.Get() : nullptr;
   LevelController* lc = gc ? gc->levelController.Get() : nullptr;
   if (LevelManager* level = lc ? lc->activeLevel.Get() : nullptr) exits = level->exitPoints.size();
-  const size_t customers = std::max(pool.idle().size(), size_t(std::max(pool.poolSize, 0)));
+  const size_t customers = std::max(pool->createdCount(), size_t(std::max(pool->poolSize, 0)));
   _live.reserve(customers);
   _subscriptions.reserve(customers);
-  for (const Ref<CustomerController>& r : pool.idle())
+  for (const Ref<CustomerController>& r : pool->idle())
     if (CustomerController* c = r.Get()) {
       c->PrewarmMissions(2 * longest, items);
       c->Wire();

@@ -34,6 +34,9 @@ class CustomerSpawnController : public Component {
   int32_t currentCustomerCount() const { return _currentCustomerCount; }
   const std::vector<Ref<CustomerController>>& liveCustomers() const { return _live; }
   CustomerPool* customerPool() const;
+  // Gives the pool's idle customers what a visit needs (done at start; again after the
+  // pool grew): subscriptions, room for the exits, spare missions.
+  void PrewarmPool();
 
   // What must hold after every frame; each broken rule appends one line to `violations`.
   // Live customers = spawned - returned, never above the limit; live + idle in the pool =
@@ -43,7 +46,6 @@ class CustomerSpawnController : public Component {
 
  private:
   Routine SpawnRoutine();
-  void Prewarm(CustomerPool& pool);
   void Follow(CustomerController& customer);
   Ref<CustomerPool> _customerPool;
   int32_t _currentCustomerCount = 0;
