@@ -48,6 +48,12 @@ uint64_t PlayerCarrier::Key(const Collectable& c) {
 void PlayerCarrier::Awake() {
   _layout.Begin(columnCount, rowCount);
   _moneyInFlight.reserve(64);
+  ReserveCapacity();
+}
+
+// The carried lists take the whole capacity when it changes, not by doubling as items come.
+void PlayerCarrier::ReserveCapacity() {
+  if (PlayerCarrySave* s = playerCarrySave.Get()) s->Reserve(size_t(std::max(_layout.capacity(), 0)));
 }
 
 void PlayerCarrier::Start() {
@@ -65,9 +71,15 @@ int PlayerCarrier::CarriedCount() const {
 
 // ---- capacity ----
 
-void PlayerCarrier::UpdateCarrySize(int32_t carrySizeLevel) { _layout.UpdateCarrySize(carrySizeLevel, columnCount, rowCount); }
+void PlayerCarrier::UpdateCarrySize(int32_t carrySizeLevel) {
+  _layout.UpdateCarrySize(carrySizeLevel, columnCount, rowCount);
+  ReserveCapacity();
+}
 
-void PlayerCarrier::IncreaseRows() { _layout.IncreaseRows(columnCount, rowCount); }
+void PlayerCarrier::IncreaseRows() {
+  _layout.IncreaseRows(columnCount, rowCount);
+  ReserveCapacity();
+}
 
 // ---- adding ----
 

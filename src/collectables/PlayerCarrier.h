@@ -62,6 +62,7 @@ class PlayerCarrier : public Component {
   size_t moneyInFlight() const { return _moneyInFlight.size(); }
 
  private:
+  void ReserveCapacity();
   void GetMoney(Collectable& note);  // the fly-in
   void FinishMoney(Collectable& note);
   static uint64_t Key(const Collectable& c);

@@ -66,6 +66,11 @@ Collectable* PlayerCarrySave::At(int i) const {
   return i >= 0 && i < int(collectables.size()) ? collectables[size_t(i)].Get() : nullptr;
 }
 
+void PlayerCarrySave::Reserve(size_t items) {
+  collectables.reserve(items);
+  _collectables.reserve(items);
+}
+
 void PlayerCarrySave::Add(Collectable& c) {
   if (Contains(c)) return;
   collectables.push_back(&c);

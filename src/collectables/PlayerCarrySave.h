@@ -26,6 +26,8 @@ class PlayerCarrySave : public Save::SaveData {
   void OnDestroy() override;
   void BeforeSave() override;
 
+  // Room for `items` carried items, so a stack filling up to its capacity does not grow.
+  void Reserve(size_t items);
   void Add(Collectable& collectable);
   void Remove(Collectable& collectable);
   bool Contains(const Collectable& collectable) const;
