@@ -371,6 +371,41 @@ TEST(CustomerSpawn, RhythmLimitAndGrowthWithUnlocks) {
   EXPECT_EQ(c.pool->createdCount(), 12u);
 }
 
+// A pool grown past its load size (a club asked to hold more at once) makes only the
+// missing idle customers; the spawner then gives them what a visit needs (asked twice:
+// a customer wired twice would take two steps at each arrival and leave where it stands),
+// and they walk their whole visit like the ones made at load.
+TEST(CustomerSpawn, AGrownPoolServesWholeVisitsLikeTheLoadedOne) {
+  ClubSetup setup;
+  setup.poolSize = 2;
+  setup.maxCustomers = 5;
+  setup.spawnDuration = 0.2f;
+  CustomerClub c(setup);
+  c.bundle->missionBundles = {
+      Bundle({Mission(MissionType::Move, 0.3f, c.tables[0]->customerSits[0].sitPoint.Get()), Mission(MissionType::Exit)})};
+  c.bundle->Awake();  // the authored list changed after creation
+  c.Open();
+  ASSERT_EQ(c.pool->createdCount(), 2u);
+  EXPECT_TRUE(c.pool->Grow(5));
+  EXPECT_EQ(c.pool->createdCount(), 5u);
+  EXPECT_EQ(c.pool->idleCount(), 5u);
+  EXPECT_TRUE(c.pool->Grow(3));  // never shrinks, makes nothing
+  EXPECT_EQ(c.pool->createdCount(), 5u);
+  c.spawner->PrewarmPool();
+  c.spawner->PrewarmPool();
+  int left = 0, leftAway = 0;
+  CustomerController::OnCustomerLeft().Subscribe([&](CustomerController& cc) {
+    ++left;
+    if (glm::distance(cc.transform().position(), c.exit->position()) > 1.5f) ++leftAway;
+  });
+  auto v = c.Run(30);
+  EXPECT_TRUE(v.empty()) << v.front();
+  EXPECT_GE(left, 10);
+  EXPECT_EQ(leftAway, 0) << "a visit ended before its customer reached the exit";
+  EXPECT_EQ(c.pool->createdCount(), 5u);  // the limit is 5: the grown pool is enough
+  EXPECT_EQ(c.ctx.log().errorCount(), 0u) << c.ctx.log().captured().back().text;
+}
+
 namespace {
 // A customer standing on the floor, out of the pool, with no programme of its own.
 CustomerController& Standing(CustomerClub& c, const Vec3& at) {
