@@ -154,6 +154,21 @@ TEST(SaveFramework, SaveOnLiveComponentWritesAndDestructionWritesAgain) {
   EXPECT_EQ(StoredInt(ctx, "Padcounter"), 6);
 }
 
+// An explicit save uses the keys made at load, until the object is renamed: then the new
+// name's keys, the old ones left as they were.
+TEST(SaveFramework, SaveAfterARenameWritesUnderTheNewName) {
+  Context ctx(At(":memory:"));
+  ProbeSave& p = Build(ctx.scene(), "Pad", 1);
+  p.counter = 3;
+  p.Save();
+  EXPECT_EQ(StoredInt(ctx, "Padcounter"), 3);
+  p.gameObject().name = "Gate";
+  p.counter = 8;
+  p.Save();
+  EXPECT_EQ(StoredInt(ctx, "Gatecounter"), 8);
+  EXPECT_EQ(StoredInt(ctx, "Padcounter"), 3);
+}
+
 TEST(SaveFramework, SameNamedComponentsShareKeysAndTheLastDestroyedWins) {
   Context ctx(At(":memory:"));
   ProbeSave& a = Build(ctx.scene(), "Twin", 1);
