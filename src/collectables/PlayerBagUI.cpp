@@ -40,6 +40,10 @@ void PlayerBagUI::Start() {
     row.SetActive(false);
     _spare[kind] = Ref<InGameResourceItem>(item);
   }
+  // The shown rows' table gets room for every kind too: the idle kinds are not in it, so
+  // their entries are made and dropped again.
+  for (auto& entry : _spare) _items[entry.first];
+  for (auto& entry : _spare) _items.Remove(entry.first);
 }
 
 void PlayerBagUI::CreateList() {
