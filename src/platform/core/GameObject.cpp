@@ -16,6 +16,10 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
   return ref;
 }
 
+void GameObject::TouchSubtree() {
+  for (Transform* t = _transform; t; t = t->parent()) ++t->gameObject()._subtreeVersion;
+}
+
 std::string GameObject::Path() const {
   std::string p = name;
   for (Transform* t = _transform->parent(); t; t = t->parent()) p = t->gameObject().name + "/" + p;

@@ -11,6 +11,8 @@
 #include "platform/base/Math.h"
 
 class Camera;
+class LayoutGroup;
+class RectTransform;
 
 class Canvas : public Component {
   NC_CLASS(Canvas)
@@ -35,8 +37,19 @@ class Canvas : public Component {
   void OnDisable() override;
   void LateUpdate() override;
 
+  // One shown element under the canvas, as the UI refresh lists them: parents before
+  // children, so a refresh is one pass over a list instead of a walk of the tree.
+  struct Element {
+    RectTransform* rect = nullptr;  // may be null: its children are then UI roots
+    LayoutGroup* layout = nullptr;
+    int32_t parent = -1;            // index in the list; -1 for the canvas itself
+  };
+
  private:
   friend class Ui;
+  std::vector<Element> _elements;  // rebuilt when the subtree's shape changes
+  uint64_t _elementsVersion = 0;
+  bool _elementsBuilt = false;
   uint64_t _registration = 0;
 };
 

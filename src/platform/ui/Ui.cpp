@@ -31,6 +31,7 @@ struct UiState {
   // Kept between calls for their room: the bot's touches hit-test every frame.
   std::vector<Canvas*> sorted;
   std::vector<Ui::DrawItem> hitItems;
+  std::vector<Rect> rects;  // the canvas refresh's own rectangles, by element
 };
 
 UiState& State() { return Ctx().Statics<UiState>(); }
@@ -49,24 +50,23 @@ Ui::Group Combine(Ui::Group g, const CanvasGroup& cg) {
   return g;
 }
 
-// Parents first, each handing its rectangle down, so no element walks up to the root for
-// its parent's size.
-void RefreshTree(GameObject& o, const RectTransform* parent, const Rect& parentRect) {
-  // One pass over the components finds both (this runs for every element every frame).
-  RectTransform* rt = nullptr;
-  LayoutGroup* layout = nullptr;
+// Parents first, so each element is placed inside a rectangle already known and no element
+// walks up to the root for its parent's size.
+void Flatten(GameObject& o, int32_t parent, std::vector<Canvas::Element>& out) {
+  // One pass over the components finds both.
+  Canvas::Element e;
+  e.parent = parent;
   const ClassInfo& rectClass = RectTransform::StaticClass();
   const ClassInfo& layoutClass = LayoutGroup::StaticClass();
   for (const auto& c : o.components()) {
     const ClassInfo& k = c->GetClass();
-    if (!rt && &k == &rectClass) rt = static_cast<RectTransform*>(c.get());
-    else if (!layout && k.IsA(layoutClass)) layout = static_cast<LayoutGroup*>(c.get());
+    if (!e.rect && &k == &rectClass) e.rect = static_cast<RectTransform*>(c.get());
+    else if (!e.layout && k.IsA(layoutClass)) e.layout = static_cast<LayoutGroup*>(c.get());
   }
-  Rect own;
-  if (rt) own = rt->SyncIn(parent, parentRect);
-  if (layout && layout->enabled()) layout->Arrange();
+  const auto self = int32_t(out.size());
+  out.push_back(e);
   for (Transform* child : o.transform().children())
-    if (child->gameObject().activeInHierarchy()) RefreshTree(child->gameObject(), rt, own);
+    if (child->gameObject().activeInHierarchy()) Flatten(child->gameObject(), self, out);
 }
 
 Rect BoxOf(const Vec2* pts, int n) {
@@ -192,8 +192,27 @@ void Ui::RefreshCanvas(Canvas& canvas) {
   auto* rt = canvas.GetComponent<RectTransform>();
   if (!rt) return;
   canvas.ApplyScreen(Ctx().input().screenSize());
+  const uint64_t version = canvas.gameObject().subtreeVersion();
+  if (!canvas._elementsBuilt || canvas._elementsVersion != version) {
+    canvas._elements.clear();
+    Flatten(canvas.gameObject(), -1, canvas._elements);
+    canvas._elementsVersion = version;
+    // A hidden canvas may be shown by an ancestor without its own version moving.
+    canvas._elementsBuilt = canvas.gameObject().activeInHierarchy();
+  }
+  const std::vector<Canvas::Element>& elements = canvas._elements;
+  std::vector<Rect>& rects = State().rects;
+  rects.resize(elements.size());
   const RectTransform* above = rt->parentRectTransform();
-  RefreshTree(canvas.gameObject(), above, above ? above->rect() : Rect{});
+  const Rect aboveRect = above ? above->rect() : Rect{};
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const Canvas::Element& e = elements[i];
+    const bool root = e.parent < 0;
+    Rect own;
+    if (e.rect) own = e.rect->SyncIn(root ? above : elements[size_t(e.parent)].rect, root ? aboveRect : rects[size_t(e.parent)]);
+    rects[i] = own;
+    if (e.layout && e.layout->enabled()) e.layout->ArrangeIn(own);
+  }
 }
 
 void Ui::Refresh() {
