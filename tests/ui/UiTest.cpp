@@ -1,6 +1,7 @@
 // UI model: rectangle placement, layouts, and the hit test through panel groups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/ui/Button.h"
@@ -295,6 +296,33 @@ TEST(UiLayout, KeptListsFollowEveryChangeToTheTree) {
   box.GetComponent<VerticalLayoutGroup>()->padding.top = 7;
   EXPECT_NEAR(top(*d), 7, 1e-3f);
   EXPECT_NEAR(ScreenRect(*d->GetComponent<RectTransform>()).size.y, 10, 1e-3f);
+}
+
+// Whether a canvas sits inside another is kept between refreshes: moving it in or out, or
+// a canvas added above it, must still count on the next call.
+TEST(UiCanvas, ACanvasInsideAnotherIsListedOnlyWithItsRoot) {
+  Context ctx;
+  Scene& scene = ctx.scene();
+  GameObject& outer = Ui::CreateCanvas(scene, "Outer");
+  GameObject& panel = Ui::CreateElement(scene, "Panel", outer.transform());
+  GameObject& inner = Ui::CreateCanvas(scene, "Inner");
+  GameObject& holder = scene.CreateObject("Holder");
+  auto roots = [] { return Ui::Canvases().size(); };
+  EXPECT_EQ(roots(), 2u);
+  inner.transform().SetParent(&panel.transform(), false);
+  EXPECT_EQ(roots(), 1u) << "moved inside";
+  inner.transform().SetParent(&holder.transform(), false);
+  EXPECT_EQ(roots(), 2u) << "moved out under a plain object";
+  Ui::Refresh();
+  GameObject& above = scene.CreateObject("Above");
+  above.AddComponent<RectTransform>();
+  holder.transform().SetParent(&above.transform(), false);
+  EXPECT_EQ(roots(), 2u) << "an ancestor moved under a plain object";
+  above.AddComponent<Canvas>();
+  std::vector<std::string> names;
+  for (Canvas* c : Ui::Canvases()) names.push_back(c->gameObject().name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Above", "Outer"})) << "a canvas added above: it is the root now";
 }
 
 // ---- Hit test ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
 }
 
 void GameObject::TouchSubtree() {
+  ++_scene->_shapeVersion;
   for (Transform* t = _transform; t; t = t->parent()) ++t->gameObject()._subtreeVersion;
 }
 

@@ -50,6 +50,10 @@ class Canvas : public Component {
   std::vector<Element> _elements;  // rebuilt when the subtree's shape changes
   uint64_t _elementsVersion = 0;
   bool _elementsBuilt = false;
+  // Whether a canvas above holds this one (it is then refreshed with it), as of a scene shape.
+  uint64_t _nestedVersion = 0;
+  bool _nestedKnown = false;
+  bool _nested = false;
   uint64_t _registration = 0;
 };
 

@@ -178,7 +178,7 @@ const std::vector<Canvas*>& Ui::Canvases() {
   std::vector<Canvas*>& out = State().sorted;
   out.clear();
   for (auto& r : State().canvases)
-    if (Canvas* c = r.Get(); c && c->isActiveAndEnabled() && !HasAncestorCanvas(c->gameObject())) out.push_back(c);
+    if (Canvas* c = r.Get(); c && c->isActiveAndEnabled() && !IsNested(*c)) out.push_back(c);
   StableSort(out, [](const Canvas* a, const Canvas* b) {
     if (a->isScreenSpace() != b->isScreenSpace()) return !a->isScreenSpace();
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
@@ -187,8 +187,19 @@ const std::vector<Canvas*>& Ui::Canvases() {
   return out;
 }
 
+bool Ui::IsNested(Canvas& canvas) {
+  // Only a change of shape somewhere can put a canvas above this one or take it away.
+  const uint64_t shape = canvas.gameObject().scene().shapeVersion();
+  if (!canvas._nestedKnown || canvas._nestedVersion != shape) {
+    canvas._nested = HasAncestorCanvas(canvas.gameObject());
+    canvas._nestedVersion = shape;
+    canvas._nestedKnown = true;
+  }
+  return canvas._nested;
+}
+
 void Ui::RefreshCanvas(Canvas& canvas) {
-  if (HasAncestorCanvas(canvas.gameObject())) return;  // refreshed with its root
+  if (IsNested(canvas)) return;  // refreshed with its root
   auto* rt = canvas.GetComponent<RectTransform>();
   if (!rt) return;
   canvas.ApplyScreen(Ctx().input().screenSize());
