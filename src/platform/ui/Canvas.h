@@ -47,7 +47,15 @@ class Canvas : public Component {
 
  private:
   friend class Ui;
-  std::vector<Element> _elements;  // rebuilt when the subtree's shape changes
+  // Rebuilt when the subtree's shape changes. Most canvases (the boards over pads and
+  // customers) hold a few elements: those live inside the canvas, so a new board allocates
+  // nothing for them.
+  static constexpr size_t kInlineElements = 12;
+  void KeepElements(const std::vector<Element>& list);
+  const Element* elements() const { return _elementCount <= kInlineElements ? _inline : _elements.data(); }
+  Element _inline[kInlineElements];
+  std::vector<Element> _elements;  // larger canvases
+  size_t _elementCount = 0;
   uint64_t _elementsVersion = 0;
   bool _elementsBuilt = false;
   // Whether a canvas above holds this one (it is then refreshed with it), as of a scene shape.

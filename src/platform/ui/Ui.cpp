@@ -32,6 +32,12 @@ struct UiState {
   std::vector<Canvas*> sorted;
   std::vector<Ui::DrawItem> hitItems;
   std::vector<Rect> rects;  // the canvas refresh's own rectangles, by element
+  std::vector<Canvas::Element> flat;  // a canvas's list while it is rebuilt
+  UiState() {
+    // Room for the largest panel at once, so a panel opened late allocates nothing here.
+    rects.reserve(256);
+    flat.reserve(256);
+  }
 };
 
 UiState& State() { return Ctx().Statics<UiState>(); }
@@ -164,6 +170,7 @@ void Ui::Register(Canvas& c) {
 }
 
 void Ui::Unregister(Canvas& c) {
+  c._elementsBuilt = false;
   auto& v = State().canvases;
   std::erase_if(v, [&](const Ref<Canvas>& r) { return r.handle() == c.handle() || !r; });
 }
@@ -205,22 +212,25 @@ void Ui::RefreshCanvas(Canvas& canvas) {
   canvas.ApplyScreen(Ctx().input().screenSize());
   const uint64_t version = canvas.gameObject().subtreeVersion();
   if (!canvas._elementsBuilt || canvas._elementsVersion != version) {
-    canvas._elements.clear();
-    Flatten(canvas.gameObject(), -1, canvas._elements);
+    std::vector<Canvas::Element>& flat = State().flat;
+    flat.clear();
+    Flatten(canvas.gameObject(), -1, flat);
+    canvas.KeepElements(flat);
     canvas._elementsVersion = version;
     // A hidden canvas may be shown by an ancestor without its own version moving.
     canvas._elementsBuilt = canvas.gameObject().activeInHierarchy();
   }
-  const std::vector<Canvas::Element>& elements = canvas._elements;
+  const Canvas::Element* elements = canvas.elements();
+  const size_t count = canvas._elementCount;
   std::vector<Rect>& rects = State().rects;
-  rects.resize(elements.size());
+  if (rects.size() < count) rects.resize(count);
   const RectTransform* above = rt->parentRectTransform();
   const Rect aboveRect = above ? above->rect() : Rect{};
-  for (size_t i = 0; i < elements.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     const Canvas::Element& e = elements[i];
     const bool root = e.parent < 0;
     Rect own;
-    if (e.rect) own = e.rect->SyncIn(root ? above : elements[size_t(e.parent)].rect, root ? aboveRect : rects[size_t(e.parent)]);
+    if (e.rect) own = e.rect->SyncIn(root ? above : elements[e.parent].rect, root ? aboveRect : rects[size_t(e.parent)]);
     rects[i] = own;
     if (e.layout && e.layout->enabled()) e.layout->ArrangeIn(own);
   }
