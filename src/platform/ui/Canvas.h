@@ -58,10 +58,13 @@ class Canvas : public Component {
   size_t _elementCount = 0;
   uint64_t _elementsVersion = 0;
   bool _elementsBuilt = false;
-  // Whether a canvas above holds this one (it is then refreshed with it), as of a scene shape.
+  // As of a scene shape: whether a canvas above holds this one (it is then refreshed with
+  // it), its own rectangle and its parent's.
   uint64_t _nestedVersion = 0;
   bool _nestedKnown = false;
   bool _nested = false;
+  RectTransform* _ownRect = nullptr;
+  const RectTransform* _aboveRect = nullptr;
   uint64_t _registration = 0;
 };
 

@@ -195,10 +195,13 @@ const std::vector<Canvas*>& Ui::Canvases() {
 }
 
 bool Ui::IsNested(Canvas& canvas) {
-  // Only a change of shape somewhere can put a canvas above this one or take it away.
+  // Only a change of shape somewhere can put a canvas above this one or take it away, or
+  // change which rectangles it and its parent have.
   const uint64_t shape = canvas.gameObject().scene().shapeVersion();
   if (!canvas._nestedKnown || canvas._nestedVersion != shape) {
     canvas._nested = HasAncestorCanvas(canvas.gameObject());
+    canvas._ownRect = canvas.GetComponent<RectTransform>();
+    canvas._aboveRect = canvas._ownRect ? canvas._ownRect->parentRectTransform() : nullptr;
     canvas._nestedVersion = shape;
     canvas._nestedKnown = true;
   }
@@ -207,7 +210,7 @@ bool Ui::IsNested(Canvas& canvas) {
 
 void Ui::RefreshCanvas(Canvas& canvas) {
   if (IsNested(canvas)) return;  // refreshed with its root
-  auto* rt = canvas.GetComponent<RectTransform>();
+  RectTransform* rt = canvas._ownRect;
   if (!rt) return;
   canvas.ApplyScreen(Ctx().input().screenSize());
   const uint64_t version = canvas.gameObject().subtreeVersion();
@@ -224,7 +227,7 @@ void Ui::RefreshCanvas(Canvas& canvas) {
   const size_t count = canvas._elementCount;
   std::vector<Rect>& rects = State().rects;
   if (rects.size() < count) rects.resize(count);
-  const RectTransform* above = rt->parentRectTransform();
+  const RectTransform* above = canvas._aboveRect;
   const Rect aboveRect = above ? above->rect() : Rect{};
   for (size_t i = 0; i < count; ++i) {
     const Canvas::Element& e = elements[i];
