@@ -11,6 +11,7 @@ void GameObject::SetActive(bool active) {
 Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref._gameObject = this;
+  ref._transform = _transform;
   _components.push_back(std::move(c));
   _scene->OnComponentAdded(ref);
   return ref;

@@ -67,6 +67,7 @@ GameObject& Scene::CreateObject(const std::string& name, Transform* parent, bool
   _objects.push_back(std::move(owned));
   auto t = std::unique_ptr<Component>(new Transform());
   t->_gameObject = &o;
+  t->_transform = static_cast<Transform*>(t.get());
   t->_order = _nextOrder++;
   o._transform = static_cast<Transform*>(t.get());
   o._components.push_back(std::move(t));
