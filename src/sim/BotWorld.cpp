@@ -31,10 +31,24 @@ namespace {
 float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 template <class T>
-void Collect(const std::vector<GameObject*>& roots, std::vector<Ref<T>>& out) {
-  out.clear();
-  for (GameObject* r : roots)
-    for (T* t : r->GetComponentsInChildren<T>()) out.push_back(Ref<T>(t));
+void Take(Component* c, std::vector<Ref<T>>& out) {
+  if (T* t = GameObject::As<T>(c)) out.push_back(Ref<T>(t));
+}
+
+// One depth-first walk of the shown scene finds every kind the bot looks for, each listed
+// in the order GetComponentsInChildren would give (a walk per kind, each building a list
+// per object, was most of a bot frame).
+template <class... T>
+void Walk(const GameObject& o, std::vector<Ref<T>>&... out) {
+  if (!o.activeInHierarchy()) return;
+  for (const auto& c : o.components()) (Take(c.get(), out), ...);
+  for (Transform* child : o.transform().children()) Walk(child->gameObject(), out...);
+}
+
+template <class... T>
+void CollectAll(const std::vector<GameObject*>& roots, std::vector<Ref<T>>&... out) {
+  (out.clear(), ...);
+  for (GameObject* r : roots) Walk(*r, out...);
 }
 }  // namespace
 
@@ -47,28 +61,20 @@ void BotWorld::Refresh() {
 }
 
 void BotWorld::Scan() {
-  const auto& roots = _ctx.scene().roots();
   std::vector<Ref<PlayerController>> players;
-  Collect(roots, players);
+  std::vector<Ref<StarterPackage>> piles;
+  std::vector<Ref<CollectableProducer>> producers;
+  std::vector<Ref<WorldDemandController>> demands;
+  std::vector<Ref<TrashCan>> trash;
+  CollectAll(_ctx.scene().roots(), players, piles, producers, _counters, demands, trash, _waiters, _upgraders);
   _player = players.empty() ? Ref<PlayerController>() : players.front();
   _carrier = _player ? Ref<PlayerCarrier>(_player->playerCarrier.Get()) : Ref<PlayerCarrier>();
-  std::vector<Ref<StarterPackage>> piles;
-  Collect(roots, piles);
   _pile = piles.empty() ? Ref<StarterPackage>() : piles.front();
-  std::vector<Ref<CollectableProducer>> producers;
-  Collect(roots, producers);
   _moneyStacks.clear();
   for (auto& p : producers)
     if (p->collectableType == CollectableType::Money) _moneyStacks.push_back(p);
-  Collect(roots, _counters);
-  std::vector<Ref<WorldDemandController>> demands;
-  Collect(roots, demands);
   _demands = demands.empty() ? Ref<WorldDemandController>() : demands.front();
-  std::vector<Ref<TrashCan>> trash;
-  Collect(roots, trash);
   _trash = trash.empty() ? Ref<TrashCan>() : trash.front();
-  Collect(roots, _waiters);
-  Collect(roots, _upgraders);
 }
 
 bool BotWorld::TrashCanSpot(Vec3& at) const {

@@ -101,4 +101,47 @@ TEST_F(PhysicsTest, BadLayerNumbersAreReportedNotTrusted) {
   EXPECT_EQ(Names(physics().OverlapSphere({0, 0, 0}, 0.1f, LayerMask::Of({0}))), (Lines{"odd"}));
 }
 
+// The grid keeps its cells in a table that grows as colliders reach new cells: spread over
+// thousands of cells, then moved, every query must still find exactly what a scan finds.
+TEST_F(PhysicsTest, QueriesOverThousandsOfCellsFindWhatAScanFinds) {
+  physics().settings.cellSize = 1;
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1u << 24);
+  };
+  std::vector<GameObject*> balls;
+  for (int i = 0; i < 3000; ++i) {
+    GameObject& o = Object("b" + std::to_string(i), {next() * 120 - 60, next() * 4, next() * 120 - 60});
+    With<SphereCollider>(o).radius = 0.3f;
+    balls.push_back(&o);
+  }
+  size_t total = 0;  // hits over all queries: the queries must meet something
+  auto check = [&](const char* label) {
+    for (int q = 0; q < 40; ++q) {
+      const Vec3 at(next() * 120 - 60, next() * 4, next() * 120 - 60);
+      const float r = 1 + next() * 3;
+      // Within rounding of touching either way is no disagreement.
+      std::vector<GameObject*> found;
+      for (Collider* c : physics().OverlapSphere(at, r)) found.push_back(&c->gameObject());
+      for (GameObject* b : balls) {
+        const float d = glm::length(b->transform().position() - at);
+        const bool hit = std::find(found.begin(), found.end(), b) != found.end();
+        if (d < r + 0.3f - 1e-3f) {
+          EXPECT_TRUE(hit) << label << ": missed " << b->name;
+        } else if (d > r + 0.3f + 1e-3f) {
+          EXPECT_FALSE(hit) << label << ": found " << b->name << " out of reach";
+        }
+      }
+      total += found.size();
+    }
+  };
+  Step();
+  check("spread");
+  for (size_t i = 0; i < balls.size(); i += 3) balls[i]->transform().localPosition += Vec3(next() * 30 - 15, 0, next() * 30 - 15);
+  Step();
+  check("a third moved");
+  EXPECT_GT(total, 100u);
+}
+
 }  // namespace

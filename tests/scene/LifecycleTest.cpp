@@ -1,6 +1,7 @@
 // The component lifecycle the game relies on: creation order, Start timing, deferred destroy.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,44 @@ TEST_F(Lifecycle, TransformWorldPoseSurvivesReparent) {
   EXPECT_NEAR(f.x, 12, 1e-4);
   EXPECT_NEAR(f.z, 0, 1e-4);
   EXPECT_NEAR(p.transform().eulerAngles().y, 90, 1e-3);
+}
+
+// Caches of a subtree's shape rely on its version: every change of shape moves the
+// version of the changed object and all its ancestors, and nothing else does.
+TEST_F(Lifecycle, SubtreeVersionMovesWithEveryChangeOfShapeAndOnlyThen) {
+  GameObject& root = scene.CreateObject("Root");
+  GameObject& mid = scene.CreateObject("Mid", &root.transform());
+  GameObject& leaf = scene.CreateObject("Leaf", &mid.transform());
+  GameObject& other = scene.CreateObject("Other", &root.transform());
+  GameObject& away = scene.CreateObject("Away");
+  struct Step {
+    const char* label;
+    std::function<void()> change;
+    bool movesRoot, movesMid, movesLeaf, movesAway;
+  };
+  const Step steps[] = {
+      {"a field written", [&] { leaf.transform().localPosition = Vec3(1, 2, 3); }, false, false, false, false},
+      {"a child created", [&] { scene.CreateObject("New", &leaf.transform()); }, true, true, true, false},
+      {"shown or hidden", [&] { leaf.SetActive(false); }, true, true, true, false},
+      {"hidden again (no change)", [&] { leaf.SetActive(false); }, false, false, false, false},
+      {"a component added", [&] { Add<Probe>(mid, "p"); }, true, true, false, false},
+      {"reordered", [&] { other.transform().SetSiblingIndex(0); }, true, false, false, false},
+      {"moved to another parent", [&] { leaf.transform().SetParent(&away.transform()); }, true, true, true, true},
+      {"destroyed",
+       [&] {
+         scene.Destroy(other);
+         scene.ProcessDestroys();
+       },
+       true, false, false, false},
+  };
+  for (const Step& step : steps) {
+    const uint64_t r = root.subtreeVersion(), m = mid.subtreeVersion(), l = leaf.subtreeVersion(), a = away.subtreeVersion();
+    step.change();
+    EXPECT_EQ(root.subtreeVersion() != r, step.movesRoot) << step.label;
+    EXPECT_EQ(mid.subtreeVersion() != m, step.movesMid) << step.label;
+    EXPECT_EQ(leaf.subtreeVersion() != l, step.movesLeaf) << step.label;
+    EXPECT_EQ(away.subtreeVersion() != a, step.movesAway) << step.label;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // UI model: rectangle placement, layouts, and the hit test through panel groups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -226,6 +229,100 @@ TEST(UiLayout, ContainersArrangeTheirShownChildren) {
                  std::string(lc.label) + ", child " + std::to_string(i));
     }
   }
+}
+
+// The refresh keeps each canvas's element list and each layout's children between frames:
+// every change to the tree's shape must still reach the placement on the next refresh.
+TEST(UiLayout, KeptListsFollowEveryChangeToTheTree) {
+  Context ctx;
+  Scene& scene = ctx.scene();
+  GameObject& canvas = Ui::CreateCanvas(scene, "Canvas");
+  GameObject& holder = scene.CreateObject("Holder", &canvas.transform());  // no rectangle
+  GameObject& box = Ui::CreateElement(scene, "Box", holder.transform(), Vec2(300, 200));
+  box.AddComponent<VerticalLayoutGroup>();
+  GameObject& elsewhere = Ui::CreateElement(scene, "Elsewhere", canvas.transform(), Vec2(300, 200));
+  std::vector<GameObject*> items;
+  auto add = [&](const std::string& name) {
+    GameObject& k = Ui::CreateElement(scene, name, box.transform(), Vec2(50, 40));
+    k.GetComponent<RectTransform>()->pivot = Vec2(0, 1);
+    items.push_back(&k);
+    return &k;
+  };
+  // Distance down from the box's top edge (each item is 40 high, no spacing).
+  auto top = [&](GameObject& k) {
+    Rect outer = ScreenRect(*box.GetComponent<RectTransform>());
+    Rect r = ScreenRect(*k.GetComponent<RectTransform>());
+    return outer.max().y - r.max().y;
+  };
+  GameObject* a = add("A");
+  GameObject* b = add("B");
+  GameObject* c = add("C");
+  b->SetActive(false);
+  ASSERT_NEAR(top(*c), 40, 1e-3f);
+
+  struct Step {
+    const char* label;
+    std::function<void()> change;
+    std::vector<std::pair<GameObject**, float>> expected;  // item, distance from the top
+  };
+  GameObject* d = nullptr;
+  const std::vector<Step> steps = {
+      {"a hidden child shown", [&] { b->SetActive(true); }, {{&a, 0}, {&b, 40}, {&c, 80}}},
+      {"a child added", [&] { d = add("D"); }, {{&c, 80}, {&d, 120}}},
+      {"children reordered", [&] { c->transform().SetSiblingIndex(0); }, {{&c, 0}, {&a, 40}, {&b, 80}, {&d, 120}}},
+      {"a child moved out", [&] { a->transform().SetParent(&elsewhere.transform(), false); }, {{&c, 0}, {&b, 40}, {&d, 80}}},
+      {"a child destroyed",
+       [&] {
+         scene.Destroy(*c);
+         scene.ProcessDestroys();
+       },
+       {{&b, 0}, {&d, 40}}},
+      {"the layout hidden and shown again with a child hidden meanwhile",
+       [&] {
+         holder.SetActive(false);
+         Ui::Refresh();
+         b->SetActive(false);
+         holder.SetActive(true);
+       },
+       {{&d, 0}}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    for (auto [item, expected] : step.expected) EXPECT_NEAR(top(**item), expected, 1e-3f) << step.label << ": " << (*item)->name;
+  }
+
+  // A field written between refreshes is picked up without any change of shape.
+  d->GetComponent<RectTransform>()->sizeDelta = Vec2(50, 10);
+  box.GetComponent<VerticalLayoutGroup>()->padding.top = 7;
+  EXPECT_NEAR(top(*d), 7, 1e-3f);
+  EXPECT_NEAR(ScreenRect(*d->GetComponent<RectTransform>()).size.y, 10, 1e-3f);
+}
+
+// Whether a canvas sits inside another is kept between refreshes: moving it in or out, or
+// a canvas added above it, must still count on the next call.
+TEST(UiCanvas, ACanvasInsideAnotherIsListedOnlyWithItsRoot) {
+  Context ctx;
+  Scene& scene = ctx.scene();
+  GameObject& outer = Ui::CreateCanvas(scene, "Outer");
+  GameObject& panel = Ui::CreateElement(scene, "Panel", outer.transform());
+  GameObject& inner = Ui::CreateCanvas(scene, "Inner");
+  GameObject& holder = scene.CreateObject("Holder");
+  auto roots = [] { return Ui::Canvases().size(); };
+  EXPECT_EQ(roots(), 2u);
+  inner.transform().SetParent(&panel.transform(), false);
+  EXPECT_EQ(roots(), 1u) << "moved inside";
+  inner.transform().SetParent(&holder.transform(), false);
+  EXPECT_EQ(roots(), 2u) << "moved out under a plain object";
+  Ui::Refresh();
+  GameObject& above = scene.CreateObject("Above");
+  above.AddComponent<RectTransform>();
+  holder.transform().SetParent(&above.transform(), false);
+  EXPECT_EQ(roots(), 2u) << "an ancestor moved under a plain object";
+  above.AddComponent<Canvas>();
+  std::vector<std::string> names;
+  for (Canvas* c : Ui::Canvases()) names.push_back(c->gameObject().name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Above", "Outer"})) << "a canvas added above: it is the root now";
 }
 
 // ---- Hit test ---------------------------------------------------------------------------

@@ -8,7 +8,6 @@ const ClassInfo& Component::StaticClass() {
   return *info;
 }
 
-Transform& Component::transform() const { return _gameObject->transform(); }
 const std::string& Component::name() const { return _gameObject->name; }
 
 void Component::SetEnabled(bool e) {

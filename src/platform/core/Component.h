@@ -17,7 +17,7 @@ class Component : public Object {
   virtual const ClassInfo& GetClass() const { return StaticClass(); }
 
   GameObject& gameObject() const { return *_gameObject; }
-  Transform& transform() const;
+  Transform& transform() const { return *_transform; }
   const std::string& name() const;
 
   // The per-component switch (a disabled component gets no Update and no trigger calls).
@@ -46,6 +46,7 @@ class Component : public Object {
   friend class Scene;
   friend class GameObject;
   GameObject* _gameObject = nullptr;
+  Transform* _transform = nullptr;  // its object's, kept here: reached from everywhere, every frame
   uint64_t _order = 0;        // creation sequence, for the update order
   bool _enabled = true;
   bool _created = false;      // Awake has run

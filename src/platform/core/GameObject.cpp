@@ -11,9 +11,15 @@ void GameObject::SetActive(bool active) {
 Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref._gameObject = this;
+  ref._transform = _transform;
   _components.push_back(std::move(c));
   _scene->OnComponentAdded(ref);
   return ref;
+}
+
+void GameObject::TouchSubtree() {
+  ++_scene->_shapeVersion;
+  for (Transform* t = _transform; t; t = t->parent()) ++t->gameObject()._subtreeVersion;
 }
 
 std::string GameObject::Path() const {

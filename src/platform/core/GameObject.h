@@ -66,10 +66,16 @@ class GameObject : public Object {
   // Path from the scene root, "Club/Bar1/Counter", for messages.
   std::string Path() const;
 
+  // Moves on whenever an object in this subtree (itself included) is created, moved in or
+  // out, reordered, shown, hidden, destroyed or given a component: a cache of the subtree's
+  // shape (the canvas's element list, a layout's children) stays valid while it holds.
+  uint64_t subtreeVersion() const { return _subtreeVersion; }
+
  private:
   friend class Scene;
   friend class Transform;
   GameObject() = default;
+  void TouchSubtree();  // this object and its ancestors
   Scene* _scene = nullptr;
   Transform* _transform = nullptr;  // always _components[0]
   std::vector<std::unique_ptr<Component>> _components;
@@ -77,6 +83,7 @@ class GameObject : public Object {
   bool _activeSelf = true;
   bool _activeInHierarchy = false;
   bool _destroyPending = false;
+  uint64_t _subtreeVersion = 0;
 };
 
 template <class T>

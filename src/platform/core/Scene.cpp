@@ -67,6 +67,7 @@ GameObject& Scene::CreateObject(const std::string& name, Transform* parent, bool
   _objects.push_back(std::move(owned));
   auto t = std::unique_ptr<Component>(new Transform());
   t->_gameObject = &o;
+  t->_transform = static_cast<Transform*>(t.get());
   t->_order = _nextOrder++;
   o._transform = static_cast<Transform*>(t.get());
   o._components.push_back(std::move(t));
@@ -82,6 +83,7 @@ GameObject& Scene::CreateObject(const std::string& name, Transform* parent, bool
 
 void Scene::OnComponentAdded(Component& c) {
   c._order = _nextOrder++;
+  c._gameObject->TouchSubtree();
   if (c._gameObject->_activeInHierarchy) {
     _activationQueue.push_back(&c);
     if (_batchDepth == 0) FlushActivation();
@@ -108,6 +110,7 @@ void Scene::Live(Component& c) {
 }
 
 void Scene::OnHierarchyChanged(GameObject& root) {
+  root.TouchSubtree();
   Transform* p = root._transform->_parent;
   bool parentActive = p ? p->gameObject()._activeInHierarchy : true;
   Refresh(root, parentActive);
@@ -279,6 +282,7 @@ void Scene::Detach(GameObject& o) {
   Transform* p = o._transform->_parent;
   // Each is listed once: from the end, destroying a list last-first is linear.
   if (p) {
+    p->gameObject().TouchSubtree();
     auto& ch = p->_children;
     auto it = std::find(ch.rbegin(), ch.rend(), o._transform);
     if (it != ch.rend()) ch.erase(std::next(it).base());

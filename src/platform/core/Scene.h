@@ -45,6 +45,8 @@ class Scene {
   Transform& assetsRoot();
   const std::vector<GameObject*>& roots() const { return _roots; }
   size_t objectCount() const { return _objects.size(); }
+  // Moves on with every object's subtreeVersion: nothing anywhere changed shape while it holds.
+  uint64_t shapeVersion() const { return _shapeVersion; }
 
   // Batches: open one around building many objects so their creation follows priority.
   void BeginBatch() { ++_batchDepth; }
@@ -72,6 +74,7 @@ class Scene {
   void RemoveRoot(GameObject& o);
 
  private:
+  friend class GameObject;
   void Refresh(GameObject& o, bool parentActive);
   void FlushActivation();
   void DestroyNow(GameObject& o);
@@ -96,6 +99,7 @@ class Scene {
   std::vector<Transform*> _walk;  // children still to refresh, for every level of the walk
   std::vector<std::vector<Component*>> _spareBatches;
   uint64_t _nextOrder = 1;
+  uint64_t _shapeVersion = 0;
   int _batchDepth = 0;
   bool _quitting = false;
 };

@@ -71,6 +71,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (_parent) {
     // A child is listed once; searched from the end, taking a list apart last-first is
     // linear (the content loader moves 100,000 objects this way).
+    _parent->gameObject().TouchSubtree();
     auto& ch = _parent->_children;
     auto it = std::find(ch.rbegin(), ch.rend(), this);
     if (it != ch.rend()) ch.erase(std::next(it).base());
@@ -101,6 +102,7 @@ size_t Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(size_t i) {
   if (!_parent) return;
+  _parent->gameObject().TouchSubtree();
   auto& ch = _parent->_children;
   ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
   ch.insert(ch.begin() + std::min(i, ch.size()), this);

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
@@ -313,6 +312,67 @@ struct Capsule {
   Vec3 offA, offB;  // segment ends relative to the object's position
   float radius;
 };
+
+// The grid's cells by key. Lookups are much of every query and move, and a cell is never
+// removed (an emptied cell keeps its list: movers pass through the same cells again and
+// again, and the floor bounds how many there are), so open addressing in one table that
+// only grows does, and a new cell's list starts with room, so filling it seldom allocates.
+class CellMap {
+ public:
+  CellMap() { _lists.reserve(1024); }
+
+  std::vector<int>* Find(uint64_t key) {
+    if (_slots.empty()) return nullptr;
+    for (size_t i = Hash(key) & _mask;; i = (i + 1) & _mask) {
+      const Slot& s = _slots[i];
+      if (s.list < 0) return nullptr;
+      if (s.key == key) return &_lists[size_t(s.list)];
+    }
+  }
+
+  std::vector<int>& operator[](uint64_t key) {
+    if ((_lists.size() + 1) * 2 > _slots.size()) Grow();
+    for (size_t i = Hash(key) & _mask;; i = (i + 1) & _mask) {
+      Slot& s = _slots[i];
+      if (s.list >= 0 && s.key == key) return _lists[size_t(s.list)];
+      if (s.list < 0) {
+        s.key = key;
+        s.list = int32_t(_lists.size());
+        _lists.emplace_back().reserve(kCellRoom);
+        return _lists.back();
+      }
+    }
+  }
+
+ private:
+  static constexpr size_t kCellRoom = 8;
+  struct Slot {
+    uint64_t key = 0;
+    int32_t list = -1;  // index in _lists; -1: empty slot
+  };
+  static size_t Hash(uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdull;
+    k ^= k >> 33;
+    return size_t(k);
+  }
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(_slots);
+    const size_t n = std::max<size_t>(2048, old.size() * 2);
+    _slots.assign(n, Slot{});
+    _mask = n - 1;
+    for (const Slot& s : old) {
+      if (s.list < 0) continue;
+      size_t i = Hash(s.key) & _mask;
+      while (_slots[i].list >= 0) i = (i + 1) & _mask;
+      _slots[i] = s;
+    }
+  }
+  std::vector<Slot> _slots;
+  size_t _mask = 0;
+  std::vector<std::vector<int>> _lists;
+};
 }  // namespace
 
 struct Physics::World {
@@ -324,7 +384,7 @@ struct Physics::World {
   // Each cell lists its proxies as (index << 5 | layer): a step skips the layers a moved
   // collider cannot meet without touching their proxies (a crowd of one layer that ignores
   // itself packs the same cells).
-  std::unordered_map<uint64_t, std::vector<int>> grid;
+  CellMap grid;
   static int Entry(int i, int layer) { return (i << 5) | layer; }
   std::vector<Pair> pairs;  // overlapping trigger pairs, sorted
   uint64_t nextId = 1;
@@ -368,16 +428,14 @@ struct Physics::World {
     for (int x = p.c0[0]; x <= p.c1[0]; ++x)
       for (int y = p.c0[1]; y <= p.c1[1]; ++y)
         for (int z = p.c0[2]; z <= p.c1[2]; ++z) {
-          auto it = grid.find(Key(x, y, z));
-          if (it == grid.end()) continue;
-          auto& v = it->second;
+          std::vector<int>* cellList = grid.Find(Key(x, y, z));
+          if (!cellList) continue;
+          auto& v = *cellList;
           auto pos = std::find_if(v.begin(), v.end(), [&](int e) { return (e >> 5) == i; });
           if (pos != v.end()) {
             *pos = v.back();
             v.pop_back();
           }
-          // An emptied cell keeps its list: movers pass through the same cells again and
-          // again, and the floor bounds how many there are.
         }
   }
 
@@ -418,6 +476,7 @@ struct Physics::World {
 
   static void Remember(Proxy& p) {
     p.paramCount = p.collider->ShapeParams(p.params);
+    if (p.chain.capacity() == 0) p.chain.reserve(8);  // deeper than any hierarchy here: one allocation
     p.chain.clear();
     for (const Transform* t = &p.collider->transform(); t; t = t->parent())
       p.chain.push_back({t, t->localPosition, t->localRotation, t->localScale});
@@ -470,9 +529,9 @@ struct Physics::World {
     for (int x = c0[0]; x <= c1[0]; ++x)
       for (int y = c0[1]; y <= c1[1]; ++y)
         for (int z = c0[2]; z <= c1[2]; ++z) {
-          auto it = grid.find(Key(x, y, z));
-          if (it == grid.end()) continue;
-          for (int e : it->second)
+          const std::vector<int>* cellList = grid.Find(Key(x, y, z));
+          if (!cellList) continue;
+          for (int e : *cellList)
             if ((layers >> (e & 31)) & 1u) visit(e >> 5);
         }
     for (int j : oversize)

@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/view/Camera.h"
@@ -53,4 +54,16 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() { Ui::Register(*this); }
 void Canvas::OnDisable() { Ui::Unregister(*this); }
+
+void Canvas::KeepElements(const std::vector<Element>& list) {
+  _elementCount = list.size();
+  if (list.size() <= kInlineElements) {
+    std::copy(list.begin(), list.end(), _inline);
+    return;
+  }
+  // Room to spare: panels show and hide rows, and each growth would be an allocation.
+  if (_elements.capacity() < list.size()) _elements.reserve(std::max({list.size() * 2, _elements.capacity() * 2, size_t(64)}));
+  _elements.assign(list.begin(), list.end());
+}
+
 void Canvas::LateUpdate() { Ui::RefreshCanvas(*this); }

@@ -11,6 +11,8 @@
 #include "platform/base/Math.h"
 
 class Camera;
+class LayoutGroup;
+class RectTransform;
 
 class Canvas : public Component {
   NC_CLASS(Canvas)
@@ -35,8 +37,34 @@ class Canvas : public Component {
   void OnDisable() override;
   void LateUpdate() override;
 
+  // One shown element under the canvas, as the UI refresh lists them: parents before
+  // children, so a refresh is one pass over a list instead of a walk of the tree.
+  struct Element {
+    RectTransform* rect = nullptr;  // may be null: its children are then UI roots
+    LayoutGroup* layout = nullptr;
+    int32_t parent = -1;            // index in the list; -1 for the canvas itself
+  };
+
  private:
   friend class Ui;
+  // Rebuilt when the subtree's shape changes. Most canvases (the boards over pads and
+  // customers) hold a few elements: those live inside the canvas, so a new board allocates
+  // nothing for them.
+  static constexpr size_t kInlineElements = 12;
+  void KeepElements(const std::vector<Element>& list);
+  const Element* elements() const { return _elementCount <= kInlineElements ? _inline : _elements.data(); }
+  Element _inline[kInlineElements];
+  std::vector<Element> _elements;  // larger canvases
+  size_t _elementCount = 0;
+  uint64_t _elementsVersion = 0;
+  bool _elementsBuilt = false;
+  // As of a scene shape: whether a canvas above holds this one (it is then refreshed with
+  // it), its own rectangle and its parent's.
+  uint64_t _nestedVersion = 0;
+  bool _nestedKnown = false;
+  bool _nested = false;
+  RectTransform* _ownRect = nullptr;
+  const RectTransform* _aboveRect = nullptr;
   uint64_t _registration = 0;
 };
 

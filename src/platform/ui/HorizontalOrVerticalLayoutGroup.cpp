@@ -22,8 +22,7 @@ void HorizontalOrVerticalLayoutGroup::ArrangeLine(bool vertical) {
   const bool expandCross = vertical ? childForceExpandWidth : childForceExpandHeight;
   // The children's parent is this element: its rectangle is found once, not once per
   // child and per question on the way up to the canvas.
-  const RectTransform* self = GetComponent<RectTransform>();
-  const Rect box = self ? self->rect() : Rect{};
+  const Rect box = OwnRect();
   const Vec2 inner = InnerSizeOf(box);
   const Vec2 align = AlignFactors();
   const float n = float(children.size());

@@ -14,8 +14,26 @@ NC_REGISTER(LayoutGroup, Component) {
   b.Field("childAlignment", &LayoutGroup::childAlignment);
 }
 
+void LayoutGroup::ArrangeIn(const Rect& own) {
+  _known = &own;
+  Arrange();
+  _known = nullptr;
+}
+
+Rect LayoutGroup::OwnRect() const {
+  if (_known) return *_known;
+  auto* rt = GetComponent<RectTransform>();
+  return rt ? rt->rect() : Rect{};
+}
+
 const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
   std::vector<RectTransform*>& out = _children;
+  const uint64_t version = gameObject().subtreeVersion();
+  if (_childrenKnown && _childrenVersion == version) return out;
+  // Shown, its children are shown exactly when they are shown themselves, which moves the
+  // version; hidden, an ancestor may show it without touching it, so nothing is kept.
+  _childrenKnown = gameObject().activeInHierarchy();
+  _childrenVersion = version;
   out.clear();
   for (Transform* c : transform().children())
     if (c->gameObject().activeInHierarchy())
@@ -23,10 +41,7 @@ const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
   return out;
 }
 
-Vec2 LayoutGroup::InnerSize() const {
-  auto* rt = GetComponent<RectTransform>();
-  return InnerSizeOf(rt ? rt->rect() : Rect{});
-}
+Vec2 LayoutGroup::InnerSize() const { return InnerSizeOf(OwnRect()); }
 
 Vec2 LayoutGroup::InnerSizeOf(const Rect& own) const {
   return Vec2(own.size.x - padding.left - padding.right, own.size.y - padding.top - padding.bottom);

@@ -19,10 +19,14 @@ class LayoutGroup : public Component {
   RectTransform::Alignment childAlignment = RectTransform::Alignment::UpperLeft;
 
   virtual void Arrange() = 0;
+  // The same with this element's rectangle already known (the canvas refresh).
+  void ArrangeIn(const Rect& own);
 
  protected:
   // The shown children with a rectangle, in order; valid until the next call.
   const std::vector<RectTransform*>& LayoutChildren() const;
+  // This element's rectangle: the one handed to ArrangeIn, else found from the parents.
+  Rect OwnRect() const;
   // Inner area (own rectangle less padding): its size.
   Vec2 InnerSize() const;
   Vec2 InnerSizeOf(const Rect& own) const;  // the same with this element's rectangle known
@@ -34,5 +38,9 @@ class LayoutGroup : public Component {
   void Place(RectTransform& child, Vec2 topLeft, Vec2 size) const;
 
  private:
-  mutable std::vector<RectTransform*> _children;  // kept: arranging runs every frame
+  // Kept while the subtree keeps its shape: arranging runs every frame.
+  mutable std::vector<RectTransform*> _children;
+  mutable uint64_t _childrenVersion = 0;
+  mutable bool _childrenKnown = false;
+  const Rect* _known = nullptr;  // set during ArrangeIn
 };

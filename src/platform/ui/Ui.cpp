@@ -31,6 +31,13 @@ struct UiState {
   // Kept between calls for their room: the bot's touches hit-test every frame.
   std::vector<Canvas*> sorted;
   std::vector<Ui::DrawItem> hitItems;
+  std::vector<Rect> rects;  // the canvas refresh's own rectangles, by element
+  std::vector<Canvas::Element> flat;  // a canvas's list while it is rebuilt
+  UiState() {
+    // Room for the largest panel at once, so a panel opened late allocates nothing here.
+    rects.reserve(256);
+    flat.reserve(256);
+  }
 };
 
 UiState& State() { return Ctx().Statics<UiState>(); }
@@ -49,24 +56,23 @@ Ui::Group Combine(Ui::Group g, const CanvasGroup& cg) {
   return g;
 }
 
-// Parents first, each handing its rectangle down, so no element walks up to the root for
-// its parent's size.
-void RefreshTree(GameObject& o, const RectTransform* parent, const Rect& parentRect) {
-  // One pass over the components finds both (this runs for every element every frame).
-  RectTransform* rt = nullptr;
-  LayoutGroup* layout = nullptr;
+// Parents first, so each element is placed inside a rectangle already known and no element
+// walks up to the root for its parent's size.
+void Flatten(GameObject& o, int32_t parent, std::vector<Canvas::Element>& out) {
+  // One pass over the components finds both.
+  Canvas::Element e;
+  e.parent = parent;
   const ClassInfo& rectClass = RectTransform::StaticClass();
   const ClassInfo& layoutClass = LayoutGroup::StaticClass();
   for (const auto& c : o.components()) {
     const ClassInfo& k = c->GetClass();
-    if (!rt && &k == &rectClass) rt = static_cast<RectTransform*>(c.get());
-    else if (!layout && k.IsA(layoutClass)) layout = static_cast<LayoutGroup*>(c.get());
+    if (!e.rect && &k == &rectClass) e.rect = static_cast<RectTransform*>(c.get());
+    else if (!e.layout && k.IsA(layoutClass)) e.layout = static_cast<LayoutGroup*>(c.get());
   }
-  Rect own;
-  if (rt) own = rt->SyncIn(parent, parentRect);
-  if (layout && layout->enabled()) layout->Arrange();
+  const auto self = int32_t(out.size());
+  out.push_back(e);
   for (Transform* child : o.transform().children())
-    if (child->gameObject().activeInHierarchy()) RefreshTree(child->gameObject(), rt, own);
+    if (child->gameObject().activeInHierarchy()) Flatten(child->gameObject(), self, out);
 }
 
 Rect BoxOf(const Vec2* pts, int n) {
@@ -164,6 +170,7 @@ void Ui::Register(Canvas& c) {
 }
 
 void Ui::Unregister(Canvas& c) {
+  c._elementsBuilt = false;
   auto& v = State().canvases;
   std::erase_if(v, [&](const Ref<Canvas>& r) { return r.handle() == c.handle() || !r; });
 }
@@ -178,7 +185,7 @@ const std::vector<Canvas*>& Ui::Canvases() {
   std::vector<Canvas*>& out = State().sorted;
   out.clear();
   for (auto& r : State().canvases)
-    if (Canvas* c = r.Get(); c && c->isActiveAndEnabled() && !HasAncestorCanvas(c->gameObject())) out.push_back(c);
+    if (Canvas* c = r.Get(); c && c->isActiveAndEnabled() && !IsNested(*c)) out.push_back(c);
   StableSort(out, [](const Canvas* a, const Canvas* b) {
     if (a->isScreenSpace() != b->isScreenSpace()) return !a->isScreenSpace();
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
@@ -187,13 +194,49 @@ const std::vector<Canvas*>& Ui::Canvases() {
   return out;
 }
 
+bool Ui::IsNested(Canvas& canvas) {
+  // Only a change of shape somewhere can put a canvas above this one or take it away, or
+  // change which rectangles it and its parent have.
+  const uint64_t shape = canvas.gameObject().scene().shapeVersion();
+  if (!canvas._nestedKnown || canvas._nestedVersion != shape) {
+    canvas._nested = HasAncestorCanvas(canvas.gameObject());
+    canvas._ownRect = canvas.GetComponent<RectTransform>();
+    canvas._aboveRect = canvas._ownRect ? canvas._ownRect->parentRectTransform() : nullptr;
+    canvas._nestedVersion = shape;
+    canvas._nestedKnown = true;
+  }
+  return canvas._nested;
+}
+
 void Ui::RefreshCanvas(Canvas& canvas) {
-  if (HasAncestorCanvas(canvas.gameObject())) return;  // refreshed with its root
-  auto* rt = canvas.GetComponent<RectTransform>();
+  if (IsNested(canvas)) return;  // refreshed with its root
+  RectTransform* rt = canvas._ownRect;
   if (!rt) return;
   canvas.ApplyScreen(Ctx().input().screenSize());
-  const RectTransform* above = rt->parentRectTransform();
-  RefreshTree(canvas.gameObject(), above, above ? above->rect() : Rect{});
+  const uint64_t version = canvas.gameObject().subtreeVersion();
+  if (!canvas._elementsBuilt || canvas._elementsVersion != version) {
+    std::vector<Canvas::Element>& flat = State().flat;
+    flat.clear();
+    Flatten(canvas.gameObject(), -1, flat);
+    canvas.KeepElements(flat);
+    canvas._elementsVersion = version;
+    // A hidden canvas may be shown by an ancestor without its own version moving.
+    canvas._elementsBuilt = canvas.gameObject().activeInHierarchy();
+  }
+  const Canvas::Element* elements = canvas.elements();
+  const size_t count = canvas._elementCount;
+  std::vector<Rect>& rects = State().rects;
+  if (rects.size() < count) rects.resize(count);
+  const RectTransform* above = canvas._aboveRect;
+  const Rect aboveRect = above ? above->rect() : Rect{};
+  for (size_t i = 0; i < count; ++i) {
+    const Canvas::Element& e = elements[i];
+    const bool root = e.parent < 0;
+    Rect own;
+    if (e.rect) own = e.rect->SyncIn(root ? above : elements[e.parent].rect, root ? aboveRect : rects[size_t(e.parent)]);
+    rects[i] = own;
+    if (e.layout && e.layout->enabled()) e.layout->ArrangeIn(own);
+  }
 }
 
 void Ui::Refresh() {

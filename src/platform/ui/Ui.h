@@ -85,4 +85,7 @@ class Ui {
   static void Unregister(Canvas& c);
   static void Register(FixedJoystick& j);
   static void Unregister(FixedJoystick& j);
+
+ private:
+  static bool IsNested(Canvas& canvas);  // inside another canvas (refreshed and drawn with it)
 };
