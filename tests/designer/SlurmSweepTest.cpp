@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "GameProcess.h"
-#include "sim/Summary.h"
+#include "support/WithoutWallClock.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -70,21 +70,6 @@ int FreePort() {
     port = ntohs(a.sin_port);
   ::close(s);
   return port;
-}
-
-json WithoutWallClock(const json& j) {
-  if (j.is_object()) {
-    json out = json::object();
-    for (auto& [k, v] : j.items())
-      if (!summary::IsWallClockKey(k)) out[k] = WithoutWallClock(v);
-    return out;
-  }
-  if (j.is_array()) {
-    json out = json::array();
-    for (auto& v : j) out.push_back(WithoutWallClock(v));
-    return out;
-  }
-  return j;
 }
 
 // The cluster: three daemons in the foreground, children of this process, so they are
