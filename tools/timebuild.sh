@@ -12,6 +12,11 @@ case "$mode" in
   release) args=(-DCMAKE_BUILD_TYPE=Release) ;;
   *) echo "timebuild: mode is asan or release" >&2; exit 2 ;;
 esac
+# A tree whose club script says how it configures (the compiler included) is built that way;
+# an older one's club configured as above.
+if told=$("$tree/club" cmake-args "$mode" 2>/dev/null); then
+  read -r -d '' -a args <<<"$told" || true
+fi
 rm -rf "$dir"
 export CCACHE_DISABLE=1
 cmake -S "$tree" -B "$dir" -G Ninja "${args[@]}" \

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "GameProcess.h"
-#include "sim/Summary.h"
+#include "support/WithoutWallClock.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -36,22 +36,6 @@ class DesignerCommands : public ::testing::Test {
   }
   fs::path _dir;
 };
-
-// Wall-clock measurements differ between any two runs; everything else must not.
-json WithoutWallClock(const json& j) {
-  if (j.is_object()) {
-    json out = json::object();
-    for (auto& [k, v] : j.items())
-      if (!summary::IsWallClockKey(k)) out[k] = WithoutWallClock(v);
-    return out;
-  }
-  if (j.is_array()) {
-    json out = json::array();
-    for (auto& v : j) out.push_back(WithoutWallClock(v));
-    return out;
-  }
-  return j;
-}
 
 TEST_F(DesignerCommands, BadOverrideIsOneClearLineAndExitOne) {
   struct Case {

@@ -6,22 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "GameProcess.h"
 #include "sim/Replay.h"
+#include "support/FileText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 class Replay : public ::testing::Test {
  protected:
@@ -40,7 +33,7 @@ class Replay : public ::testing::Test {
                       supp + "' xvfb-run -a -s '-screen 0 720x1280x24' '" NC_BINARY "' play " + args + " > '" +
                       (_dir / "play.log").string() + "' 2>&1";
     int rc = std::system(cmd.c_str());
-    if (rc != 0) std::fprintf(stderr, "%s\n", Slurp(_dir / "play.log").c_str());
+    if (rc != 0) std::fprintf(stderr, "%s\n", FileText(_dir / "play.log").c_str());
     return rc;
   }
   std::string P(const char* name) const { return (_dir / name).string(); }
@@ -53,7 +46,7 @@ TEST_F(Replay, RecordedPlayReplaysToTheLiveTrace) {
   ASSERT_EQ(Play("--bot greedy --speed 2 --frames 300 --drag 360,900,360,760,200,260 --save " + P("p.db") + " --record " +
                  P("r.rec") + " --trace " + P("live.jsonl")),
             0);
-  std::string rec = Slurp(_dir / "r.rec"), live = Slurp(_dir / "live.jsonl");
+  std::string rec = FileText(_dir / "r.rec"), live = FileText(_dir / "live.jsonl");
   EXPECT_NE(rec.find("[\"stick\","), std::string::npos) << "the stick brought to the finger is part of the input";
   EXPECT_NE(rec.find("[\"pointer\",1,"), std::string::npos);
   EXPECT_NE(live.find("\"State:Gameplay\""), std::string::npos);
@@ -62,7 +55,7 @@ TEST_F(Replay, RecordedPlayReplaysToTheLiveTrace) {
   std::string out;
   ASSERT_EQ(RunGame("sim --replay " + P("r.rec") + " --trace " + P("replay.jsonl"), out, true), 0) << out;
   EXPECT_NE(out.find("replayed 600 frames"), std::string::npos) << out;
-  EXPECT_EQ(Slurp(_dir / "replay.jsonl"), live);
+  EXPECT_EQ(FileText(_dir / "replay.jsonl"), live);
 
   // Changed content: one byte more in a data asset.
   fs::copy(NC_SOURCE_DIR "/content", _dir / "content", fs::copy_options::recursive);

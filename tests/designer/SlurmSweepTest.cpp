@@ -24,19 +24,13 @@
 #include <vector>
 
 #include "GameProcess.h"
-#include "sim/Summary.h"
+#include "support/FileText.h"
+#include "support/WithoutWallClock.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // Standard output of a shell command that is killed after `seconds`.
 std::string Shell(const std::string& cmd, int seconds = 15) {
@@ -70,21 +64,6 @@ int FreePort() {
     port = ntohs(a.sin_port);
   ::close(s);
   return port;
-}
-
-json WithoutWallClock(const json& j) {
-  if (j.is_object()) {
-    json out = json::object();
-    for (auto& [k, v] : j.items())
-      if (!summary::IsWallClockKey(k)) out[k] = WithoutWallClock(v);
-    return out;
-  }
-  if (j.is_array()) {
-    json out = json::array();
-    for (auto& v : j) out.push_back(WithoutWallClock(v));
-    return out;
-  }
-  return j;
 }
 
 // The cluster: three daemons in the foreground, children of this process, so they are
@@ -178,7 +157,7 @@ class LocalSlurm : public ::testing::Test {
     std::string all;
     for (const char* f : {"munged.log", "slurmctld.log", "slurmd.log", "out/shard-0.log", "out/shard-1.log", "out/shard-2.log",
                           "out/shard-3.log", "out/merge.log"}) {
-      std::string text = Slurp(_dir / f);
+      std::string text = FileText(_dir / f);
       if (text.size() > 3000) text = "..." + text.substr(text.size() - 3000);
       if (!text.empty()) all += "\n== " + std::string(f) + "\n" + text;
     }
@@ -211,19 +190,19 @@ TEST_F(LocalSlurm, ArraySweepMergesIntoTheOneMachineSummary) {
   std::printf("4-shard Slurm sweep: submitted to merged in %.1f s\n", wall);
 
   for (int k = 0; k < 4; ++k) {
-    json part = json::parse(Slurp(out / ("part-" + std::to_string(k) + ".json")), nullptr, false);
+    json part = json::parse(FileText(out / ("part-" + std::to_string(k) + ".json")), nullptr, false);
     ASSERT_FALSE(part.is_discarded()) << k << Logs();
     EXPECT_EQ(part["shard"], (json{{"index", k}, {"count", 4}})) << "shard from SLURM_ARRAY_TASK_ID";
     size_t runs = 0;
     for (const json& v : part["variants"]) runs += v["runs"].size();
     EXPECT_EQ(runs, 1u) << "four runs over four shards";
   }
-  EXPECT_NE(Slurp(out / "pacing.svg").find("<svg"), std::string::npos);
-  EXPECT_FALSE(Slurp(out / "pacing.md").empty());
+  EXPECT_NE(FileText(out / "pacing.svg").find("<svg"), std::string::npos);
+  EXPECT_FALSE(FileText(out / "pacing.md").empty());
 
   std::string text;
   ASSERT_EQ(RunGame(sweep + " --report '" + (_dir / "one.json").string() + "'", text, true), 0) << text;
-  json merged = json::parse(Slurp(out / "summary.json")), one = json::parse(Slurp(_dir / "one.json"));
+  json merged = json::parse(FileText(out / "summary.json")), one = json::parse(FileText(_dir / "one.json"));
   EXPECT_EQ(merged["ranking"], one["ranking"]);
   EXPECT_EQ(WithoutWallClock(merged), WithoutWallClock(one));
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "platform/view/Animator.h"
 #include "platform/view/ParticleEffect.h"
+#include "support/ShownRows.h"
 #include "ui/GenericInGameResourceUI.h"
 #include "ui/InGameResourceItem.h"
 #include "ui/LevelTextSetter.h"
@@ -279,15 +280,7 @@ class Boards : public PanelFlow {
     board->inGameResourceItems[CollectableType::Money] = "money";
     s.EndBatch();
   }
-  std::vector<std::string> Rows() {
-    std::vector<std::string> out;
-    for (Transform* t : board->layout->transform().children()) {
-      if (t->gameObject().IsDestroyed() || !t->gameObject().activeSelf()) continue;  // gone or kept idle
-      auto* item = t->gameObject().GetComponent<InGameResourceItem>();
-      out.push_back(item->image->sprite + " " + item->text->text);
-    }
-    return out;
-  }
+  std::vector<std::string> Rows() { return ShownRows(*board); }
   GenericInGameResourceUI* board = nullptr;
 };
 

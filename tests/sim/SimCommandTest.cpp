@@ -4,12 +4,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "GameProcess.h"
+#include "support/FileText.h"
 
 namespace {
 
@@ -18,18 +17,11 @@ std::string Temp(const std::string& name) {
 }
 
 
-std::string Slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 TEST(SimCommand, TwoRunsWithOneSeedGiveIdenticalTraces) {
   std::string a = Temp("a.jsonl"), b = Temp("b.jsonl"), out;
   ASSERT_EQ(RunGame("sim --minutes 2 --seed 7 --content " NC_SOURCE_DIR "/content --trace " + a, out, true), 0) << out;
   ASSERT_EQ(RunGame("sim --minutes 2 --seed 7 --content " NC_SOURCE_DIR "/content --trace " + b, out, true), 0) << out;
-  std::string ta = Slurp(a), tb = Slurp(b);
+  std::string ta = FileText(a), tb = FileText(b);
   EXPECT_GT(ta.size(), 100u);  // a real trace: states, the bot's activity, money
   EXPECT_NE(ta.find("\"State:Gameplay\""), std::string::npos);
   EXPECT_EQ(ta, tb);
@@ -41,7 +33,7 @@ TEST(SimCommand, ReportMoneyAddsUpAndMatchesTheStoredBalance) {
   std::string save = Temp("r.db"), report = Temp("r.json"), out;
   ASSERT_EQ(RunGame("sim --minutes 1 --seed 3 --content " NC_SOURCE_DIR "/content --save " + save + " --report " + report, out, true), 0)
       << out;
-  auto r = nlohmann::json::parse(Slurp(report));
+  auto r = nlohmann::json::parse(FileText(report));
   long long start = r["start"]["money"], end = r["end"]["money"], earned = r["money"]["earned"], spent = r["money"]["spent"];
   EXPECT_EQ(end, start + earned - spent);
   EXPECT_GT(earned, 0);  // the bot picks up the starter pile at least

@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/ShownRows.h"
 #include "ui/GenericInGameResourceUI.h"
 #include "ui/InGameResourceItem.h"
 
@@ -41,17 +42,7 @@ class ResourceBoard : public ::testing::Test {
     board->inGameResourceItems[CollectableType::Vine] = "wine";
     s.EndBatch();
   }
-  // What the layout shows, in order: the rows that are alive and switched on.
-  Shown Rows() {
-    Shown out;
-    for (Transform* t : board->layout->transform().children()) {
-      GameObject& row = t->gameObject();
-      if (row.IsDestroyed() || !row.activeSelf()) continue;
-      auto* item = row.GetComponent<InGameResourceItem>();
-      out.push_back(item->image->sprite + " " + item->text->text);
-    }
-    return out;
-  }
+  Shown Rows() { return ShownRows(*board); }
   size_t LayoutChildren() { return board->layout->transform().children().size(); }
 
   Context ctx;

@@ -1,0 +1,9 @@
+// What an item board's layout shows, in order: "icon count" for each row that is alive and
+// switched on (a row kept idle for the next list, or destroyed, shows nothing).
+#pragma once
+#include <string>
+#include <vector>
+
+class GenericInGameResourceUI;
+
+std::vector<std::string> ShownRows(GenericInGameResourceUI& board);
