@@ -66,16 +66,21 @@ UnlockSystem* UnlockSystem::Current() { return Ctx().Statics<Statics>().current.
 void UnlockSystem::Awake() {
   Ctx().Statics<Statics>().current = this;
   for (const Ref<BuildableArea>& pad : unlockOrder)
-    if (BuildableArea* a = pad.Get()) {
-      a->gameObject().SetActive(false);
-      a->PrepareBoard();  // the rows of its price, so opening it later makes no objects
-    }
+    if (BuildableArea* a = pad.Get()) a->gameObject().SetActive(false);
   Unlock();
   // Lasts as long as the program; a handler that outlives this system does nothing.
   Ref<UnlockSystem> self = this;
   BuildableArea::OnCreateBuilding().Subscribe([self] {
     if (UnlockSystem* u = self.Get()) u->Unlock();
   });
+}
+
+// The rows of every pad's price, so that opening a pad later makes no objects. Made at
+// start, after everything the load makes: objects made at load keep the places (and so the
+// looks) they had.
+void UnlockSystem::Start() {
+  for (const Ref<BuildableArea>& pad : unlockOrder)
+    if (BuildableArea* a = pad.Get()) a->PrepareBoard();
 }
 
 void UnlockSystem::Unlock() {

@@ -35,6 +35,7 @@ class UnlockSystem : public Component {
   Ref<UpgradeArea> drinkUpgrade;
 
   void Awake() override;
+  void Start() override;
   void Unlock();
 
   // The pad open now, unlockOrder[unlockIndex], or nullptr past the end of the order.
