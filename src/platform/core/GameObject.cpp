@@ -18,7 +18,6 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
 }
 
 void GameObject::TouchSubtree() {
-  ++_scene->_shapeVersion;
   for (Transform* t = _transform; t; t = t->parent()) ++t->gameObject()._subtreeVersion;
 }
 

@@ -83,6 +83,7 @@ GameObject& Scene::CreateObject(const std::string& name, Transform* parent, bool
 
 void Scene::OnComponentAdded(Component& c) {
   c._order = _nextOrder++;
+  ++_ancestryVersion;
   c._gameObject->TouchSubtree();
   if (c._gameObject->_activeInHierarchy) {
     _activationQueue.push_back(&c);

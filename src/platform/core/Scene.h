@@ -45,8 +45,9 @@ class Scene {
   Transform& assetsRoot();
   const std::vector<GameObject*>& roots() const { return _roots; }
   size_t objectCount() const { return _objects.size(); }
-  // Moves on with every object's subtreeVersion: nothing anywhere changed shape while it holds.
-  uint64_t shapeVersion() const { return _shapeVersion; }
+  // Moves on when an object is moved to another parent or given a component: what any
+  // object's ancestors are, and which components they hold, stays put while it holds.
+  uint64_t ancestryVersion() const { return _ancestryVersion; }
 
   // Batches: open one around building many objects so their creation follows priority.
   void BeginBatch() { ++_batchDepth; }
@@ -74,7 +75,7 @@ class Scene {
   void RemoveRoot(GameObject& o);
 
  private:
-  friend class GameObject;
+  friend class Transform;  // a new parent moves the ancestry version
   void Refresh(GameObject& o, bool parentActive);
   void FlushActivation();
   void DestroyNow(GameObject& o);
@@ -99,7 +100,7 @@ class Scene {
   std::vector<Transform*> _walk;  // children still to refresh, for every level of the walk
   std::vector<std::vector<Component*>> _spareBatches;
   uint64_t _nextOrder = 1;
-  uint64_t _shapeVersion = 0;
+  uint64_t _ancestryVersion = 0;
   int _batchDepth = 0;
   bool _quitting = false;
 };

@@ -68,6 +68,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   Vec3 ws = lossyScale();
   Scene& scene = gameObject().scene();
   GameObject& self = gameObject();
+  ++scene._ancestryVersion;
   if (_parent) {
     // A child is listed once; searched from the end, taking a list apart last-first is
     // linear (the content loader moves 100,000 objects this way).

@@ -195,9 +195,10 @@ const std::vector<Canvas*>& Ui::Canvases() {
 }
 
 bool Ui::IsNested(Canvas& canvas) {
-  // Only a change of shape somewhere can put a canvas above this one or take it away, or
-  // change which rectangles it and its parent have.
-  const uint64_t shape = canvas.gameObject().scene().shapeVersion();
+  // Only a move to another parent or a new component somewhere can put a canvas above this
+  // one or take it away, or change which rectangles it and its parent have (an object
+  // destroyed takes its children with it).
+  const uint64_t shape = canvas.gameObject().scene().ancestryVersion();
   if (!canvas._nestedKnown || canvas._nestedVersion != shape) {
     canvas._nested = HasAncestorCanvas(canvas.gameObject());
     canvas._ownRect = canvas.GetComponent<RectTransform>();
