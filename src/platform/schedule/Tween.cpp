@@ -53,6 +53,7 @@ Tween& Tween::SetEase(Ease e) {
 
 Tween& Tween::SetEase(const AnimationCurve& curve) {
   if (auto* s = Find(_index, _generation)) {
+    if (TweenPool* p = Pool()) p->GiveCurveRoom(*s, curve.keys.size());
     s->curve.keys.assign(curve.keys.begin(), curve.keys.end());  // reuses the slot's storage
     s->useCurve = true;
   }

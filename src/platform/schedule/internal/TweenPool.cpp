@@ -40,6 +40,21 @@ TweenPool::TweenPool() {
   _order.reserve(2048);
   _dead.reserve(2048);
   _free.reserve(2048);
+  // Slots, sequence lists and curve keys are made here, before play: a frame that starts
+  // a tween on a slot no tween has used before, or the first sequence or curve on a slot,
+  // then takes room made earlier instead of allocating.
+  for (size_t i = 0; i < kPreparedSlots; ++i) _slots.emplace_back();
+  for (size_t i = kPreparedSlots; i-- > 0;) _free.push_back(static_cast<uint32_t>(i));
+  _spareItems.resize(kSpareLists);
+  for (auto& v : _spareItems) v.reserve(kSequenceRoom);
+  _spareKeys.resize(kSpareLists);
+  for (auto& v : _spareKeys) v.reserve(kCurveRoom);
+}
+
+void TweenPool::GiveCurveRoom(Slot& s, size_t keys) {
+  if (s.curve.keys.capacity() >= keys || _spareKeys.empty() || _spareKeys.back().capacity() < keys) return;
+  s.curve.keys = std::move(_spareKeys.back());
+  _spareKeys.pop_back();
 }
 
 Tween TweenPool::Create(Kind kind, Handle target, float duration) {
@@ -68,8 +83,14 @@ Tween TweenPool::Create(Kind kind, Handle target, float duration) {
   s.lastStart = 0;
   // Room for a long sequence (a payment's notes) on the slot's first sequence: the room
   // stays with the slot, so later sequences on it add items without allocating.
-  constexpr size_t kSequenceRoom = 32;
-  if (kind == Kind::Sequence && s.items.capacity() < kSequenceRoom) s.items.reserve(kSequenceRoom);
+  if (kind == Kind::Sequence && s.items.capacity() < kSequenceRoom) {
+    if (!_spareItems.empty()) {
+      s.items = std::move(_spareItems.back());
+      _spareItems.pop_back();
+    } else {
+      s.items.reserve(kSequenceRoom);
+    }
+  }
   _order.push_back(i);
   Tween t;
   t._index = i;
@@ -379,6 +400,11 @@ void TweenPool::Sweep() {
     s.onComplete = nullptr;
     s.curve.keys.clear();
     s.items.clear();
+    // The room goes back to the spares, for whichever slot next needs a sequence or curve.
+    if (s.items.capacity() >= kSequenceRoom && _spareItems.size() < _spareItems.capacity())
+      _spareItems.push_back(std::move(s.items));
+    if (s.curve.keys.capacity() >= kCurveRoom && _spareKeys.size() < _spareKeys.capacity())
+      _spareKeys.push_back(std::move(s.curve.keys));
     _free.push_back(_dead[k]);
   }
   _dead.clear();

@@ -88,6 +88,8 @@ class TweenPool {
   Slot* Find(uint32_t index, uint32_t generation);  // live slot or nullptr
   Slot* Find(const Tween& t);
   Slot& At(uint32_t index) { return _slots[index]; }
+  // Moves spare key room into the slot's curve when it has less than `keys`.
+  void GiveCurveRoom(Slot& s, size_t keys);
 
   void Kill(uint32_t index, bool complete);
   void KillTweensOf(const Object& target, bool complete);
@@ -109,7 +111,14 @@ class TweenPool {
   void Drop(uint32_t index);    // no callbacks
   void Sweep();
 
+  static constexpr size_t kPreparedSlots = 1024;
+  static constexpr size_t kSpareLists = 256;   // sequence lists and curve key lists each
+  static constexpr size_t kSequenceRoom = 32;  // items (a payment's notes)
+  static constexpr size_t kCurveRoom = 8;      // keys
+
   std::deque<Slot> _slots;
+  std::vector<std::vector<Item>> _spareItems;
+  std::vector<std::vector<Keyframe>> _spareKeys;
   std::vector<uint32_t> _free;
   std::vector<uint32_t> _order;   // live top-level slots, creation order
   std::vector<uint32_t> _dead;    // killed, awaiting the sweep
