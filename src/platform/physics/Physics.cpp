@@ -319,7 +319,14 @@ struct Capsule {
 // only grows does, and a new cell's list starts with room, so filling it seldom allocates.
 class CellMap {
  public:
-  CellMap() { _lists.reserve(1024); }
+  // Room for a club's floor made up front: a cell first entered during play takes a
+  // prepared list instead of allocating one.
+  CellMap() {
+    _lists.reserve(kPreparedCells);
+    _spare.resize(kPreparedCells);
+    for (auto& v : _spare) v.reserve(kCellRoom);
+    while (_slots.size() < kPreparedCells * 2) Grow();
+  }
 
   std::vector<int>* Find(uint64_t key) {
     if (_slots.empty()) return nullptr;
@@ -338,7 +345,12 @@ class CellMap {
       if (s.list < 0) {
         s.key = key;
         s.list = int32_t(_lists.size());
-        _lists.emplace_back().reserve(kCellRoom);
+        if (!_spare.empty()) {
+          _lists.push_back(std::move(_spare.back()));
+          _spare.pop_back();
+        } else {
+          _lists.emplace_back().reserve(kCellRoom);
+        }
         return _lists.back();
       }
     }
@@ -346,6 +358,7 @@ class CellMap {
 
  private:
   static constexpr size_t kCellRoom = 8;
+  static constexpr size_t kPreparedCells = 4096;
   struct Slot {
     uint64_t key = 0;
     int32_t list = -1;  // index in _lists; -1: empty slot
@@ -372,6 +385,7 @@ class CellMap {
   std::vector<Slot> _slots;
   size_t _mask = 0;
   std::vector<std::vector<int>> _lists;
+  std::vector<std::vector<int>> _spare;  // prepared lists not yet given to a cell
 };
 }  // namespace
 
