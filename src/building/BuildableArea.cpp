@@ -110,6 +110,11 @@ void BuildableArea::PrepareBoard() {
   GenericInGameResourceUI* ui = inGameResourceUI.Get();
   BuildableAreaSave* save = buildableAreaSave.Get();
   if (ui && save) ui->PrepareRows(save->requestedItems.size());
+  // Paid items fly into the pad's surface as its children: room for the whole price, made
+  // with the board rather than while the player pays.
+  Transform* surface = quad.Get();
+  if (!surface) surface = &transform();
+  surface->ReserveChildren(surface->childCount() + size_t(std::max(RemainingPrice(), 0)));
 }
 
 void BuildableArea::TriggerEnter(Collider& other) {

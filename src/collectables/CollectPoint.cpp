@@ -26,6 +26,14 @@ void CollectPoint::Awake() {
   _maxSize = maxSize;
   _collectables.clear();
   _collectables.reserve(size_t(std::max(maxSize, 0)));  // made with its building, not while it fills
+  ReserveStack();
+}
+
+// The stack point holds the stacked items as children: its list takes the room with ours.
+void CollectPoint::ReserveStack() {
+  Transform* point = stackPoint.Get();
+  if (!point) point = &transform();
+  point->ReserveChildren(point->childCount() + size_t(std::max(maxSize - Count(), 0)));
 }
 
 // An item that left the counter without GetCollectable (handed back to its pool, taken
@@ -45,7 +53,10 @@ bool CollectPoint::AddCollectable(Collectable& c) {
   for (auto& r : _collectables)
     if (r.Get() == &c) return false;
   // A raised limit (a stack upgrade) takes its room at once, not by doubling as it fills.
-  if (_collectables.capacity() < size_t(maxSize)) _collectables.reserve(size_t(maxSize));
+  if (_collectables.capacity() < size_t(maxSize)) {
+    _collectables.reserve(size_t(maxSize));
+    ReserveStack();
+  }
   c.TakeOver(CollectableHolder::CollectPoint);
   c.SetColliderEnabled(false);
   Transform* point = stackPoint.Get();

@@ -34,6 +34,7 @@ class CollectPoint : public Component {
   int32_t contentMaxSize() const { return _maxSize; }
 
  private:
+  void ReserveStack();
   void Prune();
   int32_t _maxSize = 0;
   std::vector<Ref<Collectable>> _collectables;

@@ -57,6 +57,9 @@ void CustomerDemandController::Awake() {
   if (GenericInGameResourceUI* ui = inGameResourceUI.Get()) {
     ui->PrepareRows();  // pooled: made before play
     requestedItems->reserve(size_t(std::max(ui->prewarmRows, 1)));  // a room's ticket goes here
+    // Received items are held as children of a hand: room for a ticket's worth in each.
+    for (const Ref<Transform>& r : collectableHandle.valueData)
+      if (Transform* hand = r.Get()) hand->ReserveChildren(hand->childCount() + size_t(std::max(ui->prewarmRows, 1)));
   }
 }
 

@@ -40,7 +40,16 @@ Transform& CollectableProducer::StackPoint() const {
 // freed in the frame the producer was shown) must not be dropped by a late reset.
 void CollectableProducer::Start() {}
 
-void CollectableProducer::Awake() { _collectables.reserve(size_t(std::max(maxSize, 0))); }
+void CollectableProducer::Awake() {
+  _collectables.reserve(size_t(std::max(maxSize, 0)));
+  ReserveStack();
+}
+
+// The stack point holds the stacked items as children: its list takes the room with ours.
+void CollectableProducer::ReserveStack() {
+  Transform& point = StackPoint();
+  point.ReserveChildren(point.childCount() + size_t(std::max(maxSize - Count(), 0)));
+}
 
 void CollectableProducer::Update() {
   if (isCustomProduce || productionDuration <= 0) return;
@@ -69,7 +78,10 @@ bool CollectableProducer::ProduceCollectable(const Vec3& createPosition) {
 
 bool CollectableProducer::AddCollectable(Collectable& c, const Vec3& createPosition) {
   if (Count() >= maxSize) return false;
-  if (_collectables.capacity() < size_t(maxSize)) _collectables.reserve(size_t(maxSize));
+  if (_collectables.capacity() < size_t(maxSize)) {
+    _collectables.reserve(size_t(maxSize));
+    ReserveStack();
+  }
   c.KillTweens();
   c.transform().SetPosition(createPosition);
   Vec3 slot = StackUtilities::AddCollectable(c, !is3D, Count(), offset, StackPoint(), rowCount, columnCount);

@@ -40,6 +40,7 @@ class CollectableProducer : public Component {
   int Count() const { return int(_collectables.size()); }
 
  private:
+  void ReserveStack();
   Transform& StackPoint() const;
   float _time = 0;
   std::vector<Ref<Collectable>> _collectables;

@@ -95,6 +95,10 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   scene.OnHierarchyChanged(self);
 }
 
+void Transform::ReserveChildren(size_t count) {
+  if (_children.capacity() < count) _children.reserve(count);
+}
+
 size_t Transform::GetSiblingIndex() const {
   if (!_parent) return 0;
   auto& ch = _parent->_children;

@@ -38,6 +38,10 @@ class Transform : public Component {
   const std::vector<Transform*>& children() const { return _children; }
   size_t childCount() const { return _children.size(); }
   Transform* GetChild(size_t i) const { return i < _children.size() ? _children[i] : nullptr; }
+  // Room for `count` children in all, made now: a holder that fills during play (a stack, a
+  // pad taking payment) takes its room when it is made, so adding a child then allocates
+  // nothing. The room stays when children leave.
+  void ReserveChildren(size_t count);
   void SetSiblingIndex(size_t i);
   size_t GetSiblingIndex() const;
   bool IsChildOf(const Transform& ancestor) const;  // true for itself too
