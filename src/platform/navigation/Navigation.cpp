@@ -23,6 +23,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/base/Log.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshObstacle.h"
@@ -80,6 +81,33 @@ std::string Name(const Component& c) {
   n += c.gameObject().Path();
   n += '\'';
   return n;
+}
+
+// Agent warnings come during play: they are composed in a kept buffer (the navigation's
+// `message`), so saying one allocates nothing once the buffer has its room.
+void Put(std::string& out, const char* text) { out += text; }
+void Put(std::string& out, const Vec3& v) {
+  char b[96];
+  std::snprintf(b, sizeof b, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+  out += b;
+}
+void PutPath(std::string& out, const Transform& t) {
+  if (const Transform* parent = t.parent()) {
+    PutPath(out, *parent);
+    out += '/';
+  }
+  out += t.gameObject().name;
+}
+void Put(std::string& out, const Component& c) {
+  out += '\'';
+  PutPath(out, c.gameObject().transform());
+  out += '\'';
+}
+template <class... Parts>
+const std::string& Compose(std::string& out, const Parts&... parts) {
+  out.clear();
+  (Put(out, parts), ...);
+  return out;
 }
 
 Vec3 ToVec(const float* p) { return Vec3(p[0], p[1], p[2]); }
@@ -403,6 +431,8 @@ void FillAvoidanceLevels(dtCrowd& crowd) {
 }  // namespace
 
 struct Navigation::Impl {
+  Impl() { message.reserve(1024); }
+  std::string message;  // the agent warning being said
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
   dtCrowd* crowd = nullptr;
@@ -835,13 +865,13 @@ bool Navigation::PlaceAgent(NavMeshAgent& agent, const Vec3& position) {
   Vec3 p;
   bool near = false;
   if (!_impl->Nearest(position, ref, p, near)) {
-    Ctx().log().Warning("NavMeshAgent " + Name(agent) + ": no navigation mesh near " + Fmt(position) +
-                        "; it stays there until it is moved or warped onto the mesh");
+    Ctx().log().Warning(Compose(_impl->message, "NavMeshAgent ", agent, ": no navigation mesh near ", position,
+                                "; it stays there until it is moved or warped onto the mesh"));
     return false;
   }
   if (!near)
-    Ctx().log().Warning("NavMeshAgent " + Name(agent) + ": " + Fmt(position) +
-                        " is off the navigation mesh; placed at the nearest point " + Fmt(p));
+    Ctx().log().Warning(Compose(_impl->message, "NavMeshAgent ", agent, ": ", position,
+                                " is off the navigation mesh; placed at the nearest point ", p));
   dtCrowdAgentParams params = MakeParams(agent, agent._holding, agent._hasDestination, agent._remaining, crowdSettings.avoidanceQuality,
                                           _impl->crowdRadius);
   int idx = _impl->crowd->addAgent(&p.x, &params);
@@ -863,8 +893,8 @@ bool Navigation::RequestTarget(NavMeshAgent& agent, const Vec3& target, bool rep
   Vec3 p;
   bool near = false;
   if (!_impl->Nearest(target, ref, p, near)) {
-    Ctx().log().Warning("NavMeshAgent " + Name(agent) + ": no point of the navigation mesh near the destination " +
-                        Fmt(target) + "; it keeps what it was doing");
+    Ctx().log().Warning(Compose(_impl->message, "NavMeshAgent ", agent, ": no point of the navigation mesh near the destination ",
+                                target, "; it keeps what it was doing"));
     return false;
   }
   const size_t known = agent._offMeshCount;
@@ -874,11 +904,11 @@ bool Navigation::RequestTarget(NavMeshAgent& agent, const Vec3& target, bool rep
     agent._offMeshTargets[agent._offMeshNext] = target;
     agent._offMeshNext = uint8_t((agent._offMeshNext + 1) % agent._offMeshTargets.size());
     if (agent._offMeshCount < agent._offMeshTargets.size()) ++agent._offMeshCount;
-    Ctx().log().Warning("NavMeshAgent " + Name(agent) + ": destination " + Fmt(target) +
-                        " is off the navigation mesh; walking to the nearest point " + Fmt(p));
+    Ctx().log().Warning(Compose(_impl->message, "NavMeshAgent ", agent, ": destination ", target,
+                                " is off the navigation mesh; walking to the nearest point ", p));
   }
   if (!_impl->crowd->requestMoveTarget(agent._crowdIndex, ref, &p.x)) {
-    Ctx().log().Warning("NavMeshAgent " + Name(agent) + ": the crowd refused the destination " + Fmt(p));
+    Ctx().log().Warning(Compose(_impl->message, "NavMeshAgent ", agent, ": the crowd refused the destination ", p));
     return false;
   }
   agent._requested = target;
@@ -896,8 +926,8 @@ bool Navigation::SetAgentDestination(NavMeshAgent& agent, const Vec3& target) {
     agent._requested = agent._destination = target;
     agent._hasDestination = true;
     agent._pathStatus = NavPathStatus::Invalid;
-    Ctx().log().Warning("NavMeshAgent " + Name(agent) + ": not on a navigation mesh; the destination " + Fmt(target) +
-                        " is kept and walked to once the agent is on one");
+    Ctx().log().Warning(Compose(_impl->message, "NavMeshAgent ", agent, ": not on a navigation mesh; the destination ",
+                                target, " is kept and walked to once the agent is on one"));
     return false;
   }
   return RequestTarget(agent, target, true);
