@@ -357,7 +357,7 @@ class CellMap {
   }
 
  private:
-  static constexpr size_t kCellRoom = 8;
+  static constexpr size_t kCellRoom = 16;
   static constexpr size_t kPreparedCells = 4096;
   struct Slot {
     uint64_t key = 0;
@@ -413,7 +413,19 @@ struct Physics::World {
   std::vector<int> moveCandidates;
   std::vector<Contact> contacts, lastContacts;
 
-  explicit World(Physics& p) : physics(p) {}
+  // Colliders that come and go during play (pooled items, customers) take room made here.
+  explicit World(Physics& p) : physics(p) {
+    proxies.reserve(kPreparedProxies);
+    freeSlots.reserve(kPreparedProxies);
+    dirtyList.reserve(kPreparedProxies);
+    dirtyScratch.reserve(kPreparedProxies);
+    oversize.reserve(64);
+    spareChains.resize(kPreparedProxies);
+    for (auto& c : spareChains) c.reserve(kChainRoom);
+  }
+  static constexpr size_t kPreparedProxies = 2048;
+  static constexpr size_t kChainRoom = 8;  // deeper than any hierarchy here
+  std::vector<std::vector<Proxy::Link>> spareChains;  // for proxies made during play
 
   float cell() const { return physics.settings.cellSize > 0.01f ? physics.settings.cellSize : 0.01f; }
   static uint64_t Key(int x, int y, int z) {
@@ -488,9 +500,16 @@ struct Physics::World {
     return t == nullptr;
   }
 
-  static void Remember(Proxy& p) {
+  void Remember(Proxy& p) {
     p.paramCount = p.collider->ShapeParams(p.params);
-    if (p.chain.capacity() == 0) p.chain.reserve(8);  // deeper than any hierarchy here: one allocation
+    if (p.chain.capacity() == 0) {
+      if (!spareChains.empty()) {
+        p.chain = std::move(spareChains.back());
+        spareChains.pop_back();
+      } else {
+        p.chain.reserve(kChainRoom);
+      }
+    }
     p.chain.clear();
     for (const Transform* t = &p.collider->transform(); t; t = t->parent())
       p.chain.push_back({t, t->localPosition, t->localRotation, t->localScale});
