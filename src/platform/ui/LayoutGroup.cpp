@@ -35,6 +35,8 @@ const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
   _childrenKnown = gameObject().activeInHierarchy();
   _childrenVersion = version;
   out.clear();
+  // Room for every child, shown or not: showing more of them later does not grow the list.
+  if (out.capacity() < transform().childCount()) out.reserve(transform().childCount());
   for (Transform* c : transform().children())
     if (c->gameObject().activeInHierarchy())
       if (auto* rt = c->gameObject().GetComponent<RectTransform>()) out.push_back(rt);

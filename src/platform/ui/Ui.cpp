@@ -255,21 +255,22 @@ std::vector<Ui::DrawItem> Ui::DrawList(const Camera* worldCamera) {
   return out;
 }
 
-Ui::Group Ui::EffectiveGroup(const GameObject& o) {
-  // Collected leaf-first, applied root-first, so that ignoreParentGroups cuts the chain.
-  std::vector<const CanvasGroup*> chain;
-  for (const Transform* t = &o.transform(); t; t = t->parent()) {
+namespace {
+// The groups from `t` up, applied root-first, so that ignoreParentGroups cuts the chain;
+// recursive rather than collected, as buttons ask this every frame of a touch.
+Ui::Group GroupFrom(const Transform* t) {
+  for (; t; t = t->parent()) {
     const GameObject& go = t->gameObject();
-    if (auto* cg = go.GetComponent<CanvasGroup>(); cg && cg->enabled()) {
-      chain.push_back(cg);
-      if (cg->ignoreParentGroups) break;
-    }
-    if (go.GetComponent<Canvas>() && !HasAncestorCanvas(go)) break;
+    const bool canvasRoot = go.GetComponent<Canvas>() && !HasAncestorCanvas(go);
+    if (auto* cg = go.GetComponent<CanvasGroup>(); cg && cg->enabled())
+      return Combine(cg->ignoreParentGroups || canvasRoot ? Ui::Group{} : GroupFrom(t->parent()), *cg);
+    if (canvasRoot) break;
   }
-  Group g;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) g = Combine(g, **it);
-  return g;
+  return Ui::Group{};
 }
+}  // namespace
+
+Ui::Group Ui::EffectiveGroup(const GameObject& o) { return GroupFrom(&o.transform()); }
 
 Canvas* Ui::FindCanvas(const GameObject& o) {
   for (const Transform* t = &o.transform(); t; t = t->parent())
