@@ -58,6 +58,11 @@ struct Scheduler::Pools {
 Scheduler::Scheduler() : _pools(std::make_unique<Pools>()), _tweens(std::make_unique<TweenPool>()) {
   for (auto* v : {&_pools->freeCalls, &_pools->callOrder, &_pools->deadCalls}) v->reserve(2048);
   for (auto* v : {&_pools->freeRoutines, &_pools->routineOrder, &_pools->deadRoutines}) v->reserve(256);
+  // Call slots made before play, handed out in the order new ones would have been made:
+  // a busy frame that needs one more slot than ever before takes it without allocating.
+  constexpr uint32_t kPreparedCalls = 1024;
+  for (uint32_t i = 0; i < kPreparedCalls; ++i) _pools->calls.emplace_back();
+  for (uint32_t i = kPreparedCalls; i-- > 0;) _pools->freeCalls.push_back(i);
 }
 
 Scheduler::~Scheduler() {
