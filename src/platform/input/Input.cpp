@@ -51,8 +51,10 @@ void Input::BeginFrame() {
 
   // Apply fed events in order. A finger that went down or up in this pass keeps its later
   // events for the next frame, so a quick tap shows both its Began and its Ended.
-  std::vector<Event> later;
-  std::vector<int> deferred;
+  std::vector<Event>& later = _later;
+  std::vector<int>& deferred = _deferred;
+  later.clear();
+  deferred.clear();
   for (const Event& e : _pending) {
     if (std::find(deferred.begin(), deferred.end(), e.fingerId) != deferred.end()) {
       later.push_back(e);

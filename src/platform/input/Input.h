@@ -65,6 +65,8 @@ class Input {
   Touch* Find(int fingerId);
 
   std::vector<Event> _pending;
+  std::vector<Event> _later;    // BeginFrame's events kept for the next frame (kept for its room)
+  std::vector<int> _deferred;   // BeginFrame's fingers that went down or up this pass
   std::vector<KeyEvent> _pendingKeys;
   std::vector<Touch> _touches;
   KeyState _keys[size_t(Key::Count)];
