@@ -28,6 +28,15 @@ NC_REGISTER(WaiterCarry, Component) {
 
 void WaiterCarry::Awake() {
   _layout.Begin(columnCount, rowCount);
+  ReserveCarry();
+}
+
+// The carried list and the carrier's children take room for a full carry when it is set,
+// not item by item as a waiter picks them up.
+void WaiterCarry::ReserveCarry() {
+  const size_t room = size_t(std::max(_layout.capacity(), 0));
+  if (PlayerCarrySave* save = playerCarrySave.Get()) save->Reserve(room);
+  transform().ReserveChildren(transform().childCount() + room);
 }
 
 void WaiterCarry::Start() {
@@ -52,9 +61,15 @@ bool WaiterCarry::Holds(const Collectable& c) const {
   return s && s->Contains(c);
 }
 
-void WaiterCarry::UpdateCarrySize(int32_t carrySizeLevel) { _layout.UpdateCarrySize(carrySizeLevel, columnCount, rowCount); }
+void WaiterCarry::UpdateCarrySize(int32_t carrySizeLevel) {
+  _layout.UpdateCarrySize(carrySizeLevel, columnCount, rowCount);
+  ReserveCarry();
+}
 
-void WaiterCarry::IncreaseRows() { _layout.IncreaseRows(columnCount, rowCount); }
+void WaiterCarry::IncreaseRows() {
+  _layout.IncreaseRows(columnCount, rowCount);
+  ReserveCarry();
+}
 
 void WaiterCarry::AddCollectable(Collectable& c) {
   c.SetColliderEnabled(false);

@@ -47,5 +47,6 @@ class WaiterCarry : public Component {
   int32_t capacity() const { return _layout.capacity(); }
 
  private:
+  void ReserveCarry();
   CarryLayout _layout;  // the player's carrier's, with this carrier's counts
 };
