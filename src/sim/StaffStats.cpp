@@ -34,6 +34,9 @@ StaffStats::~StaffStats() = default;
 
 void StaffStats::Load(PlayerCarrier* carrier) {
   _carrier = carrier;
+  // Room for the tallest stack a fully upgraded player carries, so reading it never grows.
+  constexpr size_t kStackRoom = 512;
+  for (auto* v : {&_carried, &_leftPlayer, &_now}) v->reserve(kStackRoom);
   if (carrier) carrier->OnCarryCountChanged.Subscribe([this](int32_t) { CarrierChanged(); });
   CarrierChanged();
   // Waiters exist once their pad is built (restored pads build before the first frame).
