@@ -26,6 +26,13 @@ Rect LayoutGroup::OwnRect() const {
   return rt ? rt->rect() : Rect{};
 }
 
+void LayoutGroup::Awake() { ReserveChildren(); }
+void LayoutGroup::OnEnable() { ReserveChildren(); }
+
+void LayoutGroup::ReserveChildren() const {
+  if (_children.capacity() < transform().childCount()) _children.reserve(transform().childCount());
+}
+
 const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
   std::vector<RectTransform*>& out = _children;
   const uint64_t version = gameObject().subtreeVersion();
@@ -35,8 +42,7 @@ const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
   _childrenKnown = gameObject().activeInHierarchy();
   _childrenVersion = version;
   out.clear();
-  // Room for every child, shown or not: showing more of them later does not grow the list.
-  if (out.capacity() < transform().childCount()) out.reserve(transform().childCount());
+  ReserveChildren();  // every child, shown or not: showing more later does not grow the list
   for (Transform* c : transform().children())
     if (c->gameObject().activeInHierarchy())
       if (auto* rt = c->gameObject().GetComponent<RectTransform>()) out.push_back(rt);

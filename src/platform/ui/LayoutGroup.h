@@ -18,6 +18,11 @@ class LayoutGroup : public Component {
   RectOffset padding;
   RectTransform::Alignment childAlignment = RectTransform::Alignment::UpperLeft;
 
+  // The list of shown children takes room for every child when the group is made and when
+  // it is shown (a panel's rows are made before it first shows), not at its first layout.
+  void Awake() override;
+  void OnEnable() override;
+
   virtual void Arrange() = 0;
   // The same with this element's rectangle already known (the canvas refresh).
   void ArrangeIn(const Rect& own);
@@ -38,6 +43,7 @@ class LayoutGroup : public Component {
   void Place(RectTransform& child, Vec2 topLeft, Vec2 size) const;
 
  private:
+  void ReserveChildren() const;
   // Kept while the subtree keeps its shape: arranging runs every frame.
   mutable std::vector<RectTransform*> _children;
   mutable uint64_t _childrenVersion = 0;

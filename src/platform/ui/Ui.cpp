@@ -26,6 +26,7 @@ struct UiState {
   };
   std::vector<Ref<Canvas>> canvases;
   std::vector<Ref<FixedJoystick>> joysticks;
+  std::vector<Ref<FixedJoystick>> joysticksTracked;  // ProcessTouches' copy
   std::vector<Press> presses;
   uint64_t nextRegistration = 1;
   // Kept between calls for their room: the bot's touches hit-test every frame.
@@ -37,6 +38,8 @@ struct UiState {
     // Room for the largest panel at once, so a panel opened late allocates nothing here.
     rects.reserve(256);
     flat.reserve(256);
+    presses.reserve(16);
+    joysticksTracked.reserve(16);
   }
 };
 
@@ -368,7 +371,8 @@ void Ui::ProcessTouches(const Input& input) {
       if (t.fingerId == p.fingerId) return false;
     return true;
   });
-  auto joysticks = s.joysticks;
-  for (auto& j : joysticks)
+  // A copy, as tracking may add or drop joysticks; kept for its room.
+  s.joysticksTracked.assign(s.joysticks.begin(), s.joysticks.end());
+  for (auto& j : s.joysticksTracked)
     if (FixedJoystick* js = j.Get()) js->Track(input);
 }
