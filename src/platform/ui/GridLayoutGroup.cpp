@@ -17,7 +17,7 @@ NC_REGISTER(GridLayoutGroup, LayoutGroup) {
 }
 
 void GridLayoutGroup::Arrange() {
-  const auto& children = LayoutChildren();
+  const auto children = LayoutChildren();
   const int n = int(children.size());
   if (n == 0) return;
   const Vec2 inner = InnerSize();

@@ -13,7 +13,7 @@ NC_REGISTER(HorizontalOrVerticalLayoutGroup, LayoutGroup) {
 }
 
 void HorizontalOrVerticalLayoutGroup::ArrangeLine(bool vertical) {
-  const auto& children = LayoutChildren();
+  const auto children = LayoutChildren();
   if (children.empty()) return;
   const int main = vertical ? 1 : 0, cross = 1 - main;
   const bool controlMain = vertical ? childControlHeight : childControlWidth;

@@ -26,27 +26,25 @@ Rect LayoutGroup::OwnRect() const {
   return rt ? rt->rect() : Rect{};
 }
 
-void LayoutGroup::Awake() { ReserveChildren(); }
-void LayoutGroup::OnEnable() { ReserveChildren(); }
-
-void LayoutGroup::ReserveChildren() const {
-  if (_children.capacity() < transform().childCount()) _children.reserve(transform().childCount());
-}
-
-const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
-  std::vector<RectTransform*>& out = _children;
+std::span<RectTransform* const> LayoutGroup::LayoutChildren() const {
+  const bool inlined = transform().childCount() <= kInlineChildren;
   const uint64_t version = gameObject().subtreeVersion();
-  if (_childrenKnown && _childrenVersion == version) return out;
+  if (_childrenKnown && _childrenVersion == version)
+    return inlined ? std::span<RectTransform* const>(_inline.data(), _count) : std::span<RectTransform* const>(_more);
   // Shown, its children are shown exactly when they are shown themselves, which moves the
   // version; hidden, an ancestor may show it without touching it, so nothing is kept.
   _childrenKnown = gameObject().activeInHierarchy();
   _childrenVersion = version;
-  out.clear();
-  ReserveChildren();  // every child, shown or not: showing more later does not grow the list
+  _count = 0;
+  _more.clear();
+  if (!inlined && _more.capacity() < transform().childCount()) _more.reserve(transform().childCount());
   for (Transform* c : transform().children())
     if (c->gameObject().activeInHierarchy())
-      if (auto* rt = c->gameObject().GetComponent<RectTransform>()) out.push_back(rt);
-  return out;
+      if (auto* rt = c->gameObject().GetComponent<RectTransform>()) {
+        if (inlined) _inline[_count++] = rt;
+        else _more.push_back(rt);
+      }
+  return inlined ? std::span<RectTransform* const>(_inline.data(), _count) : std::span<RectTransform* const>(_more);
 }
 
 Vec2 LayoutGroup::InnerSize() const { return InnerSizeOf(OwnRect()); }

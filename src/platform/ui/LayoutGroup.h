@@ -2,6 +2,8 @@
 // RectTransform) inside their own rectangle less the padding, every UI refresh. A placed
 // child is anchored to the container's top-left corner; its pivot is kept.
 #pragma once
+#include <array>
+#include <span>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -18,18 +20,13 @@ class LayoutGroup : public Component {
   RectOffset padding;
   RectTransform::Alignment childAlignment = RectTransform::Alignment::UpperLeft;
 
-  // The list of shown children takes room for every child when the group is made and when
-  // it is shown (a panel's rows are made before it first shows), not at its first layout.
-  void Awake() override;
-  void OnEnable() override;
-
   virtual void Arrange() = 0;
   // The same with this element's rectangle already known (the canvas refresh).
   void ArrangeIn(const Rect& own);
 
  protected:
   // The shown children with a rectangle, in order; valid until the next call.
-  const std::vector<RectTransform*>& LayoutChildren() const;
+  std::span<RectTransform* const> LayoutChildren() const;
   // This element's rectangle: the one handed to ArrangeIn, else found from the parents.
   Rect OwnRect() const;
   // Inner area (own rectangle less padding): its size.
@@ -43,9 +40,13 @@ class LayoutGroup : public Component {
   void Place(RectTransform& child, Vec2 topLeft, Vec2 size) const;
 
  private:
-  void ReserveChildren() const;
-  // Kept while the subtree keeps its shape: arranging runs every frame.
-  mutable std::vector<RectTransform*> _children;
+  // Kept while the subtree keeps its shape: arranging runs every frame. A group first shown
+  // during play (a pooled customer's order board) lists its children in the inline room;
+  // only a group of more children than that uses the vector.
+  static constexpr size_t kInlineChildren = 16;
+  mutable std::array<RectTransform*, kInlineChildren> _inline{};
+  mutable std::vector<RectTransform*> _more;
+  mutable size_t _count = 0;
   mutable uint64_t _childrenVersion = 0;
   mutable bool _childrenKnown = false;
   const Rect* _known = nullptr;  // set during ArrangeIn
