@@ -8,6 +8,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 
 namespace {
 
@@ -299,6 +300,34 @@ TEST_F(Lifecycle, SubtreeVersionMovesWithEveryChangeOfShapeAndOnlyThen) {
     EXPECT_EQ(leaf.subtreeVersion() != l, step.movesLeaf) << step.label;
     EXPECT_EQ(away.subtreeVersion() != a, step.movesAway) << step.label;
   }
+}
+
+// A holder that reserved its child list keeps the same storage while it fills to that
+// count and after its children leave, so stacking during play does not grow it; past the
+// reservation it still takes every child.
+TEST(TransformChildren, ReservedRoomHoldsWhileFillingAndAfterEmptying) {
+  Context ctx;
+  Scene& scene = ctx.scene();
+  GameObject& holder = scene.CreateObject("Holder");
+  GameObject& elsewhere = scene.CreateObject("Elsewhere");
+  std::vector<GameObject*> items;
+  for (int i = 0; i < 10; ++i) items.push_back(&scene.CreateObject("Item" + std::to_string(i)));
+  Transform& t = holder.transform();
+  t.ReserveChildren(8);
+  t.ReserveChildren(2);  // asking for less keeps the room
+  items[0]->transform().SetParent(&t);
+  const Transform* const* storage = t.children().data();
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 8; ++i) items[size_t(i)]->transform().SetParent(&t);
+    EXPECT_EQ(t.children().data(), storage) << "round " << round;
+    ASSERT_EQ(t.childCount(), 8u);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(t.GetChild(size_t(i)), &items[size_t(i)]->transform());
+    for (int i = 0; i < 8; ++i) items[size_t(i)]->transform().SetParent(&elsewhere.transform());
+    EXPECT_EQ(t.childCount(), 0u);
+  }
+  for (GameObject* item : items) item->transform().SetParent(&t);
+  EXPECT_EQ(t.childCount(), 10u);
+  EXPECT_EQ(t.GetChild(9), &items[9]->transform());
 }
 
 }  // namespace

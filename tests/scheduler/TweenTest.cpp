@@ -55,6 +55,42 @@ TEST_F(TweenTest, TransformTweensReachTheirEndsWithTheirEasing) {
   EXPECT_EQ(ctx.scheduler().activeTweenCount(), 0u);
 }
 
+// The pool makes its slots, sequence lists and curve keys before play and hands them out
+// again as tweens finish. Past the prepared room (more live tweens, sequences or curves at
+// once than it made) it must still work, and room taken back must serve later tweens.
+TEST_F(TweenTest, PreparedRoomServesWavesPastItsSizeAndComesBack) {
+  const AnimationCurve arc({{0, 0, 0, 0}, {0.5f, 2, 0, 0}, {1, 1, 0, 0}});
+  struct Wave {
+    int sequences, curves, plain;
+  };
+  // Beyond the prepared counts (1024 slots, 256 sequence lists, 256 curves), then a small
+  // wave on the returned room.
+  for (const Wave& w : {Wave{300, 300, 600}, Wave{3, 3, 3}, Wave{300, 300, 600}}) {
+    std::vector<std::string> notes;
+    std::vector<float> seqValues(size_t(w.sequences), -1), curveValues(size_t(w.curves), -1), plainValues(size_t(w.plain), -1);
+    for (int i = 0; i < w.sequences; ++i) {
+      Sequence seq = tween::NewSequence();
+      for (int k = 0; k < 20; ++k)
+        seq.AppendCallback([&notes, i, k] {
+          if (k == 19 && i == 0) notes.push_back("last");
+        });
+      seq.Append(tween::Value(0.f, 5.f, 0.4f, [&seqValues, i](float x) { seqValues[size_t(i)] = x; }).SetEase(Ease::Linear));
+    }
+    for (int i = 0; i < w.curves; ++i)
+      tween::Value(0.f, 4.f, 0.4f, [&curveValues, i](float x) { curveValues[size_t(i)] = x; }).SetEase(arc);
+    for (int i = 0; i < w.plain; ++i) tween::Value(0.f, 3.f, 0.4f, [&plainValues, i](float x) { plainValues[size_t(i)] = x; });
+    Frames(2);
+    // Half way the arc's curve stands at 2: the curve's own keys are in use, not stale ones.
+    EXPECT_NEAR(curveValues.back(), 8.f, 1e-3f);
+    Frames(4);
+    EXPECT_EQ(notes, std::vector<std::string>{"last"});
+    for (float v : seqValues) ASSERT_FLOAT_EQ(v, 5.f);
+    for (float v : curveValues) ASSERT_FLOAT_EQ(v, 4.f);
+    for (float v : plainValues) ASSERT_FLOAT_EQ(v, 3.f);
+  }
+  EXPECT_EQ(ctx.scheduler().activeTweenCount(), 0u);
+}
+
 TEST_F(TweenTest, StartValueIsTakenAfterTheDelay) {
   std::vector<float> seen;
   float v = 0;

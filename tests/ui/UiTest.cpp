@@ -233,6 +233,46 @@ TEST(UiLayout, ContainersArrangeTheirShownChildren) {
 
 // The refresh keeps each canvas's element list and each layout's children between frames:
 // every change to the tree's shape must still reach the placement on the next refresh.
+// A group keeps up to sixteen shown children in inline room and more in a list: a group
+// that grows past that and shrinks back under it still places every shown child in order.
+TEST(UiLayout, GroupsCrossingTheInlineRoomKeepTheirOrder) {
+  Context ctx;
+  Scene& scene = ctx.scene();
+  GameObject& canvas = Ui::CreateCanvas(scene, "Canvas");
+  GameObject& box = Ui::CreateElement(scene, "Box", canvas.transform(), Vec2(100, 1000));
+  box.AddComponent<VerticalLayoutGroup>();
+  std::vector<GameObject*> items;
+  auto add = [&] {
+    GameObject& k = Ui::CreateElement(scene, "K" + std::to_string(items.size()), box.transform(), Vec2(50, 10));
+    k.GetComponent<RectTransform>()->pivot = Vec2(0, 1);
+    items.push_back(&k);
+  };
+  auto expectStacked = [&](const char* label) {
+    Rect outer = ScreenRect(*box.GetComponent<RectTransform>());
+    float at = 0;
+    for (GameObject* k : items) {
+      if (!k->activeSelf()) continue;
+      EXPECT_NEAR(outer.max().y - ScreenRect(*k->GetComponent<RectTransform>()).max().y, at, 1e-3f) << label << ": " << k->name;
+      at += 10;
+    }
+  };
+  for (int i = 0; i < 16; ++i) add();
+  expectStacked("sixteen");
+  add();
+  add();
+  expectStacked("eighteen");
+  items[2]->SetActive(false);
+  expectStacked("eighteen, one hidden");
+  for (int i = 0; i < 3; ++i) {
+    scene.Destroy(*items.back());
+    items.pop_back();
+  }
+  scene.ProcessDestroys();
+  expectStacked("fifteen, one hidden");
+  items[2]->SetActive(true);
+  expectStacked("fifteen");
+}
+
 TEST(UiLayout, KeptListsFollowEveryChangeToTheTree) {
   Context ctx;
   Scene& scene = ctx.scene();
