@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Gl.h"
@@ -249,6 +250,28 @@ int RunShots(const PlayOptions& o, SDL_Window* window, ShapeRenderer& shapes, Ui
       ok &= s.Shoot(dir / "05_upgrade_panel.png", kSettleFrames, false);
     } else {
       std::fprintf(stderr, "shots: the content has no upgrade station; 05_upgrade_panel skipped\n");
+    }
+  }
+  {
+    // The rooms in use: the camera follows the player, who is put beside each room group
+    // after two minutes in which customers come and the waiters bring their tokens.
+    Session s(o, save, "idle", window, shapes, ui);
+    if (!s.Load()) return 1;
+    Context& ctx = s.ctx();
+    s.RunUntil([] { return false; }, 120.0);
+    const std::pair<const char*, const char*> rooms[] = {{"GameRoomController", "06_rooms_games.png"},
+                                                         {"DanceFloorController", "07_rooms_dance.png"}};
+    for (const auto& [room, file] : rooms) {
+      Component* area = FindByClass(ctx, room, true);
+      Component* player = FindByClass(ctx, "PlayerController", true);
+      if (!area || !player) {
+        std::fprintf(stderr, "shots: no built %s; %s skipped\n", room, file);
+        continue;
+      }
+      Vec3 at = area->transform().position();
+      at.x = 0;  // the walkway between the rooms on both sides
+      player->transform().SetPosition(at);
+      ok &= s.Shoot(dir / file, kSettleFrames, false);
     }
   }
   for (const char* suffix : {"", "-wal", "-shm", ".lock", ".log", ".analytics.jsonl"}) fs::remove(save + suffix, ec);

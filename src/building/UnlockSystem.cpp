@@ -75,12 +75,15 @@ void UnlockSystem::Awake() {
   });
 }
 
-// The rows of every pad's price, so that opening a pad later makes no objects. Made at
-// start, after everything the load makes: objects made at load keep the places (and so the
-// looks) they had.
-void UnlockSystem::Start() {
-  for (const Ref<BuildableArea>& pad : unlockOrder)
-    if (BuildableArea* a = pad.Get()) a->PrepareBoard();
+// The rows of every pad's price, so that opening a pad later makes no objects. Made after
+// everything the load makes (objects made at load keep the places, and so the looks, they
+// had), one pad a frame from the first, so that the first frame carries no extra work.
+void UnlockSystem::Start() { _nextBoard = 0; }
+
+void UnlockSystem::Update() {
+  if (_nextBoard >= unlockOrder.size()) return;
+  if (BuildableArea* a = unlockOrder[_nextBoard].Get()) a->PrepareBoard();
+  ++_nextBoard;
 }
 
 void UnlockSystem::Unlock() {

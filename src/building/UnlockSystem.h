@@ -36,6 +36,7 @@ class UnlockSystem : public Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void Unlock();
 
   // The pad open now, unlockOrder[unlockIndex], or nullptr past the end of the order.
@@ -45,4 +46,5 @@ class UnlockSystem : public Component {
 
  private:
   void CameraTour(Ref<BuildableArea> pad);
+  size_t _nextBoard = 0;  // the next pad whose board rows are made ahead
 };

@@ -60,22 +60,33 @@ size_t PlanRows(const std::vector<UpgradeType>& types, const UpgradeData& data, 
 }
 }  // namespace
 
-void UpgradePanelCreator::Start() {
-  if (!pageTemplate || !rowTemplate || !upgradeData) return;  // reported at the first announcement
+void UpgradePanelCreator::Start() { _framesToScan = 2; }
+
+// One station's page a frame, from the third frame on: well before the first announcement
+// (1 s after start), without loading the first frame with every page of the club.
+void UpgradePanelCreator::Update() {
+  if (_framesToScan > 0) {  // the stations are looked up in the second frame (the first is
+    if (--_framesToScan > 0) return;  // the level's start), the pages after it
+    if (!pageTemplate || !rowTemplate || !upgradeData) return;  // reported at the first announcement
+    for (GameObject* root : gameObject().scene().roots())
+      for (UpgradeArea* station : root->GetComponentsInChildren<UpgradeArea>(true))
+        if (!station->upgradeTypes.empty()) _toPrepare.push_back(Ref<UpgradeArea>(station));
+    _prepared.reserve(_toPrepare.size());
+    layoutItems.reserve(layoutItems.size() + _toPrepare.size());  // listed one by one as stations are built
+    return;
+  }
+  if (_nextToPrepare >= _toPrepare.size()) return;
+  UpgradeArea* station = _toPrepare[_nextToPrepare++].Get();
+  if (!station || PageOf(station->id)) return;  // gone, or announced already and made then
   Scene& scene = gameObject().scene();
-  for (GameObject* root : scene.roots())
-    for (UpgradeArea* station : root->GetComponentsInChildren<UpgradeArea>(true)) {
-      if (station->upgradeTypes.empty()) continue;
-      scene.BeginBatch();
-      LayoutItem& page = MakePage(station->upgradeTypes, station->id, true);
-      if (GameObject* scroll = page.scrollParent.Get()) scroll->SetActive(false);
-      scene.EndBatch();
-      // The rows start only when their page first opens: their buttons are wired now.
-      for (const Ref<UpgradeItem>& row : page.upgradeItems)
-        if (UpgradeItem* r = row.Get()) r->Wire();
-      _prepared.push_back({Ref<LayoutItem>(&page), station->upgradeTypes});
-    }
-  layoutItems.reserve(layoutItems.size() + _prepared.size());  // listed one by one as stations are built
+  scene.BeginBatch();
+  LayoutItem& page = MakePage(station->upgradeTypes, station->id, true);
+  if (GameObject* scroll = page.scrollParent.Get()) scroll->SetActive(false);
+  scene.EndBatch();
+  // The rows start only when their page first opens: their buttons are wired now.
+  for (const Ref<UpgradeItem>& row : page.upgradeItems)
+    if (UpgradeItem* r = row.Get()) r->Wire();
+  _prepared.push_back({Ref<LayoutItem>(&page), station->upgradeTypes});
 }
 
 void UpgradePanelCreator::CreateUpgradeList(const std::vector<UpgradeType>& types, int32_t layoutID) {

@@ -3,10 +3,11 @@
 // first column of a row already on the page joins that row as its second column.
 // A creator made after the announcements (1 s after start) misses them.
 //
-// The pages of the stations already in the scene are made when the creator starts, with
-// their scrolls hidden and out of `layoutItems`: an announcement then only fills and lists
-// its page, so a station built mid-game makes no objects in a running frame. A station the
-// creator did not see (or whose types changed) gets its page made at its announcement.
+// The pages of the stations already in the scene are made in the frames after the creator
+// starts (looked up in the second frame, then one a frame), with their scrolls hidden and
+// out of `layoutItems`: an announcement then only fills and lists its page, so a station
+// built mid-game makes no objects in a running frame. A station the creator did not see
+// (or whose types changed) gets its page made at its announcement.
 #pragma once
 #include <cstdint>
 #include <utility>
@@ -17,6 +18,7 @@
 
 class LayoutItem;
 class Transform;
+class UpgradeArea;
 class UpgradeData;
 struct UpgradeInfo;
 class UpgradeItem;
@@ -32,6 +34,7 @@ class UpgradePanelCreator : public Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
 
   void CreateUpgradeList(const std::vector<UpgradeType>& types, int32_t layoutID);
   void ActivatePanel(int32_t id);    // shows the first page with this id
@@ -57,6 +60,9 @@ class UpgradePanelCreator : public Component {
   LayoutItem& MakePage(const std::vector<UpgradeType>& types, int32_t layoutID, bool reserve);
   void FillPage(LayoutItem& page, const std::vector<UpgradeType>& types, int32_t layoutID);
   std::vector<PreparedPage> _prepared;
+  std::vector<Ref<UpgradeArea>> _toPrepare;  // stations seen at start, in scene order
+  size_t _nextToPrepare = 0;
+  int _framesToScan = 2;  // Updates until the stations are looked up
   std::vector<Slot> _slots;
   std::vector<std::pair<int32_t, bool>> _rowIds;
 };

@@ -114,11 +114,12 @@ TEST(PayPad, PaidPadBuildsActivatesAndOpensTheNext) {
   EXPECT_EQ(club.pools[0]->idleCount(), club.pools[0]->createdCount());
 }
 
-// A pad waiting hidden has its board's rows from load, one per line of its price: opening
+// A pad waiting hidden has its board's rows from its first frames, one per line of its price: opening
 // it shows its price on them, and makes no new ones.
-TEST(PayPad, HiddenPadsHaveTheirBoardRowsFromLoad) {
+TEST(PayPad, HiddenPadsHaveTheirBoardRowsBeforeTheyOpen) {
   Club club(Options{{Money(10), {{CollectableType::Money, 5}, {CollectableType::Beer, 3}}}});
   club.balance() = 100;
+  club.Frame(2);  // boards are made one pad a frame
   GenericInGameResourceUI* board = club.pads[1]->inGameResourceUI.Get();
   EXPECT_FALSE(club.padObjects[1]->activeSelf());
   EXPECT_EQ(board->rowObjectCount(), 2u);

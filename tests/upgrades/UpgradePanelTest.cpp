@@ -77,7 +77,7 @@ TEST(UpgradeStation, PagesPairTypesWithTheSameId) {
   EXPECT_FALSE(player->upgradeItems[0]->button2Parent->activeSelf());
 }
 
-// A station in the scene at load has its page made then, unlisted until the station is
+// A station in the scene at load has its page made in the first frames, unlisted until the station is
 // built and announces it; a station the panel never saw gets its page at its announcement.
 // Both show the same rows, and listed pages sit under the parent in announcement order.
 TEST(UpgradeStation, PagesMadeAheadMatchPagesMadeOnAnnouncement) {
@@ -85,6 +85,7 @@ TEST(UpgradeStation, PagesMadeAheadMatchPagesMadeOnAnnouncement) {
   Options o;
   o.hiddenStations = {{3, types}};
   Club club(o);
+  club.Seconds(0.2f);  // one page a frame, long before the first announcement
   EXPECT_EQ(club.creator->preparedPageCount(), 3u);
   EXPECT_TRUE(club.creator->layoutItems.empty());
   const size_t madeAhead = club.creator->parent->childCount();

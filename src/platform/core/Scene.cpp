@@ -327,12 +327,31 @@ void Scene::DestroyAll() {
 
 // ---- [SECTION] Frame phases -------------------------------------------------
 
+namespace {
+// A batch is sorted on keys read once into one flat list: comparing components themselves
+// reads each one's class through its object, and the first frame's batch holds every
+// component of the club.
+struct StartKey {
+  int priority;
+  uint64_t order;
+  Component* component;
+};
+}  // namespace
+
+void Scene::SortForStart(std::vector<Component*>& batch) {
+  thread_local std::vector<StartKey> keys;  // keeps the room of the largest batch
+  keys.clear();
+  for (Component* c : batch) keys.push_back({c->GetClass().priority, c->_order, c});
+  StableSort(keys, [](const StartKey& a, const StartKey& b) { return a.priority != b.priority ? a.priority < b.priority : a.order < b.order; });
+  for (size_t i = 0; i < keys.size(); ++i) batch[i] = keys[i].component;
+}
+
 void Scene::RunStart() {
   while (!_startQueue.empty()) {
     std::vector<Component*> batch = TakeBatch();
     batch.swap(_startQueue);
     auto before = [](const Component* a, const Component* b) { return ByPriorityThenOrder(a, b, a->_order, b->_order); };
-    StableSort(batch, before);
+    SortForStart(batch);
     for (Component* c : batch) {
       c->_queuedStart = false;
       // A component disabled before its Start waits until it is enabled again.

@@ -83,6 +83,7 @@ class Scene {
   void Free(GameObject& o);
   void Live(Component& c);
   std::vector<Component*> TakeBatch();
+  static void SortForStart(std::vector<Component*>& batch);  // by class priority, then creation order
   void GiveBack(std::vector<Component*>&& batch);
 
   std::vector<std::unique_ptr<GameObject>> _objects;
