@@ -41,6 +41,9 @@ Scene::Scene() {
   _assets = &CreateObject("[assets]", nullptr, false);
   // Hidden roots are not part of the playable scene.
   _roots.clear();
+  // Room for a full club's hooks: a component first started during play (a hired waiter)
+  // joins its lists without growing them.
+  for (auto* list : {&_updateList, &_fixedList, &_lateList}) list->reserve(2048);
 }
 
 Scene::~Scene() {

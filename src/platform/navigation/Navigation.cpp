@@ -530,7 +530,9 @@ struct Navigation::Impl {
   }
 };
 
-Navigation::Navigation() : _impl(std::make_unique<Impl>()) {}
+// Room for a full club's agents, so one shown during play (a pooled customer) joins the
+// list without growing it.
+Navigation::Navigation() : _impl(std::make_unique<Impl>()) { _agents.reserve(1024); }
 Navigation::~Navigation() = default;
 
 bool Navigation::hasMesh() const { return _impl->mesh != nullptr; }

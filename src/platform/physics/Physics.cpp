@@ -420,10 +420,16 @@ struct Physics::World {
     dirtyList.reserve(kPreparedProxies);
     dirtyScratch.reserve(kPreparedProxies);
     oversize.reserve(64);
-    spareChains.resize(kPreparedProxies);
+    // Trigger pairs and a step's events: a busy club's worth.
+    pairs.reserve(kPreparedPairs);
+    nextPairs.reserve(kPreparedPairs);
+    for (auto* events : {&exits, &enters, &stays}) events->reserve(kPreparedPairs);
+    spareChains.resize(kSpareChains);
     for (auto& c : spareChains) c.reserve(kChainRoom);
   }
   static constexpr size_t kPreparedProxies = 2048;
+  static constexpr size_t kPreparedPairs = 1024;
+  static constexpr size_t kSpareChains = 512;  // colliders first made during play
   static constexpr size_t kChainRoom = 8;  // deeper than any hierarchy here
   std::vector<std::vector<Proxy::Link>> spareChains;  // for proxies made during play
 

@@ -39,6 +39,8 @@ struct UiState {
     rects.reserve(256);
     flat.reserve(256);
     presses.reserve(16);
+    canvases.reserve(1024);  // every board of a full club, pooled customers' included
+    joysticks.reserve(16);
     joysticksTracked.reserve(16);
   }
 };
