@@ -2,6 +2,7 @@
 // release over the same button click it, as does Ui::Click.
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -12,13 +13,18 @@ class Button : public Component {
   // Listeners are code (the logic wires them on creation); content does not name them.
   class ClickEvent {
    public:
-    void AddListener(std::function<void()> fn) { _listeners.push_back(std::move(fn)); }
+    void AddListener(std::function<void()> fn);
     void RemoveAllListeners() { _listeners.clear(); }
     size_t listenerCount() const { return _listeners.size(); }
     void Invoke();
 
    private:
-    std::vector<std::function<void()>> _listeners;
+    // Shared, so a click's copy of the list copies no listener's captured state; the copy
+    // keeps its room (taken when listeners are added, at load).
+    using Listener = std::shared_ptr<const std::function<void()>>;
+    std::vector<Listener> _listeners;
+    std::vector<Listener> _running;
+    bool _invoking = false;
   };
 
   bool interactable = true;
