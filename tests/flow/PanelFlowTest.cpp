@@ -267,15 +267,8 @@ class Boards : public PanelFlow {
   };
   Boards() {
     Scene& s = ctx.scene();
-    GameObject& rowTemplate = s.CreateObject("Row", &s.templatesRoot());
-    auto& item = rowTemplate.AddComponent<InGameResourceItem>();
-    item.text = s.CreateObject("Count", &rowTemplate.transform()).AddComponent<Text>();
-    item.image = s.CreateObject("Icon", &rowTemplate.transform()).AddComponent<Image>();
     s.BeginBatch();
-    GameObject& o = s.CreateObject("Board");
-    board = &o.AddComponent<GenericInGameResourceUI>();
-    board->layout = s.CreateObject("Layout", &o.transform()).AddComponent<RectTransform>();
-    board->itemTemplate = item;
+    board = &MakeItemBoard(s, "Board");
     board->inGameResourceItems[CollectableType::Beer] = "beer";
     board->inGameResourceItems[CollectableType::Money] = "money";
     s.EndBatch();

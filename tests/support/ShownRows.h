@@ -5,5 +5,9 @@
 #include <vector>
 
 class GenericInGameResourceUI;
+class Scene;
 
 std::vector<std::string> ShownRows(GenericInGameResourceUI& board);
+
+// A board named `name` with a row template (count text and icon) and no icons yet.
+GenericInGameResourceUI& MakeItemBoard(Scene& scene, const char* name);

@@ -28,15 +28,8 @@ class ResourceBoard : public ::testing::Test {
  protected:
   ResourceBoard() {
     Scene& s = ctx.scene();
-    GameObject& rowTemplate = s.CreateObject("Row", &s.templatesRoot());
-    auto& item = rowTemplate.AddComponent<InGameResourceItem>();
-    item.text = s.CreateObject("Count", &rowTemplate.transform()).AddComponent<Text>();
-    item.image = s.CreateObject("Icon", &rowTemplate.transform()).AddComponent<Image>();
     s.BeginBatch();
-    GameObject& o = s.CreateObject("Bubble");
-    board = &o.AddComponent<GenericInGameResourceUI>();
-    board->layout = s.CreateObject("Layout", &o.transform()).AddComponent<RectTransform>();
-    board->itemTemplate = item;
+    board = &MakeItemBoard(s, "Bubble");
     board->inGameResourceItems[CollectableType::Beer] = "beer";
     board->inGameResourceItems[CollectableType::Money] = "money";
     board->inGameResourceItems[CollectableType::Vine] = "wine";
