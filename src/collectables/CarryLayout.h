@@ -19,6 +19,11 @@ class CarryLayout {
   // One more column.
   void IncreaseRows(int32_t& columnCount, int32_t rowCount);
   int32_t capacity() const { return _capacity; }
+  // The capacity a carry-size upgrade of `level` would give with `columnCount` columns.
+  int32_t CapacityAt(int32_t carrySizeLevel, int32_t columnCount) const {
+    int32_t rows = _startRow + carrySizeLevel;
+    return columnCount * (rows < 1 ? 1 : rows);
+  }
 
   // The local slot of item `index` (of `type`): the first of a column at `offset`, the
   // others on top of `below` (the item at index - 1, when there is one); columns go back

@@ -25,15 +25,28 @@ NC_REGISTER(CollectPoint, Component) {
 void CollectPoint::Awake() {
   _maxSize = maxSize;
   _collectables.clear();
-  _collectables.reserve(size_t(std::max(maxSize, 0)));  // made with its building, not while it fills
+  _collectables.reserve(size_t(Largest()));  // made with its building, not while it fills
   ReserveStack();
 }
 
-// The stack point holds the stacked items as children: its list takes the room with ours.
+void CollectPoint::ReserveRaises(int32_t levels) {
+  _raises = std::max(_raises, levels);
+  _collectables.reserve(size_t(Largest()));
+  ReserveStack();
+}
+
+// Before its creation the content's limit is still in `maxSize`.
+int32_t CollectPoint::Largest() const {
+  return std::max({maxSize, (IsCreated() ? _maxSize : maxSize) + _raises, 0});
+}
+
+// The stack point holds the stacked items as children: its list takes the room with ours,
+// and one more: an item taken off the counter is still its child while the removal is
+// heard, and a bartender waiting with a drink puts it down at once.
 void CollectPoint::ReserveStack() {
   Transform* point = stackPoint.Get();
   if (!point) point = &transform();
-  point->ReserveChildren(point->childCount() + size_t(std::max(maxSize - Count(), 0)));
+  point->ReserveChildren(point->childCount() + size_t(std::max(Largest() - Count(), 0)) + 1);
 }
 
 // An item that left the counter without GetCollectable (handed back to its pool, taken

@@ -30,12 +30,17 @@ class CollectPoint : public Component {
   // The newest item, off the counter; nullptr when it is empty (callers test first).
   Collectable* GetCollectable();
   void UpdateMaxSize(int32_t collectPointRow);
+  // Room for `levels` raises of the limit above the content's (the most its stack upgrade
+  // sells), made with the building instead of in the frame of a purchase.
+  void ReserveRaises(int32_t levels);
   int Count() const { return int(_collectables.size()); }
   int32_t contentMaxSize() const { return _maxSize; }
 
  private:
   void ReserveStack();
   void Prune();
+  int32_t Largest() const;
   int32_t _maxSize = 0;
+  int32_t _raises = 0;
   std::vector<Ref<Collectable>> _collectables;
 };

@@ -51,9 +51,19 @@ void PlayerCarrier::Awake() {
   ReserveCapacity();
 }
 
-// The carried lists take the whole capacity when it changes, not by doubling as items come.
+// The carried lists take the whole capacity when it changes, not by doubling as items come;
+// carried items are children of the carrier, so its child list takes the room too.
 void PlayerCarrier::ReserveCapacity() {
-  if (PlayerCarrySave* s = playerCarrySave.Get()) s->Reserve(size_t(std::max(_layout.capacity(), 0)));
+  const int32_t room = std::max({_layout.capacity(), _layout.CapacityAt(_reservedLevels, columnCount), 0});
+  PlayerCarrySave* s = playerCarrySave.Get();
+  if (s) s->Reserve(size_t(room));
+  const int carried = s ? s->Count() : 0;
+  transform().ReserveChildren(transform().childCount() + size_t(std::max(room - carried, 0)));
+}
+
+void PlayerCarrier::ReserveCarryLevels(int32_t levels) {
+  _reservedLevels = std::max(_reservedLevels, levels);
+  if (IsCreated()) ReserveCapacity();  // otherwise its creation does, once the layout is set
 }
 
 void PlayerCarrier::Start() {

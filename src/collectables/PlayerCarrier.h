@@ -49,6 +49,9 @@ class PlayerCarrier : public Component {
   bool GetMoney(int32_t amount);
 
   void UpdateCarrySize(int32_t carrySizeLevel);
+  // Room for the stack of carry-size level `levels` (the most the upgrade sells), made at
+  // load instead of in the frame of a purchase.
+  void ReserveCarryLevels(int32_t levels);
   void IncreaseRows();
   void UpdateCollectables() { MoveCollectables(); }
   void UpdateCollectablesNoAnimation() { MoveCollectables(); }
@@ -63,6 +66,7 @@ class PlayerCarrier : public Component {
 
  private:
   void ReserveCapacity();
+  int32_t _reservedLevels = 0;
   void GetMoney(Collectable& note);  // the fly-in
   void FinishMoney(Collectable& note);
   static uint64_t Key(const Collectable& c);

@@ -14,11 +14,23 @@ class Event {
   using Id = uint32_t;
 
   Id Subscribe(Handler handler) {
-    auto slot = std::make_shared<Slot>();
+    std::shared_ptr<Slot> slot;
+    if (_spare.empty()) {
+      slot = std::make_shared<Slot>();
+    } else {
+      slot = std::move(_spare.back());
+      _spare.pop_back();
+    }
     slot->id = ++_nextId;
     slot->handler = std::move(handler);
     _slots.push_back(slot);
     return slot->id;
+  }
+  // Makes the room of `more` later subscriptions now (one each for handlers that subscribe
+  // in a frame that must not allocate), on top of room made earlier and not yet taken.
+  void Reserve(size_t more) {
+    for (size_t i = 0; i < more; ++i) _spare.push_back(std::make_shared<Slot>());
+    _slots.reserve(_slots.size() + _spare.size());
   }
   bool Unsubscribe(Id id) {
     for (size_t i = 0; i < _slots.size(); ++i)
@@ -71,6 +83,7 @@ class Event {
     Handler handler;
   };
   mutable std::vector<std::shared_ptr<Slot>> _slots;  // swept of removed slots after a raise
+  std::vector<std::shared_ptr<Slot>> _spare;          // made by Reserve, taken by Subscribe
   Id _nextId = 0;
   mutable int _raising = 0;
   mutable bool _sweep = false;

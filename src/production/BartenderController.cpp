@@ -74,6 +74,8 @@ void BartenderController::Trigger(int32_t hash) {
 }
 
 void BartenderController::Awake() {
+  // The drink in hand is a child of the hand: its room is made with the bar.
+  if (Transform* hand = holdPoint.Get()) hand->ReserveChildren(hand->childCount() + 1);
   if (Transform* s = stackPoint.Get()) {
     transform().localPosition = s->localPosition;
     transform().localRotation = s->localRotation;

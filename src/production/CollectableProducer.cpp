@@ -46,9 +46,12 @@ void CollectableProducer::Awake() {
 }
 
 // The stack point holds the stacked items as children: its list takes the room with ours.
+// Notes picked up stay its children while they fly to the player, so a money stack keeps
+// the room of a second stack: a whole stack in flight while the room pays again.
 void CollectableProducer::ReserveStack() {
   Transform& point = StackPoint();
-  point.ReserveChildren(point.childCount() + size_t(std::max(maxSize - Count(), 0)));
+  const int32_t inFlight = collectableType == CollectableType::Money ? maxSize : 0;
+  point.ReserveChildren(point.childCount() + size_t(std::max(maxSize - Count(), 0) + std::max(inFlight, 0)));
 }
 
 void CollectableProducer::Update() {

@@ -35,6 +35,14 @@ void DanceFloorController::Awake() {
   WaitingLine::MarkEmpty(waitPoints);
   currentPositions.clear();
   for (const CustomerSit& s : waitPoints) currentPositions.push_back(s.sitPoint);
+  ReservePlaces(waitPoints.size());
+}
+
+// The line's places; the customers on the floor are still counted as arrived.
+void DanceFloorController::ReservePlaces(size_t places) {
+  waitPoints.reserve(places);
+  currentPositions.reserve(places);
+  _arrived.reserve(places + dancePoints.size());
 }
 
 void DanceFloorController::Activate() {

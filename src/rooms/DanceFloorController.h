@@ -42,6 +42,9 @@ class DanceFloorController : public Component, public IActivation, public ISit, 
   void EmptySitPoint(CustomerController& customer);
   void MoveCustomers();
   void AddSitPoint(Transform& point);
+  // Room for `places` places in all, made with the building: seats opened by purchases
+  // later and the customers sitting in them take no new memory.
+  void ReservePlaces(size_t places);
 
   void ReleasePlace(CustomerController& customer) override;
   void Places(std::vector<PlaceView>& out) const override;

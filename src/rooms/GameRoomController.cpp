@@ -33,6 +33,13 @@ void GameRoomController::Awake() {
   WaitingLine::MarkEmpty(waitPoints);
   currentPositions.clear();
   for (const CustomerSit& s : waitPoints) currentPositions.push_back(s.sitPoint);
+  ReservePlaces(waitPoints.size());
+}
+
+void GameRoomController::ReservePlaces(size_t places) {
+  waitPoints.reserve(places);
+  currentPositions.reserve(places);
+  _arrived.reserve(places);
 }
 
 void GameRoomController::Activate() {

@@ -37,6 +37,9 @@ class GameRoomController : public Component, public IActivation, public ISit, pu
   void EmptySitPoint(int index);
   void MoveCustomers();
   void AddSitPoint(Transform& point);
+  // Room for `places` places in all, made with the building: seats opened by purchases
+  // later and the customers sitting in them take no new memory.
+  void ReservePlaces(size_t places);
 
   void ReleasePlace(CustomerController& customer) override;
   void Places(std::vector<PlaceView>& out) const override;

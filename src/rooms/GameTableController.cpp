@@ -27,7 +27,15 @@ NC_REGISTER(GameTableController, Component) {
   });
 }
 
-void GameTableController::Awake() { WaitingLine::MarkEmpty(waitPoints); }
+void GameTableController::Awake() {
+  WaitingLine::MarkEmpty(waitPoints);
+  ReservePlaces(waitPoints.size());
+}
+
+void GameTableController::ReservePlaces(size_t places) {
+  waitPoints.reserve(places);
+  _arrived.reserve(places);
+}
 
 void GameTableController::Activate() {
   LevelManager* level = RoomLevel::Active();

@@ -34,6 +34,9 @@ class GameTableController : public Component, public IActivation, public ISit, p
   void StartPlaying(CustomerController& customer);
   void EmptySitPoint(CustomerController& customer);
   void AddSitPoint(Transform& point);
+  // Room for `places` places in all, made with the building: seats opened by purchases
+  // later and the customers sitting in them take no new memory.
+  void ReservePlaces(size_t places);
 
   void ReleasePlace(CustomerController& customer) override;
   void Places(std::vector<PlaceView>& out) const override;

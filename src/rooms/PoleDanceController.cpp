@@ -26,6 +26,8 @@ NC_REGISTER(PoleDanceController, Component) {
 
 void PoleDanceController::Awake() { WaitingLine::MarkEmpty(customerSits); }
 
+void PoleDanceController::ReservePlaces(size_t places) { customerSits.reserve(places); }
+
 void PoleDanceController::Activate() {
   LevelManager* level = RoomLevel::Active();
   if (!level) {

@@ -31,6 +31,9 @@ class PoleDanceController : public Component, public IActivation, public ISit, p
   void FillSitPoint(int index, CustomerController& customer);
   void EmptySitPoint(CustomerController& customer);
   void AddSitPoint(Transform& point);
+  // Room for `places` places in all, made with the building: seats opened by purchases
+  // later and the customers sitting in them take no new memory.
+  void ReservePlaces(size_t places);
 
   void ReleasePlace(CustomerController& customer) override;
   void Places(std::vector<PlaceView>& out) const override;

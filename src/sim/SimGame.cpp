@@ -74,7 +74,9 @@ bool SimGame::Load() {
     RecordBuiltPads();
   });
   _navRebuilds = _ctx.navigation().rebuilds();
-  _upgrades = std::make_unique<UpgradeLedger>(_ctx, _stats.upgrades, [this](const std::string& e, const std::string& f) { Event(e, f); });
+  UpgradeLedger::Note note;
+  if (_trace.recording()) note = [this](const std::string& e, const std::string& f) { Event(e, f); };
+  _upgrades = std::make_unique<UpgradeLedger>(_ctx, _stats.upgrades, std::move(note));
   _upgrades->Load([this](int n) {
     _stats.moneySpent += n;
     Event("MoneySpent", "\"amount\":" + std::to_string(n));

@@ -9,6 +9,7 @@ class Trace {
   explicit Trace(const std::string& path);  // empty: record nothing
   ~Trace();
   bool ok() const { return _ok; }
+  bool recording() const { return _file != nullptr; }
   // Writes out what is buffered and closes the file; false when any of it was not written.
   bool Close();
   // `fields` is extra JSON members without braces, e.g. "\"index\":3" (may be empty).

@@ -57,7 +57,7 @@ void UpgradeLedger::Load(std::function<void(int)> onSpend) {
     SimUpgradeBought b{UpgradeTypeName(type), before + 1, _ctx.time().time, _pendingPrice};
     _stats.bought.push_back(b);
     _pendingPrice = 0;
-    _note("UpgradeBought", "\"type\":\"" + b.type + "\",\"level\":" + std::to_string(b.level) + ",\"price\":" + std::to_string(b.price));
+    if (_note) _note("UpgradeBought", "\"type\":\"" + std::string(b.type) + "\",\"level\":" + std::to_string(b.level) + ",\"price\":" + std::to_string(b.price));
   });
 }
 
@@ -68,7 +68,15 @@ int64_t UpgradeLedger::SavedLevels(Context& ctx) {
   return sum;
 }
 
-void UpgradeLedger::FirstFrame() { _stats.startLevels = SavedLevels(_ctx); }
+void UpgradeLedger::FirstFrame() {
+  _stats.startLevels = SavedLevels(_ctx);
+  // Each type is bought on the one component the level lists for it, so the price lists
+  // bound the purchases: the book takes its room now, not in the frame of a purchase.
+  size_t levels = 0;
+  if (const UpgradeData* data = UpgradeData::InScene(_ctx.scene()))
+    for (const auto& [type, info] : data->upgradeInfos) levels += size_t(info.MaxLevel());
+  _stats.bought.reserve(_stats.bought.size() + levels);
+}
 void UpgradeLedger::Finish() { _stats.endLevels = SavedLevels(_ctx); }
 
 void UpgradeLedger::Check(const std::function<void(const std::string&)>& violation) const {
@@ -98,7 +106,7 @@ void UpgradeLedger::Check(const std::function<void(const std::string&)>& violati
 void UpgradeLedger::AddToReport(json& report, const SimUpgradeStats& s) {
   json list = json::array();
   for (const SimUpgradeBought& b : s.bought)
-    list.push_back({{"type", b.type}, {"level", b.level}, {"game_seconds", b.gameSeconds}, {"price", b.price}});
+    list.push_back({{"type", std::string(b.type)}, {"level", b.level}, {"game_seconds", b.gameSeconds}, {"price", b.price}});
   report["upgrades"] = list;
   report["money"]["spent_on_upgrades"] = s.spent;
   report["money"]["spent_on_pads"] = report["money"]["spent"].get<int64_t>() - s.spent;

@@ -16,6 +16,8 @@ struct SimUpgradeStats;
 class UpgradeLedger {
  public:
   using Note = std::function<void(const std::string& event, const std::string& fields)>;
+  // `note` hears each purchase as a trace event; empty when nothing records them (the
+  // event's text is then never built).
   UpgradeLedger(Context& ctx, SimUpgradeStats& stats, Note note);
   // Subscribes to the panel's events; `onSpend` hears every amount spent on upgrades.
   void Load(std::function<void(int)> onSpend);

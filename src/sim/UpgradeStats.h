@@ -2,10 +2,11 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SimUpgradeBought {
-  std::string type;  // its UpgradeType name
+  std::string_view type;  // its UpgradeType name (a static string: a purchase allocates nothing)
   int level = 0;     // the level it raised the type to
   double gameSeconds = 0;
   int price = 0;

@@ -109,6 +109,12 @@ std::vector<std::string> WaiterController::DrinksWithoutBar(const GameObject& wa
 
 // ---- lifecycle ----
 
+// Hired with its pad, it starts the frame after: its subscription's room is made now.
+void WaiterController::Awake() {
+  LevelManager* level = ActiveLevel();
+  if (WorldDemandController* w = level ? level->worldDemandController.Get() : nullptr) w->playerCompletedRequest.Reserve(1);
+}
+
 void WaiterController::Start() {
   waiterState = WaiterState::Waiting;
   LevelManager* level = ActiveLevel();

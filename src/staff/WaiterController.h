@@ -46,6 +46,7 @@ class WaiterController : public Component, public IActivation {
 
   static constexpr float kStepDelay = 0.5f;  // pause between the steps of a delivery
 
+  void Awake() override;
   void Start() override;
   void Update() override;
   void Activate() override {}  // hired with its pad: nothing to register

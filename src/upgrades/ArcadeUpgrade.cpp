@@ -23,6 +23,10 @@ void ArcadeUpgrade::AddSeat(Transform& seat) {
   if (GameRoomController* room = gameRoomController.Get()) room->AddSitPoint(seat);
 }
 
+void ArcadeUpgrade::ReserveSeats(size_t places) {
+  if (GameRoomController* room = gameRoomController.Get()) room->ReservePlaces(places);
+}
+
 int32_t ArcadeUpgrade::RoomSeatCount() const {
   GameRoomController* room = gameRoomController.Get();
   return room ? int32_t(room->waitPoints.size()) : 0;

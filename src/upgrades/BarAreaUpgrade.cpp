@@ -1,6 +1,7 @@
 #include "upgrades/BarAreaUpgrade.h"
 
 #include "collectables/Collectable.h"
+#include "collectables/CollectPoint.h"
 #include "platform/core/GameObject.h"
 #include "production/BarController.h"
 #include "production/BartenderController.h"
@@ -41,6 +42,15 @@ bool BarAreaUpgrade::SlotType(size_t slot, UpgradeType& type) const {
   if (slot > 1 || !Types(c, l)) return false;
   type = slot == 0 ? c : l;
   return true;
+}
+
+// The counter takes the room of its last capacity level with the building.
+void BarAreaUpgrade::Awake() {
+  Upgradable::Awake();
+  BarController* bar = barController.Get();
+  CollectPoint* cp = bar ? bar->collectPoint.Get() : nullptr;
+  UpgradeType c, l;
+  if (cp && Types(c, l)) cp->ReserveRaises(MaxLevelOf(c));
 }
 
 void BarAreaUpgrade::Start() {

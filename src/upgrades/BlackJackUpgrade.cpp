@@ -23,6 +23,10 @@ void BlackJackUpgrade::AddSeat(Transform& seat) {
   if (BlackJackController* room = blackJackController.Get()) room->AddSitPoint(seat);
 }
 
+void BlackJackUpgrade::ReserveSeats(size_t places) {
+  if (BlackJackController* room = blackJackController.Get()) room->ReservePlaces(places);
+}
+
 int32_t BlackJackUpgrade::RoomSeatCount() const {
   BlackJackController* room = blackJackController.Get();
   return room ? int32_t(room->waitPoints.size()) : 0;

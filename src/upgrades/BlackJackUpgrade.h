@@ -27,5 +27,6 @@ class BlackJackUpgrade : public SeatUpgradable {
   UpgradeType CapacityType() const override { return UpgradeType::BlackjackCapacity; }
   int32_t CapacityLevel() const override { return capacityLevel; }
   void AddSeat(Transform& seat) override;
+  void ReserveSeats(size_t places) override;
   int32_t RoomSeatCount() const override;
 };

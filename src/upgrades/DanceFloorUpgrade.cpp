@@ -24,6 +24,10 @@ void DanceFloorUpgrade::AddSeat(Transform& seat) {
   if (DanceFloorController* floor = danceFloorController.Get()) floor->AddSitPoint(seat);
 }
 
+void DanceFloorUpgrade::ReserveSeats(size_t places) {
+  if (DanceFloorController* room = danceFloorController.Get()) room->ReservePlaces(places);
+}
+
 int32_t DanceFloorUpgrade::RoomSeatCount() const {
   DanceFloorController* floor = danceFloorController.Get();
   return floor ? int32_t(floor->waitPoints.size()) : 0;

@@ -32,5 +32,6 @@ class DanceFloorUpgrade : public SeatUpgradable {
   UpgradeType CapacityType() const override { return UpgradeType::DanceAreaCapacity; }
   int32_t CapacityLevel() const override { return waitAreaCapacityLevel; }
   void AddSeat(Transform& seat) override;
+  void ReserveSeats(size_t places) override;
   int32_t RoomSeatCount() const override;
 };

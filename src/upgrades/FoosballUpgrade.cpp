@@ -23,6 +23,10 @@ void FoosballUpgrade::AddSeat(Transform& seat) {
   if (FoosballController* room = foosballController.Get()) room->AddSitPoint(seat);
 }
 
+void FoosballUpgrade::ReserveSeats(size_t places) {
+  if (FoosballController* room = foosballController.Get()) room->ReservePlaces(places);
+}
+
 int32_t FoosballUpgrade::RoomSeatCount() const {
   FoosballController* room = foosballController.Get();
   return room ? int32_t(room->waitPoints.size()) : 0;

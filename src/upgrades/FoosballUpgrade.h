@@ -28,5 +28,6 @@ class FoosballUpgrade : public SeatUpgradable {
   int32_t CapacityLevel() const override { return capacityLevel; }
   bool ShowsSeatParents() const override { return false; }
   void AddSeat(Transform& seat) override;
+  void ReserveSeats(size_t places) override;
   int32_t RoomSeatCount() const override;
 };

@@ -17,6 +17,11 @@ NC_REGISTER(PlayerUpgrade, Upgradable) {
   });
 }
 
+void PlayerUpgrade::Awake() {
+  Upgradable::Awake();
+  if (PlayerCarrier* c = playerCarrier.Get()) c->ReserveCarryLevels(MaxLevelOf(UpgradeType::PlayerCapacity));
+}
+
 void PlayerUpgrade::Start() {
   LoadData();
   upgrades[UpgradeType::PlayerCapacity] = carrySizeLevel;

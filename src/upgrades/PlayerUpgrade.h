@@ -19,6 +19,7 @@ class PlayerUpgrade : public Upgradable {
   int32_t carrySizeLevel = 0;
   int32_t moveSpeedLevel = 0;
 
+  void Awake() override;
   void Start() override;
   void SaveData() override;
   void LoadData() override;

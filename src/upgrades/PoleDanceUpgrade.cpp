@@ -24,6 +24,10 @@ void PoleDanceUpgrade::AddSeat(Transform& seat) {
   if (PoleDanceController* room = poleDanceController.Get()) room->AddSitPoint(seat);
 }
 
+void PoleDanceUpgrade::ReserveSeats(size_t places) {
+  if (PoleDanceController* room = poleDanceController.Get()) room->ReservePlaces(places);
+}
+
 int32_t PoleDanceUpgrade::RoomSeatCount() const {
   PoleDanceController* room = poleDanceController.Get();
   return room ? int32_t(room->customerSits.size()) : 0;

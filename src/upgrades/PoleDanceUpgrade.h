@@ -29,5 +29,6 @@ class PoleDanceUpgrade : public SeatUpgradable {
   UpgradeType CapacityType() const override { return UpgradeType::PoleDanceCapacity; }
   int32_t CapacityLevel() const override { return capacityLevel; }
   void AddSeat(Transform& seat) override;
+  void ReserveSeats(size_t places) override;
   int32_t RoomSeatCount() const override;
 };

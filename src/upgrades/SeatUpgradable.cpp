@@ -1,5 +1,7 @@
 #include "upgrades/SeatUpgradable.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 
@@ -14,6 +16,11 @@ NC_REGISTER(SeatUpgradable, Upgradable) {
 
 int32_t SeatUpgradable::SeatCount(UpgradeType type) const {
   return type == CapacityType() ? int32_t(sitPoints.size()) : -1;
+}
+
+void SeatUpgradable::Awake() {
+  Upgradable::Awake();
+  ReserveSeats(size_t(std::max(RoomSeatCount(), 0)) + sitPoints.size());
 }
 
 void SeatUpgradable::Open(Transform& seat) {

@@ -19,12 +19,16 @@ class SeatUpgradable : public Upgradable {
   std::string SeatProblem() const override;
   int32_t seatsOpened() const { return _opened; }
 
+  // The room takes the places of every seat it can open, with its building.
+  void Awake() override;
+
  protected:
   virtual UpgradeType CapacityType() const = 0;
   virtual int32_t CapacityLevel() const = 0;
   virtual bool ShowsSeatParents() const { return true; }
   virtual void AddSeat(Transform& seat) = 0;  // the room's AddSitPoint
   virtual int32_t RoomSeatCount() const = 0;  // the places the room has now
+  virtual void ReserveSeats(size_t places) = 0;  // the room's ReservePlaces
 
   // At load: opens the first min(level, seats) seats.
   void OpenSeats(int32_t level);

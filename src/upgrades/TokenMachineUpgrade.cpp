@@ -1,10 +1,18 @@
 #include "upgrades/TokenMachineUpgrade.h"
 
+#include "collectables/CollectPoint.h"
 #include "rooms/GameTicketBase.h"
 
 NC_REGISTER(TokenMachineUpgrade, Upgradable) {
   b.Field("stackLevel", &TokenMachineUpgrade::stackLevel);
   b.Field("productionLevel", &TokenMachineUpgrade::productionLevel);
+}
+
+// The token stack takes the room of its last capacity level with the building.
+void TokenMachineUpgrade::Awake() {
+  Upgradable::Awake();
+  GameTicketBase* machine = Machine();
+  if (CollectPoint* cp = machine ? machine->collectPoint.Get() : nullptr) cp->ReserveRaises(MaxLevelOf(CapacityType()));
 }
 
 void TokenMachineUpgrade::Start() {

@@ -15,6 +15,7 @@ class TokenMachineUpgrade : public Upgradable {
   int32_t stackLevel = 0;
   int32_t productionLevel = 0;
 
+  void Awake() override;
   void Start() override;
   void SaveData() override;
   void LoadData() override;

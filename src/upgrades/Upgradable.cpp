@@ -67,11 +67,18 @@ void Upgradable::Awake() {
   const std::vector<UpgradeType> offered = OfferedTypes();
   for (UpgradeType t : offered) upgrades[t];
   upgrades.Clear();
-  if (UpgradableSaveData* save = upgradableSaveData.Get()) save->saveData.reserve(std::max<size_t>(offered.size(), 2));
+  // Members keep up to three slots (the dance floor's third is not priced).
+  if (UpgradableSaveData* save = upgradableSaveData.Get()) save->saveData.reserve(std::max<size_t>(offered.size(), 3));
   Ref<Upgradable> self = this;
   UpgradeItem::OnUpgradeClicked().Subscribe([self](UpgradeType type) {
     if (Upgradable* u = self.Get()) u->CheckUpgrade(type);
   });
+}
+
+int32_t Upgradable::MaxLevelOf(UpgradeType type) const {
+  const UpgradeData* data = upgradeData.Get();
+  const UpgradeInfo* info = data ? data->Find(type) : nullptr;
+  return info ? info->MaxLevel() : 0;
 }
 
 void Upgradable::CheckUpgrade(UpgradeType upgradeType) {

@@ -72,6 +72,8 @@ class Upgradable : public Component {
 
   // The current level of an offered type, or -1.
   int32_t LevelOf(UpgradeType type) const;
+  // The most levels the price asset sells of `type` (0 when it prices none).
+  int32_t MaxLevelOf(UpgradeType type) const;
   // The component the active level lists for `type`, or nullptr.
   static Upgradable* ForType(UpgradeType type);
   static LevelManager* ActiveLevel();
