@@ -72,9 +72,15 @@ void Upgrader::SetUpgradeUI() {
   }
 }
 
+namespace {
+// Made at start-up: the line is written in the frame of a purchase.
+const std::string kUpgraderBoughtLine = "Upgrade Bought! True";
+const std::string kUpgraderNotBoughtLine = "Upgrade Bought! False";
+}  // namespace
+
 void Upgrader::BuyUpgrades(int32_t) {
   bool bought = PerformNextUpgrade();
-  Ctx().log().Info(std::string("Upgrade Bought! ") + (bought ? "True" : "False"));
+  Ctx().log().Info(bought ? kUpgraderBoughtLine : kUpgraderNotBoughtLine);
 }
 
 bool Upgrader::PerformNextUpgrade() {

@@ -55,8 +55,11 @@ void Canvas::Awake() {
 void Canvas::OnEnable() { Ui::Register(*this); }
 void Canvas::OnDisable() { Ui::Unregister(*this); }
 
-void Canvas::KeepElements(const std::vector<Element>& list) {
+void Canvas::KeepElements(const std::vector<Element>& list, size_t room) {
   _elementCount = list.size();
+  // The room of hidden rows too, taken when the subtree changes shape (rows are made with
+  // their building), not in the frame that first shows them.
+  if (room > kInlineElements && _elements.capacity() < room) _elements.reserve(std::max(room, size_t(64)));
   if (list.size() <= kInlineElements) {
     std::copy(list.begin(), list.end(), _inline);
     return;

@@ -51,7 +51,8 @@ class Canvas : public Component {
   // customers) hold a few elements: those live inside the canvas, so a new board allocates
   // nothing for them.
   static constexpr size_t kInlineElements = 12;
-  void KeepElements(const std::vector<Element>& list);
+  // `room`: every object of the subtree, shown or not (the most it can list until it grows).
+  void KeepElements(const std::vector<Element>& list, size_t room);
   const Element* elements() const { return _elementCount <= kInlineElements ? _inline : _elements.data(); }
   Element _inline[kInlineElements];
   std::vector<Element> _elements;  // larger canvases

@@ -61,8 +61,16 @@ Ui::Group Combine(Ui::Group g, const CanvasGroup& cg) {
   return g;
 }
 
+// Every object under `o` and `o`, shown or not.
+size_t SubtreeSize(const GameObject& o) {
+  size_t n = 1;
+  for (const Transform* child : o.transform().children()) n += SubtreeSize(child->gameObject());
+  return n;
+}
+
 // Parents first, so each element is placed inside a rectangle already known and no element
 // walks up to the root for its parent's size.
+
 void Flatten(GameObject& o, int32_t parent, std::vector<Canvas::Element>& out) {
   // One pass over the components finds both.
   Canvas::Element e;
@@ -223,8 +231,10 @@ void Ui::RefreshCanvas(Canvas& canvas) {
   if (!canvas._elementsBuilt || canvas._elementsVersion != version) {
     std::vector<Canvas::Element>& flat = State().flat;
     flat.clear();
+    const size_t room = SubtreeSize(canvas.gameObject());
+    if (flat.capacity() < room) flat.reserve(room);
     Flatten(canvas.gameObject(), -1, flat);
-    canvas.KeepElements(flat);
+    canvas.KeepElements(flat, room);
     canvas._elementsVersion = version;
     // A hidden canvas may be shown by an ancestor without its own version moving.
     canvas._elementsBuilt = canvas.gameObject().activeInHierarchy();

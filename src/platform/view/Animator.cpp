@@ -293,6 +293,19 @@ void Animator::Advance(float dt) {
   }
 }
 
+// An animator is bound when first enabled, which may come in play (a table's wakes with its
+// first game); its lists take their room with the object instead.
+void Animator::Awake() {
+  size_t conditions = 0, longestName = 0;
+  for (const AnimatorTransition& t : transitions) conditions += t.conditions.size();
+  for (const auto& s : states) longestName = std::max(longestName, s.name.size());
+  _values.reserve(parameters.size());
+  _transitions.reserve(transitions.size());  // each binds once: from any state or from its one source
+  _conditions.reserve(conditions);
+  _fromState.reserve(states.size() + 1);
+  _previous.reserve(longestName);
+}
+
 void Animator::OnEnable() {
   if (!_bound || !keepStateOnDisable) Rebind();
 }

@@ -107,6 +107,7 @@ class Animator : public Component {
   // Advances the machine by `deltaTime` seconds (LateUpdate does this every frame).
   void Advance(float deltaTime);
 
+  void Awake() override;
   void OnEnable() override;
   void LateUpdate() override;
 

@@ -4,6 +4,17 @@
 
 #include <algorithm>
 
+namespace {
+// A saved text (a list written as JSON) is rewritten in place as it changes; it is held with
+// room for a longer one from the start, so a list that grows in play (the carried stack)
+// does not allocate in the frame that saves it.
+constexpr size_t kTextRoom = 256;
+
+void GiveTextRoom(DbValue& v) {
+  if (v.type == DbValue::Type::Text && v.text.capacity() < kTextRoom) v.text.reserve(kTextRoom);
+}
+}  // namespace
+
 DatabaseTable::DatabaseTable(Database& db, const char* name) : _db(db), _name(name) {}
 DatabaseTable::~DatabaseTable() = default;
 
@@ -47,7 +58,11 @@ bool DatabaseTable::Open(std::string& error) {
   if (!_upsert || !_delete || !_deleteAll) return false;
   _values.clear();
   int rc;
-  while ((rc = read->Step()) == SQLITE_ROW) _values[read->ColumnText(0)] = read->ColumnValue(1);
+  while ((rc = read->Step()) == SQLITE_ROW) {
+    DbValue& v = _values[read->ColumnText(0)];
+    v = read->ColumnValue(1);
+    GiveTextRoom(v);
+  }
   if (rc != SQLITE_DONE) {
     error = _db.lastMessage();
     return false;
@@ -63,8 +78,10 @@ const DbValue* DatabaseTable::Find(const std::string& key) const {
 void DatabaseTable::Set(const std::string& key, DbValue value) {
   auto it = _values.find(key);
   if (it != _values.end() && it->second == value) return;
-  if (it == _values.end()) it = _values.emplace(key, DbValue{}).first;
+  const bool added = it == _values.end();
+  if (added) it = _values.emplace(key, DbValue{}).first;
   it->second = std::move(value);
+  if (added) GiveTextRoom(it->second);
   if (std::find(_dirty.begin(), _dirty.end(), &it->first) == _dirty.end()) _dirty.push_back(&it->first);
 }
 
@@ -76,6 +93,7 @@ void DatabaseTable::SetText(const std::string& key, const std::string& text) {
   v.type = DbValue::Type::Text;
   v.integer = 0;
   v.real = 0;
+  if (v.text.capacity() < text.size()) v.text.reserve(std::max(text.size() * 2, kTextRoom));
   v.text.assign(text);
   if (std::find(_dirty.begin(), _dirty.end(), &it->first) == _dirty.end()) _dirty.push_back(&it->first);
 }
