@@ -102,6 +102,28 @@ TEST(Bartender, WaitsAtAFullCounterUntilADrinkIsTakenOrTheCounterGrows) {
   }
 }
 
+// The counter's stack keeps the room it took with its building: the limits its upgrade can
+// raise it to, and the drink a waiting bartender puts down while the one taken is still
+// under the counter.
+TEST(Bar, CounterKeepsItsRoomPastRaisedLimitsAndADrinkTakenOff) {
+  padclub::Club club(padclub::Options{});
+  Bar bar(club, 2, 0.2f, 2);
+  bar.counter->ReserveRaises(2);
+  const Transform& stack = *bar.counter->stackPoint.Get();
+  const auto* room = stack.children().data();
+  bar.bar->UpdateStackSize(2);
+  ASSERT_EQ(bar.counter->maxSize, 4);
+  bar.UntilCount(4);
+  ASSERT_EQ(bar.counter->Count(), 4);
+  club.Seconds(3);  // the next drink waits in the bartender's hand
+  ASSERT_TRUE(bar.bartender->isWaitingForSpace());
+  Collectable* taken = bar.bar->GetDrink();
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(bar.counter->Count(), 4);               // the waiting drink went down at once
+  EXPECT_EQ(stack.childCount(), 5u);                // while the taken one is still there
+  EXPECT_EQ(stack.children().data(), room);         // in the room made at the start
+}
+
 TEST(Bar, GetDrinkOnAnEmptyCounterGivesNone) {
   padclub::Club club(padclub::Options{});
   Bar bar(club, 2, 1.5f, 3);

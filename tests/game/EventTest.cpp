@@ -35,6 +35,22 @@ TEST(Event, ChangesDuringARaiseTakeEffectAsPromised) {
   EXPECT_EQ(calls, (std::vector<std::string>{"first 3", "third 3"}));
 }
 
+// Room made ahead serves the next subscribers like any other: in order, each removable.
+TEST(Event, ReservedRoomServesLaterSubscribersInOrder) {
+  Event<int> e;
+  std::vector<std::string> calls;
+  e.Reserve(2);
+  Event<int>::Id a = e.Subscribe([&](int n) { calls.push_back("a " + std::to_string(n)); });
+  Event<int>::Id b = e.Subscribe([&](int n) { calls.push_back("b " + std::to_string(n)); });
+  e.Subscribe([&](int n) { calls.push_back("c " + std::to_string(n)); });  // past the room
+  EXPECT_NE(a, b);
+  e.Raise(1);
+  EXPECT_TRUE(e.Unsubscribe(b));
+  e.Raise(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a 1", "b 1", "c 1", "a 2", "c 2"}));
+  EXPECT_EQ(e.Count(), 2u);
+}
+
 TEST(Event, ClearDuringARaiseStopsTheRestAndLaterSubscribersWaitForTheNextRaise) {
   Event<> e;
   int after = 0, added = 0;

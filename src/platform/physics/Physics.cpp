@@ -357,7 +357,9 @@ class CellMap {
   }
 
  private:
-  static constexpr size_t kCellRoom = 16;
+  // A waiting line packs more than 16 colliders into one cell (seen at the bars of a full
+  // club); a list that outgrew its room allocated in the frame the line grew.
+  static constexpr size_t kCellRoom = 32;
   static constexpr size_t kPreparedCells = 4096;
   struct Slot {
     uint64_t key = 0;
