@@ -38,13 +38,16 @@ void FullClub(benchmark::State& state) {
   ContextOptions o;
   o.logToStderr = false;
   Context ctx(o);
-  ctx.navigation().crowdSettings.maxAgents = customers + 64;  // the content's crowd fits the club's own numbers
   for (const char* pad : kPads)
     ctx.stores().save().Set(std::string(pad) + "requestedItems", std::vector<BuildableArea::RequestedItem>{});
   if (!BootGame(ctx, NC_SOURCE_DIR "/content")) {
     state.SkipWithError("the club's content does not load");
     return;
   }
+  // The content's crowd is sized for the club's own numbers; settings.json is read at boot, so
+  // the room for this club's crowd is set after it and applied before the first frame.
+  ctx.navigation().crowdSettings.maxAgents = customers + 64;
+  ctx.navigation().UpdateNav();
   ctx.RunFrame(1 / 60.f);  // the paid pads replay (each unlock raises the customer limit)
   for (GameObject* root : ctx.scene().roots())
     for (auto* spawner : root->GetComponentsInChildren<CustomerSpawnController>(true)) {

@@ -76,6 +76,15 @@ void CustomerSpawnController::Start() {
   Ctx().scheduler().StartRoutine(*this, SpawnRoutine());
 }
 
+// An unlock lets three more customers in. A pool smaller than the new limit grows now, in
+// the unlock's frame, rather than making a customer in the frame one is first missing.
+void CustomerSpawnController::IncreaseMaxCustomer() {
+  maxCustomerCount += 3;
+  CustomerPool* pool = _customerPool.Get();
+  if (pool && pool->createdCount() < size_t(std::max(maxCustomerCount, 0)) && pool->Grow(size_t(maxCustomerCount)))
+    PrewarmPool();
+}
+
 Routine CustomerSpawnController::SpawnRoutine() {
   co_await routine::WaitUntil([this] {
     MissionBundle* b = missionBundle.Get();

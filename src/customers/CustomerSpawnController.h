@@ -26,7 +26,7 @@ class CustomerSpawnController : public Component {
 
   void Start() override;
 
-  void IncreaseMaxCustomer() { maxCustomerCount += 3; }
+  void IncreaseMaxCustomer();
   CustomerController* CreateCustomer();
   void UpdateCustomerCount(CustomerController& customer);
   Vec3 GetRandomSpawnPosition();
