@@ -364,6 +364,9 @@ TEST(CustomerSpawn, RhythmLimitAndGrowthWithUnlocks) {
   EXPECT_EQ(c.spawner->currentCustomerCount(), 3);
   for (int i = 0; i < 3; ++i) UnlockSystem::OnUnlock().Raise();
   EXPECT_EQ(c.spawner->maxCustomerCount, 12);
+  // The pool grew with the unlocks: the customers to come wait in it, made already.
+  EXPECT_EQ(c.pool->createdCount(), 12u);
+  EXPECT_EQ(c.pool->idleCount(), 9u);
   v = c.Run(25);
   EXPECT_TRUE(v.empty()) << v.front();
   EXPECT_EQ(c.spawner->currentCustomerCount(), 12);
