@@ -27,6 +27,11 @@ ColliderShape CharacterController::ShapeFor(const Vec3& position, const Quat&, c
   return CapsuleShape(c - up, c + up, r);
 }
 
+void CharacterController::Awake() {
+  _hits.reserve(kHitRoom);
+  _hitCopy.reserve(kHitRoom);
+}
+
 uint32_t CharacterController::Move(const Vec3& motion) {
   Context* ctx = Context::TryCurrent();
   if (!ctx) return _flags;

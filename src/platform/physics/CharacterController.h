@@ -46,6 +46,11 @@ class CharacterController : public Collider {
   std::function<void(const ControllerColliderHit&)> OnColliderHit;
 
   bool IsTriggerVolume() const override { return false; }
+  void Awake() override;
+
+  // Contacts and hits of one move are kept in lists with this much room from the start: a
+  // spot touching more colliders than any before grew them in the frame of the move.
+  static constexpr size_t kHitRoom = 64;
 
   int ShapeParams(float* out) const override;
 

@@ -428,6 +428,8 @@ struct Physics::World {
     for (auto* events : {&exits, &enters, &stays}) events->reserve(kPreparedPairs);
     spareChains.resize(kSpareChains);
     for (auto& c : spareChains) c.reserve(kChainRoom);
+    contacts.reserve(CharacterController::kHitRoom);
+    lastContacts.reserve(CharacterController::kHitRoom);
   }
   static constexpr size_t kPreparedProxies = 2048;
   static constexpr size_t kPreparedPairs = 1024;
