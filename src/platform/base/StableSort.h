@@ -7,6 +7,20 @@
 #include <cstddef>
 #include <vector>
 
+// The merge's scratch list for elements of type T on this thread.
+template <class T>
+std::vector<T>& StableSortScratch() {
+  thread_local std::vector<T> scratch;
+  return scratch;
+}
+
+// Makes the scratch room for sorting `n` elements now, for a list that may first grow that
+// long in play.
+template <class T>
+void StableSortReserve(size_t n) {
+  StableSortScratch<T>().reserve(n);
+}
+
 template <class T, class Less>
 void StableSort(std::vector<T>& v, Less less) {
   constexpr size_t kRun = 16;
@@ -22,7 +36,7 @@ void StableSort(std::vector<T>& v, Less less) {
     }
   }
   if (n <= kRun) return;
-  thread_local std::vector<T> scratch;
+  std::vector<T>& scratch = StableSortScratch<T>();
   scratch.resize(n);
   for (size_t width = kRun; width < n; width *= 2) {
     for (size_t lo = 0; lo < n; lo += 2 * width) {

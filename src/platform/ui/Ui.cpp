@@ -40,6 +40,8 @@ struct UiState {
     flat.reserve(256);
     presses.reserve(16);
     canvases.reserve(1024);  // every board of a full club, pooled customers' included
+    sorted.reserve(1024);    // and the ones shown at once, sorted
+    StableSortReserve<Canvas*>(1024);
     joysticks.reserve(16);
     joysticksTracked.reserve(16);
   }
