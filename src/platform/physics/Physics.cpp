@@ -428,6 +428,7 @@ struct Physics::World {
     for (auto* events : {&exits, &enters, &stays}) events->reserve(kPreparedPairs);
     spareChains.resize(kSpareChains);
     for (auto& c : spareChains) c.reserve(kChainRoom);
+    moveCandidates.reserve(kPreparedProxies);  // a move's candidates are live proxies, each once
     contacts.reserve(CharacterController::kHitRoom);
     lastContacts.reserve(CharacterController::kHitRoom);
   }
