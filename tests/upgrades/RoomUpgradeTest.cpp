@@ -91,9 +91,14 @@ TEST(SeatUpgrades, SavedArcadeOpensItsSeatsInOrderAndThenTheNext) {
   EXPECT_EQ(a.Handed(), (std::vector<Transform*>{a.points[0], a.points[1], a.points[2]}));
   EXPECT_EQ(a.room->level, 2);
   EXPECT_EQ(a.member->SeatProblem(), "");
+  const CustomerSit* places = a.room->waitPoints.data();
+  const Ref<Transform>* line = a.room->currentPositions.data();
   UpgradeItem::OnUpgradeClicked().Raise(UT::ArcadeCapacity);
   EXPECT_EQ(a.Shown(), (std::vector<bool>{true, true, true, true, false}));
   EXPECT_EQ(a.Handed().back(), a.points[3]);
+  // The room's lists took the room of every seat with the room: a purchase moves nothing.
+  EXPECT_EQ(a.room->waitPoints.data(), places);
+  EXPECT_EQ(a.room->currentPositions.data(), line);
   EXPECT_EQ(a.save->saveData, (std::vector<int32_t>{4, 2}));
   UpgradeItem::OnUpgradeClicked().Raise(UT::ArcadeLevel);
   EXPECT_EQ(a.room->level, 3);
