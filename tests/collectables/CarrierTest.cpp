@@ -33,6 +33,21 @@ TEST(PlayerCarrier, CapacityFollowsUpgrades) {
   EXPECT_EQ(c.carrier->capacity(), 60);
 }
 
+// Room made for the last carry-size level: the upgrades up to it and a full stack at it
+// leave the carried items' list where it was.
+TEST(PlayerCarrier, KeepsTheRoomOfItsLastCarryLevel) {
+  Club c;
+  c.carrier->ReserveCarryLevels(2);
+  const Transform& holder = c.carrier->transform();
+  const auto* room = holder.children().data();
+  c.carrier->UpdateCarrySize(1);
+  c.carrier->UpdateCarrySize(2);
+  ASSERT_EQ(c.carrier->capacity(), 51);
+  for (int i = 0; i < 51; ++i) ASSERT_TRUE(c.carrier->AddCollectable(c.Take(CollectableType::Beer)));
+  EXPECT_EQ(c.carrier->CarriedCount(), 51);
+  EXPECT_EQ(holder.children().data(), room);
+}
+
 TEST(PlayerCarrier, SlotsStackFlushAndOpenColumns) {
   Club c;
   // Column distance becomes the deepest box of all six kinds before the first frame (the
