@@ -189,7 +189,9 @@ bool AppendJson(std::string& out, const TypeDesc& t, const void* v) {
 }
 }  // namespace
 
-SaveStore::SaveStore(DatabaseTable& table, Log& log) : _table(table), _log(log) {}
+// The JSON scratch takes room for the longest list the game saves (the carried stack at
+// its last carry level, at most a few hundred characters) at once, not as it grows in play.
+SaveStore::SaveStore(DatabaseTable& table, Log& log) : _table(table), _log(log) { _text.reserve(1024); }
 
 bool SaveStore::Set(const std::string& key, const TypeDesc& type, const void* value) {
   auto refuse = [&](const std::string& why) {
