@@ -69,6 +69,10 @@ constexpr int kMaxNearestPolys = 1024;    // polygons weighed when looking for t
 constexpr float kHoldSlack = 0.02f;       // an agent this close to its end stops steering
 constexpr float kResumeSlack = 0.1f;      // ...and walks back once pushed this much further
 constexpr float kFinalApproach = 1.0f;    // path length left where avoidance is switched off
+// Agents closer than this (sideways) count as on one point, and the later one in crowd
+// order is moved off it by kUnstack.
+constexpr float kCoincident = 0.005f;
+constexpr float kUnstack = 0.05f;
 
 std::string Fmt(const Vec3& v) {
   char b[96];
@@ -998,6 +1002,40 @@ float Navigation::AgentRemainingDistance(const NavMeshAgent& agent) const {
 
 // ---- [SECTION] the crowd step ----------------------------------------------------------
 
+// Agents on one point never come apart by themselves: the crowd steers away from a
+// neighbour along the line between the two, and there is none. Avoidance then finds no
+// velocity at all (every sample weighs as not a number), and the shoves out of the overlap
+// cancel out for an agent with one neighbour before it in crowd order and one after, so a
+// walker between two customers queued on its point stood there for good. Of each such
+// pair the later agent in crowd order steps off, in a direction fixed by its index (the
+// next ones round when a wall is in the way), so the game stays the same run after run.
+void Navigation::SeparateCoincident() {
+  dtCrowd& crowd = *_impl->crowd;
+  for (auto& r : _agents) {
+    const int i = r.Get()->_crowdIndex;
+    if (i < 0) continue;
+    dtCrowdAgent& ag = *crowd.getEditableAgent(i);
+    if (ag.state != DT_CROWDAGENT_STATE_WALKING) continue;
+    bool stacked = false;
+    for (int k = 0; k < ag.nneis && !stacked; ++k) {
+      const dtCrowdAgent& nei = *crowd.getAgent(ag.neis[k].idx);
+      stacked = ag.neis[k].idx < i && dtVdist2DSqr(ag.npos, nei.npos) < kCoincident * kCoincident;
+    }
+    if (!stacked) continue;
+    constexpr float kGoldenAngle = 137.50776f;  // degrees: spreads the indices' directions round the circle
+    const float start = std::fmod(float(i) * kGoldenAngle, 360.f);
+    const float from[3] = {ag.npos[0], ag.npos[1], ag.npos[2]};
+    for (int turn = 0; turn < 8; ++turn) {
+      const float a = (start + float(turn) * 45.f) * math::kDeg2Rad;
+      const float to[3] = {from[0] + kUnstack * std::cos(a), from[1], from[2] + kUnstack * std::sin(a)};
+      ag.corridor.movePosition(to, _impl->query, &_impl->filter);
+      dtVcopy(ag.npos, ag.corridor.getPos());
+      if (dtVdist2DSqr(ag.npos, from) >= kCoincident * kCoincident) break;
+    }
+  }
+}
+
+
 void Navigation::Update(float dt) {
   std::erase_if(_agents, [](const Ref<NavMeshAgent>& r) { return !r; });
   if (dt <= 0 || !_impl->crowd) return;
@@ -1026,6 +1064,7 @@ void Navigation::Update(float dt) {
 
   float alpha = 1;
   if (crowdSettings.updateRate <= 0) {
+    SeparateCoincident();
     crowd.update(dt, nullptr);
     for (auto& r : _agents)
       if (NavMeshAgent* a = r.Get(); a->_crowdIndex >= 0) a->_previous = a->_current = ToVec(crowd.getAgent(a->_crowdIndex)->npos);
@@ -1034,6 +1073,7 @@ void Navigation::Update(float dt) {
     _impl->accumulator += dt;
     int steps = 0;
     while (_impl->accumulator >= step && steps < kMaxCrowdSteps) {
+      SeparateCoincident();
       crowd.update(step, nullptr);
       _impl->accumulator -= step;
       ++steps;
