@@ -35,6 +35,23 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestAllowedCollider) {
   EXPECT_EQ(hit.collider->gameObject().name, "ball");
 }
 
+// A crowd packed into one grid cell, past its list's first room and past the wider one it
+// takes next: every member is found, and the ones that leave are gone from it.
+TEST_F(PhysicsTest, ACrowdedCellKeepsEveryColliderAsItWidens) {
+  std::vector<GameObject*> crowd;
+  for (int i = 0; i < 150; ++i) {
+    Vec3 at(0.5f + 0.2f * float(i % 15), 0.5f + 0.25f * float(i / 15), 2);  // inside the cell at the origin
+    GameObject& o = Object("c" + std::to_string(i), at);
+    With<SphereCollider>(o).radius = 0.05f;
+    crowd.push_back(&o);
+  }
+  EXPECT_EQ(physics().OverlapSphere({2, 2, 2}, 3).size(), 150u);
+  for (int i = 0; i < 150; i += 2) crowd[size_t(i)]->SetActive(false);
+  std::vector<Collider*> left = physics().OverlapSphere({2, 2, 2}, 3);
+  ASSERT_EQ(left.size(), 75u);
+  for (Collider* c : left) EXPECT_EQ(std::stoi(c->gameObject().name.substr(1)) % 2, 1) << c->gameObject().name;
+}
+
 TEST_F(PhysicsTest, RaycastHitsCapsulesSideAndCap) {
   GameObject& pole = Object("pole", {0, 0, 0});
   With<CapsuleCollider>(pole);  // y from -1 to 1, radius 0.5

@@ -325,6 +325,8 @@ class CellMap {
     _lists.reserve(kPreparedCells);
     _spare.resize(kPreparedCells);
     for (auto& v : _spare) v.reserve(kCellRoom);
+    _wide.resize(kWideLists);
+    for (auto& v : _wide) v.reserve(kWideRoom);
     while (_slots.size() < kPreparedCells * 2) Grow();
   }
 
@@ -356,11 +358,23 @@ class CellMap {
     }
   }
 
+  // A cell packed past its list's room (a crowd of 320 waiting on one spot) takes a wider
+  // prepared list rather than growing its own in the frame it fills.
+  void Widen(std::vector<int>& list) {
+    if (_wide.empty() || _wide.back().capacity() <= list.capacity()) return;  // it grows by itself
+    std::vector<int> wide = std::move(_wide.back());
+    _wide.pop_back();
+    wide.assign(list.begin(), list.end());
+    list.swap(wide);
+  }
+
  private:
   // A waiting line packs more than 16 colliders into one cell (seen at the bars of a full
   // club); a list that outgrew its room allocated in the frame the line grew.
   static constexpr size_t kCellRoom = 32;
   static constexpr size_t kPreparedCells = 4096;
+  static constexpr size_t kWideLists = 64;
+  static constexpr size_t kWideRoom = 128;
   struct Slot {
     uint64_t key = 0;
     int32_t list = -1;  // index in _lists; -1: empty slot
@@ -388,6 +402,7 @@ class CellMap {
   size_t _mask = 0;
   std::vector<std::vector<int>> _lists;
   std::vector<std::vector<int>> _spare;  // prepared lists not yet given to a cell
+  std::vector<std::vector<int>> _wide;   // prepared wider lists for the most crowded cells
 };
 }  // namespace
 
@@ -487,7 +502,11 @@ struct Physics::World {
     }
     for (int x = p.c0[0]; x <= p.c1[0]; ++x)
       for (int y = p.c0[1]; y <= p.c1[1]; ++y)
-        for (int z = p.c0[2]; z <= p.c1[2]; ++z) grid[Key(x, y, z)].push_back(Entry(i, p.layer));
+        for (int z = p.c0[2]; z <= p.c1[2]; ++z) {
+          std::vector<int>& cell = grid[Key(x, y, z)];
+          if (cell.size() == cell.capacity()) grid.Widen(cell);
+          cell.push_back(Entry(i, p.layer));
+        }
   }
 
   void MarkDirty(int i) {
