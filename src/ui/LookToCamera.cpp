@@ -8,5 +8,15 @@ NC_REGISTER(LookToCamera, Component) {}
 void LookToCamera::Start() { _camera = Camera::main(); }
 
 void LookToCamera::Update() {
-  if (Camera* c = _camera.Get()) transform().SetRotation(math::LookRotation(c->transform().forward(), Vec3(0, 1, 0)));  // the forward only: no roll from the camera
+  Camera* c = _camera.Get();
+  if (!c) return;
+  const Vec3 seen = c->transform().forward();
+  if (!_faced || seen.x != _facedForward.x || seen.y != _facedForward.y || seen.z != _facedForward.z) {
+    _facing = math::LookRotation(seen, Vec3(0, 1, 0));  // the forward only: no roll from the camera
+    _facedForward.x = seen.x;
+    _facedForward.y = seen.y;
+    _facedForward.z = seen.z;
+    _faced = true;
+  }
+  transform().SetRotation(_facing);
 }
