@@ -1,5 +1,7 @@
 #include "ui/LookToCamera.h"
 
+#include <cstring>
+
 #include "platform/view/Camera.h"
 #include "platform/core/Transform.h"
 
@@ -11,11 +13,10 @@ void LookToCamera::Update() {
   Camera* c = _camera.Get();
   if (!c) return;
   const Vec3 seen = c->transform().forward();
-  if (!_faced || seen.x != _facedForward.x || seen.y != _facedForward.y || seen.z != _facedForward.z) {
+  // Bit for bit: a signed zero can turn the facing another way.
+  if (!_faced || std::memcmp(&seen, &_facedForward, sizeof seen) != 0) {
     _facing = math::LookRotation(seen, Vec3(0, 1, 0));  // the forward only: no roll from the camera
-    _facedForward.x = seen.x;
-    _facedForward.y = seen.y;
-    _facedForward.z = seen.z;
+    std::memcpy(&_facedForward, &seen, sizeof seen);
     _faced = true;
   }
   transform().SetRotation(_facing);
