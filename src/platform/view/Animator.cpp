@@ -183,7 +183,7 @@ bool Animator::Flag(int32_t hash, const std::string* name) const {
 }
 
 void Animator::SetNumber(int32_t hash, const std::string* name, const char* what, float f, int32_t i) {
-  // Bit for bit, so that a NaN written again still counts as a change.
+  // Compared bit for bit: a signed zero counts as a change, the same NaN again does not.
   if (Value* v = Find(hash, true, what, name); v && (std::memcmp(&v->f, &f, sizeof f) != 0 || v->i != i)) {
     v->f = f;
     v->i = i;
