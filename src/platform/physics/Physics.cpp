@@ -647,24 +647,7 @@ void Physics::Remove(Collider& c) {
 
 void Physics::SyncTransforms() {
   World& w = *_world;
-  // The sweep is bound by memory, not work: each still collider costs loads of its
-  // component, its kept chain and its Transforms, scattered over the heap. Asking for them
-  // a few proxies ahead lets those loads overlap.
-  const int n = int(w.proxies.size());
-  constexpr int kAhead = 6;
-  for (int i = 0; i < n; ++i) {
-    if (i + kAhead < n) {
-      const Proxy& ahead = w.proxies[size_t(i + kAhead)];
-      if (ahead.live) {
-        __builtin_prefetch(ahead.collider);
-        if (!ahead.chain.empty()) {
-          __builtin_prefetch(ahead.chain.data());
-          __builtin_prefetch(ahead.chain.front().transform);
-        }
-      }
-    }
-    w.Refresh(i);
-  }
+  for (int i = 0; i < int(w.proxies.size()); ++i) w.Refresh(i);
 }
 
 // ---- [SECTION] step ------------------------------------------------------------------------

@@ -254,12 +254,7 @@ void Ui::RefreshCanvas(Canvas& canvas) {
   if (rects.size() < count) rects.resize(count);
   const RectTransform* above = canvas._aboveRect;
   const Rect aboveRect = above ? above->rect() : Rect{};
-  // Bound by memory like every walk of scattered components: ask for an element's
-  // rectangle well ahead, and for its Transform once the rectangle has had time to arrive.
-  constexpr size_t kFar = 8, kNear = 4;
   for (size_t i = 0; i < count; ++i) {
-    if (i + kFar < count) __builtin_prefetch(elements[i + kFar].rect);
-    if (i + kNear < count && elements[i + kNear].rect) __builtin_prefetch(&elements[i + kNear].rect->transform());
     const Canvas::Element& e = elements[i];
     const bool root = e.parent < 0;
     Rect own;
