@@ -1,6 +1,5 @@
 #include "sim/BotSpending.h"
 
-#include <algorithm>
 
 // Rough shares, from what one level changes: a room level adds a note to visits worth six
 // to nine in a room that earns a tenth to a fifth of the club's money; a seat lets one more
@@ -53,5 +52,5 @@ int BotSpending::Choose(const std::vector<Offer>& offers, int padRemaining) {
 BotSpending::Do BotSpending::Next(int balance, int padRemaining, const Offer* saving, bool idle) {
   if (saving) return balance >= saving->price ? Do::BuyUpgrade : Do::Nothing;
   if (padRemaining <= 0 || balance <= 0) return Do::Nothing;
-  return balance >= std::min(padRemaining, kPadHandful) || idle ? Do::PayPad : Do::Nothing;
+  return balance >= padRemaining || idle ? Do::PayPad : Do::Nothing;
 }

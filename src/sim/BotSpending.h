@@ -18,9 +18,6 @@ class BotSpending {
     int price = 0;
   };
   enum class Do { Nothing, PayPad, BuyUpgrade };
-  // A pad is paid in handfuls of this many notes (or what it still asks, when less).
-  static constexpr int kPadHandful = 40;
-
   // Expected rise of the club's earnings from one more level, as a share of all earnings.
   static float Gain(UpgradeType type);
   // True when the offer pays back before the open pad, still asking `padRemaining`
@@ -29,6 +26,8 @@ class BotSpending {
   // The offer to save for, as an index into `offers`, or -1; ties keep the first.
   static int Choose(const std::vector<Offer>& offers, int padRemaining);
   // What to do with `balance` now. `saving`: the row chosen earlier (nullptr: none);
-  // `idle`: the bot has had nothing else to do for a while.
+  // `idle`: the bot has had nothing else to do for a while. The pad is paid in one walk once
+  // the balance covers what it still asks (or with what there is, when idle): a walk per
+  // handful of notes cost time that grew with the price and jumped at each handful.
   static Do Next(int balance, int padRemaining, const Offer* saving, bool idle);
 };

@@ -1,6 +1,6 @@
 // The greedy bot's spending rule: an upgrade first only when it pays back before the open
-// pad would be paid, the best gain per unit of price among those, and money kept back from
-// the pad while the bot saves for the row it chose.
+// pad would be paid, the best gain per unit of price among those, money kept back from the
+// pad while the bot saves for the row it chose, and a pad paid once the balance covers it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,9 +56,8 @@ TEST(BotSpending, ChoosesTheMostGainPerPriceAmongTheRowsThatPayBack) {
   }
 }
 
-TEST(BotSpending, SavesForTheChosenRowAndOtherwisePaysThePadInHandfuls) {
+TEST(BotSpending, SavesForTheChosenRowAndOtherwisePaysThePadInOneWalk) {
   const Offer chosen{UpgradeType::ArcadeLevel, 150};
-  const int handful = BotSpending::kPadHandful;
   struct Case {
     const char* what;
     int balance, pad;
@@ -69,9 +68,9 @@ TEST(BotSpending, SavesForTheChosenRowAndOtherwisePaysThePadInHandfuls) {
       {"saving: the pad gets nothing, however much is there", 149, 20, &chosen, true, Do::Nothing},
       {"saving: buys once the balance covers the price", 150, 20, &chosen, false, Do::BuyUpgrade},
       {"saving with no pad left", 400, -1, &chosen, false, Do::BuyUpgrade},
-      {"a handful short", handful - 1, 500, nullptr, false, Do::Nothing},
-      {"a handful", handful, 500, nullptr, false, Do::PayPad},
-      {"what the pad still asks, below a handful", 7, 7, nullptr, false, Do::PayPad},
+      {"short of what the pad asks", 499, 500, nullptr, false, Do::Nothing},
+      {"what the pad asks", 500, 500, nullptr, false, Do::PayPad},
+      {"more than the pad asks", 900, 500, nullptr, false, Do::PayPad},
       {"idle with a little money", 1, 500, nullptr, true, Do::PayPad},
       {"no pad open", 500, -1, nullptr, true, Do::Nothing},
       {"no money", 0, 5, nullptr, true, Do::Nothing},
