@@ -76,9 +76,11 @@ void BM_CrowdUpdate(benchmark::State& state) {
   for (NavMeshAgent* a : agents) walking += a->hasPath() ? 1 : 0;
   state.counters["walking"] = walking;
 }
-// agents, avoidance quality (1 Low .. 4 High), crowd steps per second (0 = every frame)
+// agents, avoidance quality (1 Low .. 4 High), crowd steps per second (0 = every frame);
+// 60 at Low and 30 steps a second is the club's own crowd
 BENCHMARK(BM_CrowdUpdate)
     ->ArgNames({"agents", "quality", "rate"})
+    ->Args({60, 1, 30})
     ->Args({50, 1, 0})
     ->Args({50, 2, 0})
     ->Args({50, 3, 0})

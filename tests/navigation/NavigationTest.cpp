@@ -474,3 +474,85 @@ TEST_F(NavigationTest, FullCrowdIsReported) {
 }
 
 }  // namespace
+
+// Agents standing on exactly one point (customers let through a door together, or pushed
+// into the same corner) must come apart and walk on: with no offset between them the
+// crowd's steering finds no direction, and one left there with a path would stand still
+// for ever. In the last cases the walker's crowd neighbours on either side of it in
+// order hold at the door, so the crowd's own shoves from the two cancel out.
+TEST_F(NavigationTest, CoincidentAgentsSeparateAndReachTheirTargets) {
+  const Vec3 door(1, 0, 1), corner(9.9f, 0, 9.9f);  // the corner is off the mesh's eroded edge
+  struct Case {
+    const char* name;
+    Vec3 at;
+    Vec3 targets[3];
+    NavAvoidanceQuality quality;
+  };
+  const Case cases[] = {
+      {"three ways", door, {{5, 0, 0}, {-5, 0, 3}, {0, 0, -5}}, NavAvoidanceQuality::Medium},
+      {"between two holding", door, {door, {-5, 0, 4}, door}, NavAvoidanceQuality::Medium},
+      {"between two holding, low quality", door, {door, {6, 0, -3}, door}, NavAvoidanceQuality::Low},
+      {"between two holding, high quality", door, {door, {-2, 0, -6}, door}, NavAvoidanceQuality::High},
+      {"between two holding, no avoidance", door, {door, {-5, 0, 4}, door}, NavAvoidanceQuality::None},
+      {"between two holding in a corner", corner, {corner, {-5, 0, 4}, corner}, NavAvoidanceQuality::Medium},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Context local;
+    local.log().StartCapture();
+    local.navigation().crowdSettings.avoidanceQuality = c.quality;
+    local.scene().CreateObject("Floor").AddComponent<NavMeshSurface>().size = Vec3(20, 0, 20);
+    ASSERT_TRUE(local.navigation().UpdateNav());
+    NavMeshAgent* agents[3];
+    for (int i = 0; i < 3; ++i) {
+      GameObject& o = local.scene().CreateObject("Customer" + std::to_string(i));
+      o.transform().localPosition = c.at;
+      agents[i] = &o.AddComponent<NavMeshAgent>();
+    }
+    ASSERT_EQ(agents[0]->transform().position(), agents[2]->transform().position());
+    // Agents held at the corner stand where the mesh let them.
+    const Vec3 held = agents[0]->transform().position();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(agents[i]->SetDestination(c.targets[i]));
+    auto holds = [&](int i) { return c.targets[i] == c.at; };
+    auto distance = [&](int i) {
+      return glm::length(agents[i]->transform().position() - (holds(i) ? held : c.targets[i]));
+    };
+    // The two that hold at the door share it: they end side by side round it.
+    auto there = [&](int i) { return distance(i) < (holds(i) ? 1.0f : 0.2f); };
+    for (int f = 0; f < 15 * 60 && !(there(0) && there(1) && there(2)); ++f) local.RunFrame(kDt);
+    for (int i = 0; i < 3; ++i) {
+      Vec3 p = agents[i]->transform().position();
+      EXPECT_TRUE(there(i)) << "customer " << i << " ended at " << p.x << ", " << p.z;
+    }
+  }
+}
+
+// An agent put on the very point where another stands parked (no destination, or held at
+// its own) walks off to its target, and the parked one ends where it was.
+TEST_F(NavigationTest, AgentOnAParkedAgentsPointWalksOff) {
+  for (bool parkedHasDestination : {false, true}) {
+    SCOPED_TRACE(parkedHasDestination ? "parked at its destination" : "parked without a destination");
+    Context local;
+    local.log().StartCapture();
+    local.scene().CreateObject("Floor").AddComponent<NavMeshSurface>().size = Vec3(20, 0, 20);
+    ASSERT_TRUE(local.navigation().UpdateNav());
+    const Vec3 door(1, 0, 1), target(-5, 0, 4);
+    auto& parked = local.scene().CreateObject("Waiting").AddComponent<NavMeshAgent>();
+    parked.Warp(door);
+    if (parkedHasDestination) ASSERT_TRUE(parked.SetDestination(door));
+    for (int f = 0; f < 30; ++f) local.RunFrame(kDt);
+    ASSERT_FALSE(parked.hasPath());
+    GameObject& o = local.scene().CreateObject("Walker");
+    o.transform().localPosition = parked.transform().position();
+    auto& walker = o.AddComponent<NavMeshAgent>();
+    ASSERT_TRUE(walker.SetDestination(target));
+    bool arrived = false;
+    for (int f = 0; f < 10 * 60 && !arrived; ++f) {
+      local.RunFrame(kDt);
+      arrived = glm::length(o.transform().position() - target) < 0.2f;
+    }
+    EXPECT_TRUE(arrived) << "ended at " << o.transform().position().x << ", " << o.transform().position().z;
+    for (int f = 0; f < 3 * 60; ++f) local.RunFrame(kDt);
+    EXPECT_LT(glm::length(parked.transform().position() - door), parkedHasDestination ? 0.15f : 0.9f);
+  }
+}

@@ -67,4 +67,6 @@ class NavMeshAgent : public Component {
   Vec3 _written{0, 0, 0};         // last position written into the Transform
   Vec3 _shown{0, 0, 0};           // the crowd position that write came from
   bool _untouched = false;        // this frame found the Transform where it was written
+  float _yaw = 0;                 // degrees the crowd last turned the figure to...
+  Quat _turnedTo{0, 0, 0, 0};     // ...and the local rotation that gave (none yet)
 };

@@ -69,6 +69,10 @@ constexpr int kMaxNearestPolys = 1024;    // polygons weighed when looking for t
 constexpr float kHoldSlack = 0.02f;       // an agent this close to its end stops steering
 constexpr float kResumeSlack = 0.1f;      // ...and walks back once pushed this much further
 constexpr float kFinalApproach = 1.0f;    // path length left where avoidance is switched off
+// Agents closer than this (sideways) count as on one point, and the later one in crowd
+// order is moved off it by kUnstack.
+constexpr float kCoincident = 0.005f;
+constexpr float kUnstack = 0.05f;
 
 std::string Fmt(const Vec3& v) {
   char b[96];
@@ -445,6 +449,7 @@ struct Navigation::Impl {
   float crowdRadius = 0;
   std::vector<Ref<NavMeshAgent>> slots;  // crowd index -> agent
   float accumulator = 0;                 // unstepped time at a fixed crowd rate
+  uint32_t steps = 0;                    // crowd steps taken
   // A rebuild's inputs, kept between rebuilds for their room.
   Geometry geometry;
   std::vector<NavMeshSurface*> surfaces;
@@ -787,9 +792,10 @@ bool Navigation::SamplePosition(const Vec3& point, float maxDistance, Vec3& hit)
 namespace {
 
 // `remaining`: path length left; `holding`: at rest at the end of the path; `largestRadius`:
-// the largest agent radius the crowd was made for.
+// the largest agent radius the crowd was made for; `alone`: no other agent was in range at
+// the last crowd step; `shortcutStep`: this step may look for a shortcut along the path.
 dtCrowdAgentParams MakeParams(const NavMeshAgent& a, bool holding, bool hasDestination, float remaining,
-                              NavAvoidanceQuality q, float largestRadius) {
+                              NavAvoidanceQuality q, float largestRadius, bool alone, bool shortcutStep) {
   dtCrowdAgentParams p = {};
   p.radius = std::max(0.f, a.radius);
   p.height = std::max(0.01f, a.height);
@@ -806,12 +812,16 @@ dtCrowdAgentParams MakeParams(const NavMeshAgent& a, bool holding, bool hasDesti
   // Priority steers how hard an agent pushes away from its neighbours: the important
   // ones (low numbers) hold their line and the others step aside.
   p.separationWeight = static_cast<float>(std::clamp(a.avoidancePriority, 0, 99)) / 25.f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  // The shortcut past the next corner is a ray cast along the path: every other step (half
+  // the agents one step, half the next) finds it a step later at most, for half the cost.
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+  if (shortcutStep) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
   if (p.separationWeight > 0) p.updateFlags |= DT_CROWD_SEPARATION;
-  // Sampling for avoidance is the crowd's main cost: only agents on their way pay it. It
-  // also keeps an agent a radius away from the mesh's edge, so it is off for the last
-  // stretch: a destination by a wall or an obstacle would otherwise never be reached.
-  if (q != NavAvoidanceQuality::None && p.maxSpeed > 0 && hasDestination && remaining > kFinalApproach)
+  // Sampling for avoidance is the crowd's main cost: only agents on their way with someone
+  // to avoid pay it (the path already keeps them off walls). It also keeps an agent a
+  // radius away from the mesh's edge, so it is off for the last stretch: a destination by
+  // a wall or an obstacle would otherwise never be reached.
+  if (q != NavAvoidanceQuality::None && p.maxSpeed > 0 && hasDestination && remaining > kFinalApproach && !alone)
     p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = static_cast<unsigned char>(q == NavAvoidanceQuality::None ? 0 : static_cast<int>(q) - 1);
   p.queryFilterType = 0;
@@ -875,7 +885,7 @@ bool Navigation::PlaceAgent(NavMeshAgent& agent, const Vec3& position) {
     Ctx().log().Warning(Compose(_impl->message, "NavMeshAgent ", agent, ": ", position,
                                 " is off the navigation mesh; placed at the nearest point ", p));
   dtCrowdAgentParams params = MakeParams(agent, agent._holding, agent._hasDestination, agent._remaining, crowdSettings.avoidanceQuality,
-                                          _impl->crowdRadius);
+                                          _impl->crowdRadius, false, true);
   int idx = _impl->crowd->addAgent(&p.x, &params);
   agent._waitingForSlot = idx < 0;
   if (idx < 0) {
@@ -998,6 +1008,40 @@ float Navigation::AgentRemainingDistance(const NavMeshAgent& agent) const {
 
 // ---- [SECTION] the crowd step ----------------------------------------------------------
 
+// Agents on one point never come apart by themselves: the crowd steers away from a
+// neighbour along the line between the two, and there is none. Avoidance then finds no
+// velocity at all (every sample weighs as not a number), and the shoves out of the overlap
+// cancel out for an agent with one neighbour before it in crowd order and one after, so a
+// walker between two customers queued on its point stood there for good. Of each such
+// pair the later agent in crowd order steps off, in a direction fixed by its index (the
+// next ones round when a wall is in the way), so the game stays the same run after run.
+void Navigation::SeparateCoincident() {
+  dtCrowd& crowd = *_impl->crowd;
+  for (auto& r : _agents) {
+    const int i = r.Get()->_crowdIndex;
+    if (i < 0) continue;
+    dtCrowdAgent& ag = *crowd.getEditableAgent(i);
+    if (ag.state != DT_CROWDAGENT_STATE_WALKING) continue;
+    bool stacked = false;
+    for (int k = 0; k < ag.nneis && !stacked; ++k) {
+      const dtCrowdAgent& nei = *crowd.getAgent(ag.neis[k].idx);
+      stacked = ag.neis[k].idx < i && dtVdist2DSqr(ag.npos, nei.npos) < kCoincident * kCoincident;
+    }
+    if (!stacked) continue;
+    constexpr float kGoldenAngle = 137.50776f;  // degrees: spreads the indices' directions round the circle
+    const float start = std::fmod(float(i) * kGoldenAngle, 360.f);
+    const float from[3] = {ag.npos[0], ag.npos[1], ag.npos[2]};
+    for (int turn = 0; turn < 8; ++turn) {
+      const float a = (start + float(turn) * 45.f) * math::kDeg2Rad;
+      const float to[3] = {from[0] + kUnstack * std::cos(a), from[1], from[2] + kUnstack * std::sin(a)};
+      ag.corridor.movePosition(to, _impl->query, &_impl->filter);
+      dtVcopy(ag.npos, ag.corridor.getPos());
+      if (dtVdist2DSqr(ag.npos, from) >= kCoincident * kCoincident) break;
+    }
+  }
+}
+
+
 void Navigation::Update(float dt) {
   std::erase_if(_agents, [](const Ref<NavMeshAgent>& r) { return !r; });
   if (dt <= 0 || !_impl->crowd) return;
@@ -1014,8 +1058,11 @@ void Navigation::Update(float dt) {
       if (PlaceAgent(a, at) && a._hasDestination) RequestTarget(a, a._requested, false);
     }
     if (a._crowdIndex < 0) continue;
-    dtCrowdAgentParams p = MakeParams(a, a._holding, a._hasDestination, a._remaining, quality, _impl->crowdRadius);
-    const dtCrowdAgentParams& was = crowd.getAgent(a._crowdIndex)->params;
+    const dtCrowdAgent& ag = *crowd.getAgent(a._crowdIndex);
+    const bool shortcutStep = ((_impl->steps + uint32_t(a._crowdIndex)) & 1u) == 0;
+    dtCrowdAgentParams p = MakeParams(a, a._holding, a._hasDestination, a._remaining, quality, _impl->crowdRadius,
+                                      ag.nneis == 0, shortcutStep);
+    const dtCrowdAgentParams& was = ag.params;
     if (!SameParams(p, was)) {
       // Setting off again: the walls were gathered for the short search of an agent at
       // rest, so they are gathered afresh for the walk.
@@ -1025,8 +1072,11 @@ void Navigation::Update(float dt) {
   }
 
   float alpha = 1;
+  bool stepped = true;
   if (crowdSettings.updateRate <= 0) {
+    SeparateCoincident();
     crowd.update(dt, nullptr);
+    ++_impl->steps;
     for (auto& r : _agents)
       if (NavMeshAgent* a = r.Get(); a->_crowdIndex >= 0) a->_previous = a->_current = ToVec(crowd.getAgent(a->_crowdIndex)->npos);
   } else {
@@ -1034,7 +1084,9 @@ void Navigation::Update(float dt) {
     _impl->accumulator += dt;
     int steps = 0;
     while (_impl->accumulator >= step && steps < kMaxCrowdSteps) {
+      SeparateCoincident();
       crowd.update(step, nullptr);
+      ++_impl->steps;
       _impl->accumulator -= step;
       ++steps;
       for (auto& r : _agents)
@@ -1045,53 +1097,18 @@ void Navigation::Update(float dt) {
     }
     _impl->accumulator = std::min(_impl->accumulator, step);  // a long frame drops what it cannot step
     alpha = _impl->accumulator / step;
+    stepped = steps > 0;
   }
 
   for (auto& r : _agents) {
     NavMeshAgent& a = *r.Get();
     if (a._crowdIndex < 0) continue;
     const dtCrowdAgent& ag = *crowd.getAgent(a._crowdIndex);
-
-    // Say once per request when the destination turns out to be out of reach.
-    if (a._hasDestination && !a._reportedPath) {
-      if (ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
-        a._reportedPath = true;
-        if (ag.partial) {
-          a._pathStatus = NavPathStatus::Partial;
-          Ctx().log().Warning("NavMeshAgent " + Name(a) + ": destination " + Fmt(a._destination) +
-                              " cannot be reached; walking as close as the mesh allows " +
-                              Fmt(ToVec(ag.corridor.getTarget())));
-        }
-      } else if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED) {
-        a._reportedPath = true;
-        a._pathStatus = NavPathStatus::Invalid;
-        Ctx().log().Warning("NavMeshAgent " + Name(a) + ": no path to the destination " + Fmt(a._destination) +
-                            "; it stops where it is");
-      }
-    }
-
-    // Hold still at the end of the path; walk back if pushed away.
-    float remaining = AgentRemainingDistance(a);
-    a._remaining = remaining;
-    const float stop = std::max(a.stoppingDistance, kHoldSlack);
-    if (a._hasDestination && a._holding && ag.targetState == DT_CROWDAGENT_TARGET_NONE) {
-      // Parked at the end of its path: pushed far enough away, it asks for the way back.
-      if (remaining > std::max(stop, a._holdFrom) + kResumeSlack) RequestTarget(a, a._requested, false);
-    } else if (a._hasDestination && ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
-      // Start braking early enough to come to rest at the stopping distance.
-      float v2 = dtVdot(ag.vel, ag.vel);
-      float braking = a.acceleration > 0 ? v2 / (2 * a.acceleration) : 0.f;
-      if (!a._holding && remaining <= stop + braking) {
-        a._holding = true;
-        a._holdFrom = remaining;
-        // Its path is done with: the crowd would otherwise keep finding corners and
-        // shortcuts for it every step, for an agent that no longer moves (most of them).
-        a._holdAt = ToVec(ag.corridor.getTarget());
-        crowd.resetMoveTarget(a._crowdIndex);
-      } else if (a._holding && remaining > std::max(stop, a._holdFrom) + kResumeSlack) {
-        a._holding = false;
-      }
-    }
+    // Between crowd steps nothing the crowd knows has moved: what the path has to say, and
+    // whether the agent holds, came out the same last frame (a request the game made since
+    // waits for the next step), so only the drawn position and the facing go on.
+    if (stepped) FollowPath(a);
+    const float remaining = a._remaining;
 
     Vec3 pos = alpha >= 1 ? a._current : math::Lerp(a._previous, a._current, alpha);
     Transform& t = a.transform();
@@ -1106,13 +1123,69 @@ void Navigation::Update(float dt) {
     // the game makes on arrival is not fought.
     Vec3 v = ToVec(ag.vel);
     if (a.updateRotation && AgentHasPath(a) && remaining > a.radius && std::hypot(v.x, v.z) > 0.1f) {
-      Vec3 f = t.forward();
-      float current = std::atan2(f.x, f.z) * math::kRad2Deg;
+      // The yaw this agent last turned to is kept with the rotation that gave: while nothing
+      // else has turned the figure, it is read from there rather than out of the rotation,
+      // and a figure already facing its way is not written again.
+      float current = a._yaw;
+      const bool turnedElsewhere = t.localRotation != a._turnedTo;
+      if (turnedElsewhere) {
+        Vec3 f = t.forward();
+        current = std::atan2(f.x, f.z) * math::kRad2Deg;
+      }
       float target = std::atan2(v.x, v.z) * math::kRad2Deg;
       float delta = std::remainder(target - current, 360.f);
       float turn = std::clamp(delta, -a.angularSpeed * dt, a.angularSpeed * dt);
-      float yaw = (current + turn) * math::kDeg2Rad;
-      t.SetRotation(math::LookRotation(Vec3(std::sin(yaw), 0, std::cos(yaw))));
+      if (turn != 0 || turnedElsewhere) {
+        float yaw = std::remainder(current + turn, 360.f);
+        t.SetRotation(glm::angleAxis(yaw * math::kDeg2Rad, Vec3(0, 1, 0)));
+        a._yaw = yaw;
+        a._turnedTo = t.localRotation;
+      }
+    }
+  }
+}
+
+// After a crowd step: says once per request when the destination turns out to be out of
+// reach, and holds the agent still at the end of its path (walking back if pushed away).
+void Navigation::FollowPath(NavMeshAgent& a) {
+  dtCrowd& crowd = *_impl->crowd;
+  const dtCrowdAgent& ag = *crowd.getAgent(a._crowdIndex);
+  if (a._hasDestination && !a._reportedPath) {
+    if (ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
+      a._reportedPath = true;
+      if (ag.partial) {
+        a._pathStatus = NavPathStatus::Partial;
+        Ctx().log().Warning("NavMeshAgent " + Name(a) + ": destination " + Fmt(a._destination) +
+                            " cannot be reached; walking as close as the mesh allows " +
+                            Fmt(ToVec(ag.corridor.getTarget())));
+      }
+    } else if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED) {
+      a._reportedPath = true;
+      a._pathStatus = NavPathStatus::Invalid;
+      Ctx().log().Warning("NavMeshAgent " + Name(a) + ": no path to the destination " + Fmt(a._destination) +
+                          "; it stops where it is");
+    }
+  }
+
+  float remaining = AgentRemainingDistance(a);
+  a._remaining = remaining;
+  const float stop = std::max(a.stoppingDistance, kHoldSlack);
+  if (a._hasDestination && a._holding && ag.targetState == DT_CROWDAGENT_TARGET_NONE) {
+    // Parked at the end of its path: pushed far enough away, it asks for the way back.
+    if (remaining > std::max(stop, a._holdFrom) + kResumeSlack) RequestTarget(a, a._requested, false);
+  } else if (a._hasDestination && ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
+    // Start braking early enough to come to rest at the stopping distance.
+    float v2 = dtVdot(ag.vel, ag.vel);
+    float braking = a.acceleration > 0 ? v2 / (2 * a.acceleration) : 0.f;
+    if (!a._holding && remaining <= stop + braking) {
+      a._holding = true;
+      a._holdFrom = remaining;
+      // Its path is done with: the crowd would otherwise keep finding corners and
+      // shortcuts for it every step, for an agent that no longer moves (most of them).
+      a._holdAt = ToVec(ag.corridor.getTarget());
+      crowd.resetMoveTarget(a._crowdIndex);
+    } else if (a._holding && remaining > std::max(stop, a._holdFrom) + kResumeSlack) {
+      a._holding = false;
     }
   }
 }

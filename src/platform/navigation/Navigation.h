@@ -133,6 +133,8 @@ class Navigation {
   bool PlaceAgent(NavMeshAgent& agent, const Vec3& position);  // into the crowd, at the nearest point
   void Unplace(NavMeshAgent& agent);
   bool RequestTarget(NavMeshAgent& agent, const Vec3& target, bool report);
+  void SeparateCoincident();  // before each crowd step: agents on one point step apart
+  void FollowPath(NavMeshAgent& agent);
 
   bool SetAgentDestination(NavMeshAgent& agent, const Vec3& target);
   bool WarpAgent(NavMeshAgent& agent, const Vec3& position);
