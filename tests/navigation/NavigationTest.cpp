@@ -466,6 +466,12 @@ TEST_F(NavigationTest, FullCrowdIsReported) {
   EXPECT_TRUE(first.isOnNavMesh());
   EXPECT_FALSE(second.isOnNavMesh());
   EXPECT_TRUE(ctx.log().Contains("the crowd is full"));
+  // More turned away, or the waiting one moved, while the crowd stays full: said once.
+  auto& third = Agent(Vec3(0, 0, -2), "Third");
+  second.Warp(Vec3(2, 0, 1));
+  EXPECT_FALSE(third.isOnNavMesh());
+  EXPECT_EQ(announced.seen(), 1);
+  third.gameObject().SetActive(false);
   EXPECT_FALSE(second.SetDestination(Vec3(0, 0, 3)));
   // The slot freed by the first one goes to the waiting one, which then walks.
   first.gameObject().SetActive(false);

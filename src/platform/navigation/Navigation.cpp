@@ -90,6 +90,11 @@ std::string Name(const Component& c) {
 // Agent warnings come during play: they are composed in a kept buffer (the navigation's
 // `message`), so saying one allocates nothing once the buffer has its room.
 void Put(std::string& out, const char* text) { out += text; }
+void Put(std::string& out, int n) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%d", n);
+  out += b;
+}
 void Put(std::string& out, const Vec3& v) {
   char b[96];
   std::snprintf(b, sizeof b, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
@@ -450,6 +455,7 @@ struct Navigation::Impl {
   std::vector<Ref<NavMeshAgent>> slots;  // crowd index -> agent
   float accumulator = 0;                 // unstepped time at a fixed crowd rate
   uint32_t steps = 0;                    // crowd steps taken
+  bool fullSaid = false;                 // the crowd turned an agent away and has had no place free since
   // A rebuild's inputs, kept between rebuilds for their room.
   Geometry geometry;
   std::vector<NavMeshSurface*> surfaces;
@@ -702,6 +708,7 @@ bool Navigation::UpdateNav(const std::vector<NavMeshSurface*>& listed) {
       return false;
     }
     FillAvoidanceLevels(*m.crowd);
+    m.fullSaid = false;
     m.slots.assign(static_cast<size_t>(maxAgents), Ref<NavMeshAgent>());
     m.accumulator = 0;
     for (auto& r : _agents) {
@@ -857,8 +864,9 @@ void Navigation::RemoveAgent(NavMeshAgent& agent) {
   for (auto& r : _agents)
     if (NavMeshAgent* a = r.Get(); a && a->_waitingForSlot) {
       if (PlaceAgent(*a, a->transform().position()) && a->_hasDestination) RequestTarget(*a, a->_requested, false);
-      break;
+      return;
     }
+  _impl->fullSaid = false;  // a place is free: the next time the crowd fills up is said again
 }
 
 void Navigation::Unplace(NavMeshAgent& agent) {
@@ -889,8 +897,13 @@ bool Navigation::PlaceAgent(NavMeshAgent& agent, const Vec3& position) {
   int idx = _impl->crowd->addAgent(&p.x, &params);
   agent._waitingForSlot = idx < 0;
   if (idx < 0) {
-    Ctx().log().Error("NavMeshAgent " + Name(agent) + ": the crowd is full (" + std::to_string(crowdSettings.maxAgents) +
-                      " agents); it joins when a place is free. Raise Navigation crowdSettings.maxAgents");
+    // Said once while the crowd stays full: a pool handing out customers past the crowd's
+    // size would otherwise say it (and compose it) for every customer, every time.
+    if (!_impl->fullSaid)
+      Ctx().log().Error(Compose(_impl->message, "NavMeshAgent ", agent, ": the crowd is full (", _impl->crowdAgents,
+                                " agents); it and any turned away after it join as places free up. Raise Navigation "
+                                "crowdSettings.maxAgents"));
+    _impl->fullSaid = true;
     return false;
   }
   agent._crowdIndex = idx;
