@@ -25,8 +25,8 @@ class TapToStart {
 };
 
 // Plays as a good player would: the starter pile first, then serve waiting customers from
-// the counters, collect the money stacks, and pay the open pad whenever it can, unless it
-// is saving for an upgrade that pays back sooner (BotSpending).
+// the counters, collect the money stacks, and pay the open pad once the balance covers it,
+// unless it is saving for an upgrade that pays back sooner (BotSpending).
 class GreedyBot : public Bot {
  public:
   explicit GreedyBot(Context& ctx);
