@@ -44,11 +44,13 @@ uint64_t KeyOf(const GameObject& o) {
   return (uint64_t(h.index) << 32) | h.generation;
 }
 
-// The character's animator: on the body itself or on an object a few levels up.
+// The character's animator: on the body itself or on an object a few levels up. A
+// disabled one still marks a character (a dealer whose table nobody uses): it is drawn
+// standing still, not as a bare capsule.
 const Animator* AnimatorFor(const GameObject& o) {
   const Transform* t = &o.transform();
   for (int up = 0; t && up < 3; ++up, t = t->parent())
-    if (auto* a = t->gameObject().GetComponent<Animator>(); a && a->isActiveAndEnabled()) return a;
+    if (auto* a = t->gameObject().GetComponent<Animator>()) return a;
   return nullptr;
 }
 
@@ -145,7 +147,8 @@ void SceneDrawer::Walk(GameObject& o, const glm::mat4& parent) {
         feet = glm::scale(feet, Vec3(1) / glm::max(scale, Vec3(1e-4f)));
         float h = r->size.y * scale.y, w = std::max(r->size.x * scale.x, r->size.z * scale.z);
         Outfit outfit = OutfitOf(o, r->color);
-        const FigureDrawer::Pose& pose = _figures.Draw(_shapes, KeyOf(o), anim, feet, h, w, outfit);
+        const Animator* posing = anim->isActiveAndEnabled() ? anim : nullptr;
+        const FigureDrawer::Pose& pose = _figures.Draw(_shapes, KeyOf(o), posing, feet, h, w, outfit);
         Vec3 at(feet[3]);
         // Seated with the body raised off the floor (a stage's or a game table's seat): a
         // stool under the hips, so nobody sits on air.

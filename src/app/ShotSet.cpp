@@ -16,6 +16,7 @@
 
 #include "app/Gl.h"
 #include "app/InputFeeder.h"
+#include "app/RoomUse.h"
 #include "app/SceneDrawer.h"
 #include "app/Screenshot.h"
 #include "app/ServedBursts.h"
@@ -26,6 +27,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/view/Renderer.h"
 #include "platform/base/Time.h"
 #include "sim/SimGame.h"
 #include "sim/SimOptions.h"
@@ -40,6 +42,31 @@ constexpr float kFrame = 1.f / 60.f;
 constexpr int kSettleFrames = 72;          // drawn before each shot: poses, blends and framing settle
 constexpr int kTimedFrames = 120;          // drawn and timed on the full club
 constexpr double kFullClubCapSeconds = 150 * 60;  // a club that never completes still gets its shot
+constexpr double kRoomWaitSeconds = 10 * 60;       // game time a room picture waits for its visits, at most
+constexpr double kCameraCatchUpSeconds = 2;        // the rig follows the player to its new place
+constexpr int kRoomDrawFrames = 8;                 // drawn before a room picture: poses blend in
+constexpr double kIntoTheVisitSeconds = 1;         // from the moment the rooms show it to the picture
+constexpr float kTowardsWalkway = 0.5f;            // the player stands halfway from a room to the walkway (x = 0)
+constexpr float kClearance = 0.8f;                 // and this far from the room's furniture
+
+// A picture of rooms in use: the player stands beside `room` (its first built one), halfway
+// to the walkway but clear of the room's furniture, level with the middle of `room` and
+// the built `other` nearest to it, `south` units nearer the camera; the picture waits
+// until those rooms show every one of `sights`.
+struct RoomShot {
+  const char* file;
+  const char* room;
+  const char* other;  // nullptr: none
+  int sights;         // RoomUse::Sight bits
+  float south;
+};
+
+const RoomShot kRoomShots[] = {
+    {"06_rooms_arcade.png", "GameRoomController", nullptr, RoomUse::ArcadeGame, 0},
+    {"07_rooms_tables.png", "FoosballController", "BlackJackController", RoomUse::BlackjackSeated | RoomUse::FoosballGame, 0},
+    // The stages stand by the club's back wall: the view keeps in front of it.
+    {"08_rooms_dance.png", "DanceFloorController", "PoleDanceController", RoomUse::Dancers | RoomUse::PoleWatchers, 3},
+};
 
 struct Pads {
   int built = 0, total = 0;
@@ -67,6 +94,44 @@ Component* FindByClass(Context& ctx, const std::string& className, bool activeOn
     for (Transform* child : o->transform().children()) open.push_back(&child->gameObject());
   }
   return nullptr;
+}
+
+// Every built component of a class, shown ones only.
+std::vector<Component*> FindAllByClass(Context& ctx, const std::string& className) {
+  std::vector<Component*> out;
+  for (GameObject* root : ctx.scene().roots())
+    for (Component* c : root->GetComponentsInChildren<Component>())
+      if (c->GetClass().name == className) out.push_back(c);
+  return out;
+}
+
+// Where the player watches `shot` from, and the rooms it looks at (empty: none built).
+Vec3 RoomSpot(Context& ctx, const RoomShot& shot, std::vector<const Component*>& rooms) {
+  rooms.clear();
+  std::vector<Component*> mains = FindAllByClass(ctx, shot.room);
+  if (mains.empty()) return Vec3(0);
+  const Component& main = *mains.front();
+  Vec3 at = main.transform().position();
+  // Out of the room's footprint, towards the walkway.
+  Bounds footprint{at, Vec3(0)};
+  for (const Renderer* r : main.gameObject().GetComponentsInChildren<Renderer>()) footprint.Encapsulate(r->bounds());
+  float side = at.x > 0 ? 1.f : -1.f;
+  at.x *= kTowardsWalkway;
+  float edge = side > 0 ? footprint.min().x - kClearance : footprint.max().x + kClearance;
+  if (at.z >= footprint.min().z && at.z <= footprint.max().z) at.x = side > 0 ? std::min(at.x, edge) : std::max(at.x, edge);
+  rooms.push_back(&main);
+  float z = main.transform().position().z;
+  if (shot.other) {
+    const Component* nearest = nullptr;
+    for (const Component* c : FindAllByClass(ctx, shot.other))
+      if (!nearest || glm::length(c->transform().position() - at) < glm::length(nearest->transform().position() - at)) nearest = c;
+    if (nearest) {
+      rooms.push_back(nearest);
+      z = (z + nearest->transform().position().z) * 0.5f;
+    }
+  }
+  at.z = z - shot.south;
+  return at;
 }
 
 class Session {
@@ -100,41 +165,53 @@ class Session {
   }
   // Draws `frames` frames (each with a game frame) and writes the last one to `file`.
   bool Shoot(const fs::path& file, int frames, bool timed) {
-    std::vector<double> times, logic;
-    int calls = 0, instances = 0;
+    Render(frames, timed);
+    return Save(file, "");
+  }
+  // Draws `frames` frames, each with a game frame; the last one stays in the back buffer
+  // for Save or Discard.
+  void Render(int frames, bool timed) {
+    _times.clear();
+    _logic.clear();
     for (int i = 0; i < frames; ++i) {
       auto t0 = std::chrono::steady_clock::now();
       Step();
       auto t1 = std::chrono::steady_clock::now();
       Draw();
       glFinish();
-      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-      logic.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-      calls = _shapes.drawCalls() + DrawCalls();
-      instances = _shapes.instances();
+      _times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      _logic.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      _calls = _shapes.drawCalls() + DrawCalls();
+      _instances = _shapes.instances();
       if (i + 1 < frames) SDL_GL_SwapWindow(_window);
     }
+    _timed = timed;
+  }
+  void Discard() { SDL_GL_SwapWindow(_window); }
+  // Writes the frame Render left to `file` and prints what it shows; `note` ends the line.
+  bool Save(const fs::path& file, const std::string& note) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
     bool ok = WriteScreenshot(file.string(), w, h);
     SDL_GL_SwapWindow(_window);
     Pads pads = CountPads(_ctx);
-    std::fprintf(stderr, "shots: %s at %.0f s of play: %d of %d pads, %zu figures, %d draw calls, %d instances\n",
-                 file.filename().c_str(), _ctx.time().time, pads.built, pads.total, _scene->figuresDrawn(), calls, instances);
-    if (timed && !times.empty()) {
+    std::fprintf(stderr, "shots: %s at %.0f s of play: %d of %d pads, %zu figures, %d draw calls, %d instances%s%s\n",
+                 file.filename().c_str(), _ctx.time().time, pads.built, pads.total, _scene->figuresDrawn(), _calls,
+                 _instances, note.empty() ? "" : "; ", note.c_str());
+    if (_timed && !_times.empty()) {
       // The first frames pay for caches warming up; the figure is the steady club.
-      size_t skip = std::min<size_t>(times.size() - 1, 10);
-      std::vector<double> steady(times.begin() + skip, times.end());
+      size_t skip = std::min<size_t>(_times.size() - 1, 10);
+      std::vector<double> steady(_times.begin() + skip, _times.end());
       double mean = 0, game = 0;
       for (double t : steady) mean += t;
       mean /= double(steady.size());
-      for (size_t i = skip; i < logic.size(); ++i) game += logic[i];
-      game /= double(logic.size() - skip);
+      for (size_t i = skip; i < _logic.size(); ++i) game += _logic[i];
+      game /= double(_logic.size() - skip);
       std::sort(steady.begin(), steady.end());
       double p95 = steady[std::min(steady.size() - 1, steady.size() * 95 / 100)];
       std::fprintf(stderr, "shots: full club at %dx%d: frame %.2f ms mean, %.2f ms p95 over %zu frames, %d draw calls, %d instances "
                    "(game logic %.2f ms, drawing %.2f ms of the mean)\n",
-                   w, h, mean, p95, steady.size(), calls, instances, game, mean - game);
+                   w, h, mean, p95, steady.size(), _calls, _instances, game, mean - game);
     }
     return ok;
   }
@@ -198,6 +275,9 @@ class Session {
   std::unique_ptr<InputFeeder> _input;
   std::unique_ptr<ServedBursts> _bursts;
   bool _loaded = false;
+  std::vector<double> _times, _logic;  // of the frames the last Render drew
+  int _calls = 0, _instances = 0;
+  bool _timed = false;
 };
 
 }  // namespace
@@ -253,25 +333,52 @@ int RunShots(const PlayOptions& o, SDL_Window* window, ShapeRenderer& shapes, Ui
     }
   }
   {
-    // The rooms in use: the camera follows the player, who is put beside each room group
-    // after two minutes in which customers come and the waiters bring their tokens.
+    // The rooms in use. The player stands beside each room group and watches (the camera
+    // follows it) while the club's own staff serve chips and tickets; the game runs
+    // undrawn until the rooms show the visits the picture is for, at most a few game
+    // minutes per picture, then the frame is drawn. Nobody is placed or posed: a state
+    // that never comes is named in the log and the picture is taken without it.
     Session s(o, save, "idle", window, shapes, ui);
     if (!s.Load()) return 1;
     Context& ctx = s.ctx();
-    s.RunUntil([] { return false; }, 120.0);
-    const std::pair<const char*, const char*> rooms[] = {{"GameRoomController", "06_rooms_games.png"},
-                                                         {"DanceFloorController", "07_rooms_dance.png"}};
-    for (const auto& [room, file] : rooms) {
-      Component* area = FindByClass(ctx, room, true);
+    s.RunUntil([] { return false; }, 3.0);  // past loading: the built rooms are up
+    for (const RoomShot& shot : kRoomShots) {
       Component* player = FindByClass(ctx, "PlayerController", true);
-      if (!area || !player) {
-        std::fprintf(stderr, "shots: no built %s; %s skipped\n", room, file);
+      std::vector<const Component*> rooms;
+      Vec3 at = RoomSpot(ctx, shot, rooms);
+      if (!player || rooms.empty()) {
+        std::fprintf(stderr, "shots: no built %s; %s skipped\n", shot.room, shot.file);
         continue;
       }
-      Vec3 at = area->transform().position();
-      at.x = 0;  // the walkway between the rooms on both sides
+      at.y = player->transform().position().y;
       player->transform().SetPosition(at);
-      ok &= s.Shoot(dir / file, kSettleFrames, false);
+      s.RunUntil([] { return false; }, kCameraCatchUpSeconds);
+      double start = ctx.time().time;
+      auto ready = [&] { return (RoomUse::Of(rooms).Shown() & shot.sights) == shot.sights; };
+      bool taken = false;
+      while (!taken && ctx.time().time - start < kRoomWaitSeconds) {
+        s.RunUntil(ready, kRoomWaitSeconds - (ctx.time().time - start));
+        if (!ready()) break;
+        double seen = ctx.time().time - start;
+        // A moment into the visit (a hand-over's burst has faded), and the drawn frames run
+        // the game too: the picture is kept only if the rooms still show it then.
+        s.RunUntil([] { return false; }, kIntoTheVisitSeconds);
+        s.Render(kRoomDrawFrames, false);
+        if (ready()) {
+          char note[96];
+          std::snprintf(note, sizeof note, "seen after %.0f s of waiting: ", seen);
+          ok &= s.Save(dir / shot.file, note + RoomUse::Of(rooms).Describe());
+          taken = true;
+        } else {
+          s.Discard();
+        }
+      }
+      if (!taken) {
+        s.Render(kRoomDrawFrames, false);
+        RoomUse now = RoomUse::Of(rooms);
+        ok &= s.Save(dir / shot.file, "not seen within " + std::to_string(int(kRoomWaitSeconds)) + " s of waiting: " +
+                                           RoomUse::Names(shot.sights & ~now.Shown()) + "; shown as it is: " + now.Describe());
+      }
     }
   }
   for (const char* suffix : {"", "-wal", "-shm", ".lock", ".log", ".analytics.jsonl"}) fs::remove(save + suffix, ec);

@@ -188,7 +188,9 @@ TEST_F(PlayScreenshot, FixtureShowsFiguresItemsBoardsButtonsAndConfetti) {
       blue += c[2] > 150 && c[2] > c[0] + 60 && c[1] > 60;
     }
   EXPECT_GT(blue, 400u) << "the player figure is missing";
-  EXPECT_NE(Log("fixture").find("4 figures"), std::string::npos) << Log("fixture");
+  // The bartender, the seated customer, the dancer, the player, and the dealer whose
+  // animation is off: it still stands there as a figure, not as a bare capsule.
+  EXPECT_NE(Log("fixture").find("5 figures"), std::string::npos) << Log("fixture");
   // The screen canvas's confetti (vivid green, its rectangle centred at 620,700) bursts
   // around its rectangle, over the club.
   size_t confetti = 0;
