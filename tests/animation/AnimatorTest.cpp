@@ -111,6 +111,49 @@ TEST(AnimatorMachine, BoolsDriveTransitionsAndTriggersAreUsedUp) {
   EXPECT_EQ(f.ctx.log().errorCount(), 0u);
 }
 
+// A machine that found nothing to fire skips its transitions until something they depend
+// on moves: every kind of change must still wake it, and one already equal must not.
+TEST(AnimatorMachine, AWaitingMachineWakesOnEveryChangeItDependsOn) {
+  Figure f;
+  f.Run(10);
+  f.anim->SetInteger("Level", 3);  // the value it has
+  f.anim->SetBool("Move", false);
+  f.Run(5);
+  EXPECT_EQ(f.anim->currentStateName(), "Idle");
+  f.anim->SetInteger(Animator::StringToHash("Level"), 6);
+  f.Run();
+  EXPECT_EQ(f.anim->currentStateName(), "Emoji") << "a number written after many quiet frames";
+
+  f.anim->SetInteger("Level", 0);
+  f.anim->Play("Idle");
+  f.Run(10);
+  f.anim->SetTrigger("Drink");
+  f.Run();
+  EXPECT_EQ(f.anim->currentStateName(), "Drinking") << "a trigger set while waiting";
+  f.Run(60);
+  EXPECT_EQ(f.anim->currentStateName(), "Idle") << "an exit time passes with no parameter written";
+
+  f.Run(10);
+  f.anim->Play("Sit");  // Sit is off: the state's own transition leaves it at once
+  f.Run();
+  EXPECT_EQ(f.anim->currentStateName(), "Idle") << "a state entered by Play";
+
+  f.anim->SetBool("Sit", true);
+  f.Run(10);
+  EXPECT_EQ(f.anim->currentStateName(), "Sit");
+  f.anim->SetBool("Sit", false);
+  f.Run();
+  EXPECT_EQ(f.anim->currentStateName(), "Idle") << "a bool cleared while waiting";
+
+  f.anim->SetInteger("Level", 6);
+  f.Run(3);
+  f.anim->Rebind();  // back to Level 3 and the default state
+  f.anim->SetInteger("Level", 7);
+  f.Run();
+  EXPECT_EQ(f.anim->currentStateName(), "Emoji") << "after a rebind";
+  EXPECT_EQ(f.ctx.log().errorCount(), 0u);
+}
+
 TEST(AnimatorMachine, PlayEntersAtOnceAndUnknownNamesWarnOnce) {
   Figure f;
   f.Run(10);

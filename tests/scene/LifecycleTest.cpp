@@ -264,6 +264,47 @@ TEST_F(Lifecycle, TransformWorldPoseSurvivesReparent) {
   EXPECT_NEAR(p.transform().eulerAngles().y, 90, 1e-3);
 }
 
+// World rotation composes root first; chains deeper than the walk keeps on its stack take
+// the rest the long way and must give the same answer.
+TEST_F(Lifecycle, WorldRotationComposesTheWholeChainRootFirst) {
+  for (int depth : {1, 3, 16, 17, 40}) {
+    SCOPED_TRACE(depth);
+    GameObject* leaf = &scene.CreateObject("Level0");
+    leaf->transform().SetLocalEulerAngles(Vec3(5, 0, 0));
+    Quat expected = leaf->transform().localRotation;
+    for (int i = 1; i < depth; ++i) {
+      GameObject& child = scene.CreateObject("Level", &leaf->transform());
+      child.transform().SetLocalEulerAngles(Vec3(0, 7, i % 2 ? 3.f : 0.f));
+      expected = expected * child.transform().localRotation;
+      leaf = &child;
+    }
+    const Quat got = leaf->transform().rotation();
+    EXPECT_NEAR(std::abs(glm::dot(got, expected)), 1.f, 1e-5f);
+  }
+}
+
+// Whole-subtree lookups: own components first, then each child's subtree in order; hidden
+// objects and everything under them only when asked for.
+TEST_F(Lifecycle, ComponentsInChildrenComeDepthFirstAndSkipHiddenUnlessAsked) {
+  GameObject& root = scene.CreateObject("Root");
+  GameObject& a = scene.CreateObject("A", &root.transform());
+  GameObject& a1 = scene.CreateObject("A1", &a.transform());
+  GameObject& hidden = scene.CreateObject("Hidden", &root.transform(), false);
+  GameObject& underHidden = scene.CreateObject("UnderHidden", &hidden.transform());
+  GameObject& b = scene.CreateObject("B", &root.transform());
+  for (auto [o, name] : {std::pair{&b, "b"}, {&a1, "a1"}, {&root, "root"}, {&underHidden, "under"}, {&hidden, "hidden"},
+                         {&a, "a"}, {&root, "root2"}})
+    Add<Probe>(*o, name);
+  auto labels = [](const std::vector<Probe*>& found) {
+    V out;
+    for (Probe* p : found) out.push_back(p->label);
+    return out;
+  };
+  EXPECT_EQ(labels(root.GetComponentsInChildren<Probe>()), (V{"root", "root2", "a", "a1", "b"}));
+  EXPECT_EQ(labels(root.GetComponentsInChildren<Probe>(true)), (V{"root", "root2", "a", "a1", "hidden", "under", "b"}));
+  EXPECT_TRUE(hidden.GetComponentsInChildren<Probe>().empty());
+}
+
 // Caches of a subtree's shape rely on its version: every change of shape moves the
 // version of the changed object and all its ancestors, and nothing else does.
 TEST_F(Lifecycle, SubtreeVersionMovesWithEveryChangeOfShapeAndOnlyThen) {

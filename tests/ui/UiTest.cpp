@@ -363,6 +363,20 @@ TEST(UiCanvas, ACanvasInsideAnotherIsListedOnlyWithItsRoot) {
   for (Canvas* c : Ui::Canvases()) names.push_back(c->gameObject().name);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Above", "Outer"})) << "a canvas added above: it is the root now";
+
+  // Moves further up the chain, with no component added anywhere in between.
+  GameObject& lonely = scene.CreateObject("Lonely");
+  GameObject& carrier = scene.CreateObject("Carrier");
+  GameObject& label = Ui::CreateCanvas(scene, "Label");
+  label.transform().SetParent(&carrier.transform(), false);
+  carrier.transform().SetParent(&lonely.transform(), false);
+  EXPECT_EQ(roots(), 3u);
+  scene.CreateObject("Elsewhere").transform().SetParent(&holder.transform(), false);
+  EXPECT_EQ(roots(), 3u) << "a move elsewhere";
+  lonely.transform().SetParent(&panel.transform(), false);
+  EXPECT_EQ(roots(), 2u) << "a grandparent moved into a canvas";
+  lonely.transform().SetParent(nullptr, false);
+  EXPECT_EQ(roots(), 3u) << "and out again";
 }
 
 // ---- Hit test ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platform/core/FieldOps.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -40,9 +41,25 @@ void Copy(const TypeDesc& t, void* dst, const void* src) {
 }
 
 namespace {
+// The save framework fingerprints every saved field each frame, so this takes eight bytes a
+// step rather than one. Each step (xor, odd multiply, xor-shift) is one-to-one in `h`: two
+// values of one layout that differ in a single word always fingerprint apart.
+void MixWord(uint64_t& h, uint64_t w) {
+  h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+  h ^= h >> 29;
+}
 void Mix(uint64_t& h, const void* data, size_t n) {
   auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;  // FNV-1a
+  for (; n >= 8; n -= 8, p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    MixWord(h, w);
+  }
+  if (n) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    MixWord(h, w);
+  }
 }
 void Hash(uint64_t& h, const TypeDesc& t, const void* v) {
   switch (t.kind) {

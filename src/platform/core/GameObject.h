@@ -75,6 +75,8 @@ class GameObject : public Object {
   friend class Scene;
   friend class Transform;
   GameObject() = default;
+  template <class T>
+  void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const;
   void TouchSubtree();  // this object and its ancestors
   Scene* _scene = nullptr;
   Transform* _transform = nullptr;  // always _components[0]
@@ -103,9 +105,16 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  if (!includeInactive && !_activeInHierarchy) return out;
-  for (auto* t : GetComponents<T>()) out.push_back(t);
-  for (Transform* c : _transform->children())
-    for (auto* t : c->gameObject().GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+  AppendComponentsInChildren(out, includeInactive);
   return out;
+}
+
+// Depth-first into one list: a list per object visited made a whole-club scan allocate
+// once per object.
+template <class T>
+void GameObject::AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !_activeInHierarchy) return;
+  for (auto& c : _components)
+    if (T* t = As<T>(c.get())) out.push_back(t);
+  for (Transform* c : _transform->children()) c->gameObject().AppendComponentsInChildren(out, includeInactive);
 }

@@ -87,6 +87,7 @@ GameObject& Scene::CreateObject(const std::string& name, Transform* parent, bool
 void Scene::OnComponentAdded(Component& c) {
   c._order = _nextOrder++;
   ++_ancestryVersion;
+  ++_componentsVersion;
   c._gameObject->TouchSubtree();
   if (c._gameObject->_activeInHierarchy) {
     _activationQueue.push_back(&c);
@@ -298,6 +299,7 @@ void Scene::Detach(GameObject& o) {
 }
 
 void Scene::Free(GameObject& o) {
+  ++_componentsVersion;  // its address may come back as another object
   // Drop every list entry that names a component of o before the memory goes.
   auto dead = [&](Component* c) { return c->_gameObject == &o; };
   for (auto& c : o._components)

@@ -48,6 +48,10 @@ class Scene {
   // Moves on when an object is moved to another parent or given a component: what any
   // object's ancestors are, and which components they hold, stays put while it holds.
   uint64_t ancestryVersion() const { return _ancestryVersion; }
+  // Moves on when a component is added or an object is freed: while it holds, an object
+  // whose chain of parents is the same Transforms as before has the same ancestors, with
+  // the same components (a moved stack item elsewhere moves ancestryVersion, not this).
+  uint64_t componentsVersion() const { return _componentsVersion; }
 
   // Batches: open one around building many objects so their creation follows priority.
   void BeginBatch() { ++_batchDepth; }
@@ -102,6 +106,7 @@ class Scene {
   std::vector<std::vector<Component*>> _spareBatches;
   uint64_t _nextOrder = 1;
   uint64_t _ancestryVersion = 0;
+  uint64_t _componentsVersion = 0;
   int _batchDepth = 0;
   bool _quitting = false;
 };

@@ -18,7 +18,20 @@ void Transform::SetPosition(const Vec3& world) {
   localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
 }
 
-Quat Transform::rotation() const { return _parent ? _parent->rotation() * localRotation : localRotation; }
+Quat Transform::rotation() const {
+  if (!_parent) return localRotation;
+  // Root first, as parent-rotation-times-own would, but without a call per level (labels,
+  // agents and colliders ask this every frame).
+  constexpr int kKept = 16;
+  const Transform* chain[kKept];
+  int n = 0;
+  const Transform* t = this;
+  for (; t && n < kKept; t = t->_parent) chain[n++] = t;
+  Quat r = t ? t->rotation() : Quat(1, 0, 0, 0);  // deeper than kept: the rest the long way
+  if (!t) r = chain[--n]->localRotation;
+  while (n > 0) r = r * chain[--n]->localRotation;
+  return r;
+}
 
 void Transform::SetRotation(const Quat& world) {
   localRotation = _parent ? glm::inverse(_parent->rotation()) * world : world;

@@ -65,6 +65,13 @@ class Canvas : public Component {
   bool _nested = false;
   RectTransform* _ownRect = nullptr;
   const RectTransform* _aboveRect = nullptr;
+  // The parents that answer held, as of a components version: items moving between stacks
+  // elsewhere move the scene's shape every frame, and comparing this chain is cheaper than
+  // asking every ancestor for a canvas again. Compared by address, never followed.
+  static constexpr int kKeptChain = 12;
+  const Transform* _chain[kKeptChain] = {};
+  int _chainLength = -1;  // -1: deeper than kept, or not taken
+  uint64_t _chainComponents = 0;
   uint64_t _registration = 0;
 };
 

@@ -203,13 +203,32 @@ bool Ui::IsNested(Canvas& canvas) {
   // Only a move to another parent or a new component somewhere can put a canvas above this
   // one or take it away, or change which rectangles it and its parent have (an object
   // destroyed takes its children with it).
-  const uint64_t shape = canvas.gameObject().scene().ancestryVersion();
-  if (!canvas._nestedKnown || canvas._nestedVersion != shape) {
-    canvas._nested = HasAncestorCanvas(canvas.gameObject());
-    canvas._ownRect = canvas.GetComponent<RectTransform>();
-    canvas._aboveRect = canvas._ownRect ? canvas._ownRect->parentRectTransform() : nullptr;
-    canvas._nestedVersion = shape;
-    canvas._nestedKnown = true;
+  const Scene& scene = canvas.gameObject().scene();
+  const uint64_t shape = scene.ancestryVersion();
+  if (canvas._nestedKnown && canvas._nestedVersion == shape) return canvas._nested;
+  const Transform* above = canvas.transform().parent();
+  if (canvas._nestedKnown && canvas._chainLength >= 0 && canvas._chainComponents == scene.componentsVersion()) {
+    int n = 0;
+    const Transform* t = above;
+    for (; t && n < canvas._chainLength && canvas._chain[n] == t; t = t->parent()) ++n;
+    if (!t && n == canvas._chainLength) {  // the same parents, holding the same components
+      canvas._nestedVersion = shape;
+      return canvas._nested;
+    }
+  }
+  canvas._nested = HasAncestorCanvas(canvas.gameObject());
+  canvas._ownRect = canvas.GetComponent<RectTransform>();
+  canvas._aboveRect = canvas._ownRect ? canvas._ownRect->parentRectTransform() : nullptr;
+  canvas._nestedVersion = shape;
+  canvas._nestedKnown = true;
+  canvas._chainComponents = scene.componentsVersion();
+  canvas._chainLength = 0;
+  for (const Transform* t = above; t; t = t->parent()) {
+    if (canvas._chainLength == Canvas::kKeptChain) {
+      canvas._chainLength = -1;
+      break;
+    }
+    canvas._chain[canvas._chainLength++] = t;
   }
   return canvas._nested;
 }

@@ -1,6 +1,7 @@
 #include "platform/view/Animator.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
@@ -83,6 +84,7 @@ void Animator::Rebind() {
   for (const auto& p : parameters)
     _values.push_back({StringToHash(p.name), p.type, p.defaultFloat, p.defaultInt, p.type == AnimatorParameter::Type::Bool && p.defaultBool});
   _bound = true;
+  _settled = false;
   BindTransitions();
   _state = -1;
   _previous.clear();
@@ -169,7 +171,10 @@ int32_t Animator::GetInteger(int32_t h) const { return Integer(h, nullptr); }
 int32_t Animator::GetInteger(const std::string& n) const { return Integer(StringToHash(n), &n); }
 
 void Animator::SetFlag(int32_t hash, const std::string* name, const char* what, bool b) {
-  if (Value* v = Find(hash, false, what, name)) v->b = b;
+  if (Value* v = Find(hash, false, what, name); v && v->b != b) {
+    v->b = b;
+    _settled = false;
+  }
 }
 
 bool Animator::Flag(int32_t hash, const std::string* name) const {
@@ -178,9 +183,11 @@ bool Animator::Flag(int32_t hash, const std::string* name) const {
 }
 
 void Animator::SetNumber(int32_t hash, const std::string* name, const char* what, float f, int32_t i) {
-  if (Value* v = Find(hash, true, what, name)) {
+  // Compared bit for bit: a signed zero counts as a change, the same NaN again does not.
+  if (Value* v = Find(hash, true, what, name); v && (std::memcmp(&v->f, &f, sizeof f) != 0 || v->i != i)) {
     v->f = f;
     v->i = i;
+    _settled = false;
   }
 }
 
@@ -233,6 +240,7 @@ void Animator::Enter(int state, float normalizedTime) {
     RunBehaviours(*old, [this](StateMachineBehaviour& b, const AnimatorState& s) { b.OnStateExit(*this, s); });
   }
   _state = state;
+  _settled = false;
   const AnimatorState& s = states[size_t(state)];
   _time = normalizedTime * s.length;
   RunBehaviours(s, [this](StateMachineBehaviour& b, const AnimatorState& st) { b.OnStateEnter(*this, st); });
@@ -269,6 +277,10 @@ void Animator::Advance(float dt) {
   const AnimatorState* cur = currentState();
   if (!cur) return;
   _time += dt * speed * cur->speed;
+  // Nothing fired last time, and no parameter or state has changed since: without an exit
+  // time among them, the same transitions fail again.
+  if (_settled) return;
+  bool timed = false;
   const int current = _state;
   const bool known = current >= 0 && size_t(current) + 1 < _fromState.size();
   const uint32_t own = known ? _fromState[size_t(current)] : 0;
@@ -279,6 +291,7 @@ void Animator::Advance(float dt) {
       const BoundTransition& t = _transitions[i];
       const bool any = pass == 0;
       if (t.to < 0 || (any && t.to == _state && !t.canTransitionToSelf)) continue;
+      timed |= t.hasExitTime;
       // Frame times summed in floats fall a hair short of whole seconds.
       if (t.hasExitTime && normalizedTime() < t.exitTime - 1e-5f) continue;
       if (!t.hasExitTime && t.conditionCount == 0) continue;  // would fire every frame
@@ -291,6 +304,7 @@ void Animator::Advance(float dt) {
       return;
     }
   }
+  _settled = !timed;
 }
 
 void Animator::OnEnable() {

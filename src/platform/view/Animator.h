@@ -155,6 +155,9 @@ class Animator : public Component {
   float _time = 0;
   std::string _previous;
   bool _bound = false;
+  // The last Advance fired nothing and nothing it depends on has moved since (cleared by
+  // every parameter change and state entry).
+  bool _settled = false;
   // One kept copy per nesting depth of RunBehaviours: entering a state allocates nothing.
   std::vector<std::unique_ptr<AnimatorState>> _hookStates;
   size_t _hookDepth = 0;
