@@ -16,6 +16,7 @@
 #include "player/PlayerController.h"
 #include "production/CollectableProducer.h"
 #include "production/StarterPackage.h"
+#include "sim/BotSpending.h"
 #include "sim/BotWorld.h"
 #include "ui/CurrencyController.h"
 
@@ -62,7 +63,8 @@ void GreedyBot::BeforeFrame() {
     if (_goal.what == "buy upgrade") {
       UpgradeShopper::Step step = _shopper.Press(_pick);
       if (step != UpgradeShopper::Step::Busy) _thinkIn = 0;
-      if (step == UpgradeShopper::Step::GaveUp) _shopPause = 10;
+      // Nothing to press: drop the row for a while and spend on the pad meanwhile.
+      if (step == UpgradeShopper::Step::GaveUp) GiveUpShopping();
       return;
     }
     int carried = _world->carrier() ? _world->carrier()->CarriedCount() : 0;
@@ -85,6 +87,11 @@ void GreedyBot::BeforeFrame() {
   }
   _waitedHere = 0;
   _carriedWhenArrived = _world->carrier() ? _world->carrier()->CarriedCount() : 0;
+  // A station the bot cannot reach must not hold its money for good.
+  if (_goal.what == "buy upgrade" && _saving && (_walkedToShop += _ctx.time().deltaTime) > kShopWalkLimit) {
+    GiveUpShopping();
+    _thinkIn = 0;
+  }
   Steer(_goal.where);
 }
 
@@ -98,25 +105,26 @@ void GreedyBot::Plan() {
   // 1. The starter pile: free money.
   if (Vec3 note; _world->NearestPileNote(_pos, note)) next = {"collect starter pile", note, 0.15f, 100};
 
-  // 1b. An upgrade that pays back before the pad would (see UpgradeShopper).
+  // 1b-2. Money: save for an upgrade that pays back before the open pad would (see
+  // BotSpending), buy it once the balance covers it, otherwise pay into the pad.
+  Vec3 padPos;
+  int remaining = 0;
+  if (!_world->OpenPad(padPos, remaining)) remaining = -1;
   _shopPause -= 0.25f;
-  if (next.priority < 95 && _shopPause <= 0) {
-    Vec3 padPos;
-    int remaining = 0;
-    if (!_world->OpenPad(padPos, remaining)) remaining = -1;
-    UpgradeShopper::Pick pick;
-    if (_shopper.Best(UpgradeShopper::PriceLimit(remaining), pick) && pick.price <= balance) {
-      next = {"buy upgrade", pick.station, 0.35f, 95};
-      _pick = pick;
-    }
+  if (_saving && !_shopper.StillOffered(_pick)) _saving = false;  // bought, or gone
+  if (!_saving && _shopPause <= 0 && _shopper.Best(remaining, _pick)) {
+    _saving = true;
+    _walkedToShop = 0;
   }
-
-  // 2. The open pad, whenever there is money to put in.
-  if (next.priority < 90) {
-    Vec3 padPos;
-    int remaining = 0;
-    if (_world->OpenPad(padPos, remaining) && balance > 0 && (balance >= std::min(remaining, 40) || _stuckOnMoney > 20))
-      next = {"pay pad", padPos, 0.5f, 90};
+  BotSpending::Offer saving{_pick.type, _pick.price};
+  switch (BotSpending::Next(balance, remaining, _saving ? &saving : nullptr, _stuckOnMoney > 20)) {
+    case BotSpending::Do::BuyUpgrade:
+      if (next.priority < 95) next = {"buy upgrade", _pick.station, 0.35f, 95};
+      break;
+    case BotSpending::Do::PayPad:
+      if (next.priority < 90) next = {"pay pad", padPos, 0.5f, 90};
+      break;
+    case BotSpending::Do::Nothing: break;
   }
 
   // 3. Serve: a waiting customer whose drink we carry.
@@ -154,7 +162,7 @@ void GreedyBot::Plan() {
     if (_world->UpgraderToVisit(at, sold)) {
       if (_upgradesSeen >= 0 && sold != _upgradesSeen) _upgradeCooldown = 8;
       _upgradesSeen = sold;
-      if (_upgradeCooldown <= 0) next = {"buy upgrade", at, 0.5f, 65};
+      if (_upgradeCooldown <= 0) next = {"visit upgrader", at, 0.5f, 65};
     }
   }
 
@@ -174,6 +182,12 @@ void GreedyBot::Plan() {
   if (next.what != _goal.what || FlatDistance(next.where, _goal.where) > 0.5f) _path.clear();
   _goal = next;
   _activity = next.valid() ? next.what : "idle";
+}
+
+void GreedyBot::GiveUpShopping() {
+  _saving = false;
+  _shopPause = kShopPause;
+  _walkedToShop = 0;
 }
 
 void GreedyBot::Stand() {

@@ -25,7 +25,8 @@ class TapToStart {
 };
 
 // Plays as a good player would: the starter pile first, then serve waiting customers from
-// the counters, collect the money stacks, and pay the open pad whenever it can.
+// the counters, collect the money stacks, and pay the open pad once the balance covers it,
+// unless it is saving for an upgrade that pays back sooner (BotSpending).
 class GreedyBot : public Bot {
  public:
   explicit GreedyBot(Context& ctx);
@@ -44,13 +45,18 @@ class GreedyBot : public Bot {
   void Plan();
   void Steer(const Vec3& target);
   void Stand();
+  void GiveUpShopping();
+  static constexpr float kShopPause = 10;       // seconds without shopping after giving up
+  static constexpr float kShopWalkLimit = 60;   // seconds of walking to a station at most
 
   Context& _ctx;
   TapToStart _tap;
   std::unique_ptr<BotWorld> _world;
   UpgradeShopper _shopper;
   UpgradeShopper::Pick _pick;
+  bool _saving = false;  // _pick is chosen: its price is kept back from the pad
   float _shopPause = 0;  // after a station showed nothing to press
+  float _walkedToShop = 0;
   Goal _goal;
   Vec3 _pos{0, 0, 0};
   float _thinkIn = 0;

@@ -80,10 +80,21 @@ std::optional<double> EarningsRise(const json& r, double& early, double& late) {
   return late / early;
 }
 
+// What a run spent on upgrades while pads were still open: the money the bot held back from
+// building the club. The whole run counts when it never built every pad.
+double UpgradeMoneyBeforeLastPad(const json& r) {
+  std::optional<double> last;
+  if (auto minutes = GoalValue("all-pads-minutes", r)) last = *minutes * 60;
+  double money = 0;
+  for (auto& u : r["upgrades"])
+    if (!last || u["game_seconds"].get<double>() < *last) money += u["price"].get<double>();
+  return money;
+}
+
 json VariantStats(const json& runs, const std::string& goal) {
   std::map<int, std::vector<double>> unlockTimes;
   std::map<int, std::string> areas;
-  std::vector<double> perMinute, served, pads, goals, rises, earlyRates, lateRates, firstPad;
+  std::vector<double> perMinute, served, pads, goals, rises, earlyRates, lateRates, firstPad, upgradesBought, upgradeMoneyEarly;
   std::map<int, std::vector<double>> byMinute;
   int failed = 0, withViolations = 0;
   size_t violations = 0;
@@ -115,6 +126,10 @@ json VariantStats(const json& runs, const std::string& goal) {
     }
     int m = 0;
     for (auto& e : r.value("earned_by_minute", json::array())) byMinute[++m].push_back(e.get<double>());
+    if (r.contains("upgrades") && r["upgrades"].is_array()) {
+      upgradesBought.push_back(double(r["upgrades"].size()));
+      upgradeMoneyEarly.push_back(UpgradeMoneyBeforeLastPad(r));
+    }
   }
   // Each unlock's gap to the one before and that gap against the previous gap, both from
   // the median times; the smallest and largest ratio say whether every next area takes a
@@ -153,7 +168,7 @@ json VariantStats(const json& runs, const std::string& goal) {
   json g = Spread(goals);
   g["name"] = goal;
   g["reached"] = goals.size();
-  return {{"runs", runs.size()},          {"failed_runs", failed},
+  json st = {{"runs", runs.size()},          {"failed_runs", failed},
           {"invariant_failures", violations}, {"runs_with_violations", withViolations},
           {"unlocks", unlocks},           {"earned_per_minute", Spread(perMinute)},
           {"served", Spread(served)},     {"pads_built", Spread(pads)},
@@ -162,6 +177,9 @@ json VariantStats(const json& runs, const std::string& goal) {
           {"gap_ratio", ratios},
           {"earnings_rise", {{"ratio", Spread(rises)}, {"third_to_fifth_pad_per_minute", Spread(earlyRates)},
                              {"last_ten_minutes_per_minute", Spread(lateRates)}, {"runs", rises.size()}}}};
+  if (!upgradesBought.empty())
+    st["upgrades"] = {{"bought", Spread(upgradesBought)}, {"spent_before_last_pad", Spread(upgradeMoneyEarly)}, {"runs", upgradesBought.size()}};
+  return st;
 }
 
 double Num(const json& v, double otherwise) { return v.is_number() ? v.get<double>() : otherwise; }
@@ -333,6 +351,13 @@ void PrintTables(const json& s, FILE* f) {
                    Fixed(er["ratio"]["median"], 2).c_str(), Fixed(er["ratio"]["p10"], 2).c_str(), Fixed(er["ratio"]["p90"], 2).c_str(),
                    er["runs"].get<int>(), Fixed(er["last_ten_minutes_per_minute"]["median"], 1).c_str(),
                    Fixed(er["third_to_fifth_pad_per_minute"]["median"], 1).c_str());
+    }
+    if (st.contains("upgrades")) {
+      const json& up = st["upgrades"];
+      std::fprintf(f, "  upgrades bought:    median %s (p10 %s, p90 %s); %s spent on them before the last pad (median; p10 %s, p90 %s)\n",
+                   Fixed(up["bought"]["median"], 0).c_str(), Fixed(up["bought"]["p10"], 0).c_str(), Fixed(up["bought"]["p90"], 0).c_str(),
+                   Fixed(up["spent_before_last_pad"]["median"], 0).c_str(), Fixed(up["spent_before_last_pad"]["p10"], 0).c_str(),
+                   Fixed(up["spent_before_last_pad"]["p90"], 0).c_str());
     }
     line0("earned per minute:", st["earned_per_minute"], 1);
     line0("customers served:", st["served"], 0);

@@ -1,6 +1,7 @@
 #include "sim/UpgradeShopper.h"
 
 #include "platform/base/Time.h"
+#include "sim/BotSpending.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -32,42 +33,18 @@ void UpgradeShopper::Scan() {
   }
 }
 
-// Rough earnings gain of one level, relative to the others: a room level adds a note to
-// every visit, a seat adds a customer at a time, a production level shaves 0.1 s off a
-// cycle of a few seconds, stock only helps while the counter runs full.
-float UpgradeShopper::Weight(UpgradeType type) {
-  switch (type) {
-    case UpgradeType::ArcadeLevel:
-    case UpgradeType::BlackjackLevel:
-    case UpgradeType::FoosballLevel:
-    case UpgradeType::DanceAreaLevel:
-    case UpgradeType::PoleDancerLevel: return 3.f;
-    case UpgradeType::ArcadeCapacity:
-    case UpgradeType::BlackjackCapacity:
-    case UpgradeType::FoosballCapacity:
-    case UpgradeType::DanceAreaCapacity:
-    case UpgradeType::PoleDanceCapacity: return 2.f;
-    case UpgradeType::PlayerSpeed: return 1.f;
-    case UpgradeType::DrinkWaiterSpeed:
-    case UpgradeType::ChipWaiterSpeed:
-    case UpgradeType::TicketWaiterSpeed:
-    case UpgradeType::GameTicketLevel:  // every room visit waits on a token
-    case UpgradeType::DanceTicketLevel: return 0.8f;
-    case UpgradeType::BarAreaLevel:
-    case UpgradeType::VineAreaLevel:
-    case UpgradeType::CocktailAreaLevel: return 0.6f;
-    case UpgradeType::PlayerCapacity: return 0.2f;
-    default: return 0.3f;  // counter and machine stock
-  }
-}
-
-bool UpgradeShopper::Best(int maxPrice, Pick& pick) {
+const UpgradeData* UpgradeShopper::Data() {
   Scan();
   UpgradePanel* panel = _panel.Get();
   UpgradePanelCreator* creator = panel ? panel->upgradePanelCreator.Get() : nullptr;
-  const UpgradeData* data = creator ? creator->upgradeData.Get() : nullptr;
+  return creator ? creator->upgradeData.Get() : nullptr;
+}
+
+bool UpgradeShopper::Best(int padRemaining, Pick& pick) {
+  const UpgradeData* data = Data();
   if (!data) return false;
-  bool found = false;
+  std::vector<BotSpending::Offer> offers;
+  std::vector<Pick> picks;
   for (const Ref<UpgradeArea>& r : _stations) {
     UpgradeArea* station = r.Get();
     if (!station || !station->gameObject().activeInHierarchy()) continue;
@@ -75,17 +52,28 @@ bool UpgradeShopper::Best(int maxPrice, Pick& pick) {
       Upgradable* u = Upgradable::ForType(type);
       if (!u || !u->gameObject().activeInHierarchy()) continue;
       int price = data->PriceAt(type, u->LevelOf(type));
-      if (price <= 0 || (maxPrice >= 0 && price > maxPrice)) continue;
-      float score = Weight(type) / float(price);
-      if (found && score <= pick.score) continue;
-      pick = {type, price, station->id, station->transform().position(), score};
-      found = true;
+      if (price <= 0) continue;  // at its maximum
+      offers.push_back({type, price});
+      picks.push_back({type, price, station->id, station->transform().position()});
     }
   }
-  return found;
+  int chosen = BotSpending::Choose(offers, padRemaining);
+  if (chosen < 0) return false;
+  pick = picks[size_t(chosen)];
+  return true;
 }
 
-int UpgradeShopper::PriceLimit(int padRemaining) { return padRemaining < 0 ? -1 : padRemaining / 2; }
+bool UpgradeShopper::StillOffered(const Pick& pick) {
+  const UpgradeData* data = Data();
+  if (!data) return false;
+  for (const Ref<UpgradeArea>& r : _stations) {
+    UpgradeArea* station = r.Get();
+    if (!station || station->id != pick.stationId || !station->gameObject().activeInHierarchy()) continue;
+    Upgradable* u = Upgradable::ForType(pick.type);
+    if (u && u->gameObject().activeInHierarchy() && data->PriceAt(pick.type, u->LevelOf(pick.type)) == pick.price) return true;
+  }
+  return false;
+}
 
 UpgradeShopper::Step UpgradeShopper::Press(const Pick& pick) {
   if (_fingerDown) {  // lift the finger the frame after it went down: a tap

@@ -66,3 +66,27 @@ TEST(PacingSummary, GapRatiosFromTheMediansAndTheEarningsRiseFromWholeRuns) {
   EXPECT_NEAR(rise["last_ten_minutes_per_minute"]["median"].get<double>(), 60, 1e-9);
   EXPECT_NEAR(rise["ratio"]["median"].get<double>(), 3, 1e-9);
 }
+
+TEST(PacingSummary, UpgradeMoneyCountsOnlyWhilePadsWereOpen) {
+  std::vector<double> minutes(40, 10);
+  json built = RunReport(1, {5, 10, 90, 120, 150, 1500}, 6, minutes);  // every pad, the last at 1500 s
+  built["upgrades"] = json::array({{{"type", "ArcadeLevel"}, {"level", 1}, {"game_seconds", 100.0}, {"price", 40}},
+                                   {{"type", "ArcadeLevel"}, {"level", 2}, {"game_seconds", 1600.0}, {"price", 200}}});
+  json short_ = RunReport(2, {5, 10, 90}, 6, minutes);  // never built every pad: all of it counts
+  short_["upgrades"] = json::array({{{"type", "PlayerSpeed"}, {"level", 1}, {"game_seconds", 50.0}, {"price", 30}},
+                                    {{"type", "PlayerSpeed"}, {"level", 2}, {"game_seconds", 2000.0}, {"price", 70}}});
+  auto batch = [&](json runs) {
+    json s = {{"batch", {{"minutes", 40.0}, {"seed", 1}, {"runs", 2}, {"bot", "greedy"}, {"goal", "all-pads-minutes"}}},
+              {"variants", json::array({{{"name", "base"}, {"content", "content"}, {"overrides", json::array()}, {"runs", runs}}})}};
+    summary::Compute(s);
+    return s["variants"][0]["stats"];
+  };
+  json st = batch(json::array({built, short_}));
+  ASSERT_TRUE(st.contains("upgrades")) << st.dump();
+  EXPECT_EQ(st["upgrades"]["runs"], 2);
+  EXPECT_DOUBLE_EQ(st["upgrades"]["bought"]["p10"].get<double>(), 2);
+  EXPECT_DOUBLE_EQ(st["upgrades"]["spent_before_last_pad"]["p10"].get<double>(), 40);
+  EXPECT_DOUBLE_EQ(st["upgrades"]["spent_before_last_pad"]["p90"].get<double>(), 100);
+  // Reports from before upgrades existed give no upgrade figures rather than zeros.
+  EXPECT_FALSE(batch(json::array({RunReport(1, {5}, 6, minutes), RunReport(2, {5}, 6, minutes)})).contains("upgrades"));
+}
