@@ -72,7 +72,6 @@ size_t SubtreeSize(const GameObject& o) {
 
 // Parents first, so each element is placed inside a rectangle already known and no element
 // walks up to the root for its parent's size.
-
 void Flatten(GameObject& o, int32_t parent, std::vector<Canvas::Element>& out) {
   // One pass over the components finds both.
   Canvas::Element e;
