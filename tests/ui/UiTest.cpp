@@ -532,3 +532,95 @@ TEST(UiDrawList, CanvasesInSortingOrderWithResolvedRectanglesAndGroupAlpha) {
 }
 
 }  // namespace
+
+// A canvas that has settled only checks its elements; every change must still reach the
+// screen exactly as it would on a canvas refreshed for the first time. Oracle: the same
+// tree built afresh with the change made before its first refresh.
+namespace {
+struct Board {
+  GameObject* canvas = nullptr;
+  GameObject* box = nullptr;     // a horizontal line of items
+  GameObject* hidden = nullptr;  // an item that starts hidden
+  GameObject* label = nullptr;   // stretched over the box, with a text
+  std::vector<GameObject*> all;
+};
+
+Board BuildBoard(Scene& scene) {
+  Board b;
+  b.canvas = &Ui::CreateCanvas(scene, "Canvas");
+  b.box = &Ui::CreateElement(scene, "Box", b.canvas->transform(), Vec2(400, 100));
+  auto& line = b.box->AddComponent<HorizontalLayoutGroup>();
+  line.spacing = 10;
+  line.childAlignment = RectTransform::Alignment::MiddleCenter;
+  b.all = {b.canvas, b.box};
+  for (const char* name : {"A", "B", "C"}) b.all.push_back(&Ui::CreateElement(scene, name, b.box->transform(), Vec2(60, 40)));
+  b.hidden = b.all.back();
+  b.hidden->SetActive(false);
+  b.label = &Ui::CreateElement(scene, "Label", b.canvas->transform(), Vec2(-20, -20));
+  auto* rt = b.label->GetComponent<RectTransform>();
+  rt->anchorMin = Vec2(0.25f, 0.25f);
+  rt->anchorMax = Vec2(0.75f, 0.75f);
+  b.label->AddComponent<Text>().text = "3";
+  b.all.push_back(b.label);
+  return b;
+}
+
+// Every element's corners and anchored position, and the label's text as drawn.
+std::vector<float> Seen(const Board& b) {
+  std::vector<float> out;
+  for (const Ui::DrawItem& item : Ui::DrawList()) {
+    for (const Vec3& c : item.corners) out.insert(out.end(), {c.x, c.y});
+    out.insert(out.end(), {item.rect->anchoredPosition.x, item.rect->anchoredPosition.y});
+    if (item.text) out.push_back(float(std::stoi(item.text->text)));
+  }
+  out.push_back(float(b.all.size()));
+  return out;
+}
+}  // namespace
+
+TEST(UiCanvas, ASettledCanvasFollowsEveryChangeAsAFreshOneWould) {
+  struct Change {
+    const char* label;
+    std::function<void(Board&, Scene&)> apply;
+  };
+  const std::vector<Change> changes = {
+      {"a text changed", [](Board& b, Scene&) { b.label->GetComponent<Text>()->text = "4"; }},
+      {"a child activated", [](Board& b, Scene&) { b.hidden->SetActive(true); }},
+      {"a parent resized", [](Board& b, Scene&) { b.box->GetComponent<RectTransform>()->sizeDelta = Vec2(200, 60); }},
+      {"a layout's child added", [](Board& b, Scene& s) { b.all.push_back(&Ui::CreateElement(s, "D", b.box->transform(), Vec2(30, 30))); }},
+      {"a child resized", [](Board& b, Scene&) { b.all[2]->GetComponent<RectTransform>()->sizeDelta = Vec2(90, 20); }},
+      {"a layout setting changed", [](Board& b, Scene&) { b.box->GetComponent<HorizontalLayoutGroup>()->spacing = 25; }},
+      {"a layout disabled, a child resized, the layout enabled",
+       [](Board& b, Scene&) {
+         b.box->GetComponent<HorizontalLayoutGroup>()->SetEnabled(false);
+         Ui::Refresh();
+         b.all[3]->GetComponent<RectTransform>()->sizeDelta = Vec2(10, 10);
+         Ui::Refresh();
+         b.box->GetComponent<HorizontalLayoutGroup>()->SetEnabled(true);
+       }},
+      {"a Transform moved directly", [](Board& b, Scene&) { b.box->transform().localPosition += Vec3(15, -5, 0); }},
+      {"a parent resized and synced outside the canvas walk",
+       [](Board& b, Scene&) {
+         b.box->GetComponent<RectTransform>()->sizeDelta = Vec2(300, 80);
+         b.box->GetComponent<RectTransform>()->AnchoredPosition();
+       }},
+      {"the screen resized", [](Board&, Scene&) { Ctx().input().SetScreen(Vec2(1080, 1920), 160); }},
+  };
+  for (const Change& change : changes) {
+    std::vector<float> settled, fresh;
+    {
+      Context ctx;
+      Board b = BuildBoard(ctx.scene());
+      for (int i = 0; i < 3; ++i) Ui::Refresh();
+      change.apply(b, ctx.scene());
+      settled = Seen(b);
+    }
+    {
+      Context ctx;
+      Board b = BuildBoard(ctx.scene());
+      change.apply(b, ctx.scene());
+      fresh = Seen(b);
+    }
+    EXPECT_EQ(settled, fresh) << change.label;
+  }
+}

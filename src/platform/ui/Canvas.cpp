@@ -44,7 +44,7 @@ void Canvas::ApplyScreen(Vec2 screen) {
   Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3(1);
   auto safe = [](float v) { return std::fabs(v) < 1e-9f ? 1e-9f : v; };
   t.localScale = Vec3(s / safe(parentScale.x), s / safe(parentScale.y), 1 / safe(parentScale.z));
-  rt->Sync();
+  // The refresh that follows syncs the rectangle: it sees whether this moved anything.
 }
 
 void Canvas::Awake() {

@@ -9,10 +9,10 @@
 
 #include "platform/core/Component.h"
 #include "platform/base/Math.h"
+#include "platform/ui/RectTransform.h"
 
 class Camera;
 class LayoutGroup;
-class RectTransform;
 
 class Canvas : public Component {
   NC_CLASS(Canvas)
@@ -28,7 +28,8 @@ class Canvas : public Component {
 
   bool isScreenSpace() const { return renderMode == RenderMode::ScreenSpaceOverlay; }
   float ScaleFactor(Vec2 screenSize) const;
-  // Screen canvases: places the canvas over a screen of that size.
+  // Screen canvases: places the canvas over a screen of that size (its rectangle and
+  // Transform; the UI refresh brings the anchored position into step).
   void ApplyScreen(Vec2 screenSize);
   uint64_t registrationOrder() const { return _registration; }
 
@@ -59,6 +60,12 @@ class Canvas : public Component {
   size_t _elementCount = 0;
   uint64_t _elementsVersion = 0;
   bool _elementsBuilt = false;
+  // The last refresh changed nothing: while every element and layout is as it left them
+  // (RectTransform::SyncedAsIs, LayoutGroup::ArrangedAsIs) another would change nothing
+  // either, and the refresh only checks. One pass that changes something is followed by one
+  // more before the canvas settles, so a layout that needs two passes gets them as before.
+  bool _settled = false;
+  Rect _keptAboveRect;
   // As of a scene shape: whether a canvas above holds this one (it is then refreshed with
   // it), its own rectangle and its parent's.
   uint64_t _nestedVersion = 0;

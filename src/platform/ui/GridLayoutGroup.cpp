@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 NC_ENUM_DEFINE(GridLayoutGroup::Corner, {"UpperLeft", 0}, {"UpperRight", 1}, {"LowerLeft", 2}, {"LowerRight", 3})
 NC_ENUM_DEFINE(GridLayoutGroup::Axis, {"Horizontal", 0}, {"Vertical", 1})
@@ -52,4 +53,20 @@ void GridLayoutGroup::Arrange() {
     Vec2 at = origin + Vec2(col * (cellSize.x + spacing.x), row * (cellSize.y + spacing.y));
     Place(*children[size_t(i)], at, cellSize);
   }
+}
+
+bool GridLayoutGroup::SettingsAsKept() const {
+  return LayoutGroup::SettingsAsKept() && std::memcmp(&cellSize, &_keptCellSize, sizeof cellSize) == 0 &&
+         std::memcmp(&spacing, &_keptSpacing, sizeof spacing) == 0 && startCorner == _keptCorner && startAxis == _keptAxis &&
+         constraint == _keptConstraint && constraintCount == _keptCount;
+}
+
+void GridLayoutGroup::KeepSettings() {
+  LayoutGroup::KeepSettings();
+  _keptCellSize = cellSize;
+  _keptSpacing = spacing;
+  _keptCorner = startCorner;
+  _keptAxis = startAxis;
+  _keptConstraint = constraint;
+  _keptCount = constraintCount;
 }

@@ -21,6 +21,18 @@ class GridLayoutGroup : public LayoutGroup {
   int32_t constraintCount = 2;
 
   void Arrange() override;
+
+ protected:
+  bool SettingsAsKept() const override;
+  void KeepSettings() override;
+
+ private:
+  Vec2 _keptCellSize{0, 0};
+  Vec2 _keptSpacing{0, 0};
+  Corner _keptCorner = Corner::UpperLeft;
+  Axis _keptAxis = Axis::Horizontal;
+  Constraint _keptConstraint = Constraint::Flexible;
+  int32_t _keptCount = 0;
 };
 
 const EnumInfo& DescribeEnum(GridLayoutGroup::Corner);

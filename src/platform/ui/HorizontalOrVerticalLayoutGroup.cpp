@@ -1,6 +1,7 @@
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 
@@ -49,4 +50,21 @@ void HorizontalOrVerticalLayoutGroup::ArrangeLine(bool vertical) {
     Place(*c, at, size);
     cursor += slot + spacing;
   }
+}
+
+HorizontalOrVerticalLayoutGroup::Settings HorizontalOrVerticalLayoutGroup::Current() const {
+  return Settings{spacing, childControlWidth, childControlHeight, childForceExpandWidth, childForceExpandHeight};
+}
+
+bool HorizontalOrVerticalLayoutGroup::SettingsAsKept() const {
+  const Settings now = Current();
+  // The spacing bit for bit, like every other kept setting.
+  return LayoutGroup::SettingsAsKept() && std::memcmp(&now.spacing, &_kept.spacing, sizeof now.spacing) == 0 &&
+         now.controlWidth == _kept.controlWidth && now.controlHeight == _kept.controlHeight &&
+         now.expandWidth == _kept.expandWidth && now.expandHeight == _kept.expandHeight;
+}
+
+void HorizontalOrVerticalLayoutGroup::KeepSettings() {
+  LayoutGroup::KeepSettings();
+  _kept = Current();
 }

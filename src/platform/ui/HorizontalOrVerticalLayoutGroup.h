@@ -19,4 +19,14 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 
  protected:
   void ArrangeLine(bool vertical);
+  bool SettingsAsKept() const override;
+  void KeepSettings() override;
+
+ private:
+  struct Settings {
+    float spacing = 0;
+    bool controlWidth = false, controlHeight = false, expandWidth = false, expandHeight = false;
+  };
+  Settings Current() const;
+  Settings _kept;
 };

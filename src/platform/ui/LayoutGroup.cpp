@@ -1,5 +1,7 @@
 #include "platform/ui/LayoutGroup.h"
 
+#include <cstring>
+
 #include "platform/core/GameObject.h"
 
 NC_RECORD_DEFINE(RectOffset) {
@@ -18,6 +20,17 @@ void LayoutGroup::ArrangeIn(const Rect& own) {
   _known = &own;
   Arrange();
   _known = nullptr;
+  KeepSettings();
+  _arranged = true;
+}
+
+bool LayoutGroup::SettingsAsKept() const {
+  return std::memcmp(&padding, &_keptPadding, sizeof padding) == 0 && childAlignment == _keptAlignment;
+}
+
+void LayoutGroup::KeepSettings() {
+  _keptPadding = padding;
+  _keptAlignment = childAlignment;
 }
 
 Rect LayoutGroup::OwnRect() const {

@@ -23,6 +23,11 @@ class LayoutGroup : public Component {
   virtual void Arrange() = 0;
   // The same with this element's rectangle already known (the canvas refresh).
   void ArrangeIn(const Rect& own);
+  // Whether the last canvas refresh arranged this group with the settings it has now (the
+  // canvas checks its children's rectangles itself); a refresh that skips a disabled group
+  // forgets it, so showing the group again arranges it.
+  bool ArrangedAsIs() const { return _arranged && SettingsAsKept(); }
+  void ForgetArranged() { _arranged = false; }
 
  protected:
   // The shown children with a rectangle, in order; valid until the next call.
@@ -38,6 +43,9 @@ class LayoutGroup : public Component {
   Vec2 AlignFactors() const;
   // Puts a child with its top-left at `topLeft` (from the inner top-left, y down) at `size`.
   void Place(RectTransform& child, Vec2 topLeft, Vec2 size) const;
+  // The settings as of the last arrangement, compared bit for bit; a subclass adds its own.
+  virtual bool SettingsAsKept() const;
+  virtual void KeepSettings();
 
  private:
   // Kept while the subtree keeps its shape: arranging runs every frame. A group first shown
@@ -50,4 +58,7 @@ class LayoutGroup : public Component {
   mutable uint64_t _childrenVersion = 0;
   mutable bool _childrenKnown = false;
   const Rect* _known = nullptr;  // set during ArrangeIn
+  bool _arranged = false;
+  RectOffset _keptPadding;
+  RectTransform::Alignment _keptAlignment = RectTransform::Alignment::UpperLeft;
 };

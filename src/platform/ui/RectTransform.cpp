@@ -1,5 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
+#include <cstring>
+
 #include "platform/core/GameObject.h"
 
 NC_ENUM_DEFINE(RectTransform::Alignment, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
@@ -38,13 +40,35 @@ Vec2 RectTransform::AnchorReference(const Rect& p) const {
   return lo + (hi - lo) * pivot;
 }
 
+namespace {
+bool Same(const Vec2& a, const Vec2& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
 void RectTransform::Sync() {
   const RectTransform* parent = parentRectTransform();
   SyncIn(parent, parent ? parent->rect() : Rect{});
+  _keptByCanvas = false;
+}
+
+bool RectTransform::SyncedAsIs() const {
+  const Vec3& lp = transform().localPosition;
+  return _keptByCanvas && Same(anchoredPosition, _lastAnchored) && Same(Vec2(lp), _lastLocal) && Same(sizeDelta, _keptSize) &&
+         Same(anchorMin, _keptAnchorMin) && Same(anchorMax, _keptAnchorMax) && Same(pivot, _keptPivot);
 }
 
 Rect RectTransform::SyncIn(const RectTransform* parent, const Rect& parentRect) {
+  bool changed = false;
+  return SyncIn(parent, parentRect, changed);
+}
+
+Rect RectTransform::SyncIn(const RectTransform* parent, const Rect& parentRect, bool& changed) {
   Vec3& lp = transform().localPosition;
+  if (!SyncedAsIs()) changed = true;
+  _keptByCanvas = true;
+  _keptAnchorMin = anchorMin;
+  _keptAnchorMax = anchorMax;
+  _keptPivot = pivot;
+  _keptSize = sizeDelta;
   if (!parent) {
     // A UI root (a canvas, or an element not under one) has nothing to anchor to: its
     // Transform is placed by the scene (or the canvas), and the anchored position mirrors it.
@@ -56,6 +80,7 @@ Rect RectTransform::SyncIn(const RectTransform* parent, const Rect& parentRect) 
   if (_synced && anchoredPosition == _lastAnchored && Vec2(lp) != _lastLocal)
     anchoredPosition += Vec2(lp) - _lastLocal;  // the Transform was moved directly
   Vec2 at = anchoredPosition + AnchorReference(parentRect);
+  if (!Same(at, _lastLocal)) changed = true;
   lp.x = at.x;
   lp.y = at.y;
   _lastAnchored = anchoredPosition;

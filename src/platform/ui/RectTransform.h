@@ -56,8 +56,16 @@ class RectTransform : public Component {
   // Brings anchoredPosition and the Transform's local position into step (see above).
   void Sync();
   // The same with the parent's rectangle already known (`parent` null: a UI root), for the
-  // canvas walk that visits parents first; returns this element's own rectangle.
+  // canvas walk that visits parents first; returns this element's own rectangle. The
+  // canvas keeps what it synced: see SyncedAsIs.
   Rect SyncIn(const RectTransform* parent, const Rect& parentRect);
+  // The same, setting `changed` when the sync moved or met a change (see SyncedAsIs).
+  Rect SyncIn(const RectTransform* parent, const Rect& parentRect, bool& changed);
+  // True when the canvas walk last synced this element and nothing it reads has moved since:
+  // the settings above and the Transform's local position, compared bit for bit (a signed
+  // zero counts). A sync from elsewhere (Sync, SetAnchoredPosition) clears it, since it may
+  // have been made in a parent rectangle the canvas has not seen.
+  bool SyncedAsIs() const;
 
   void Awake() override { Sync(); }
 
@@ -65,8 +73,14 @@ class RectTransform : public Component {
   Vec2 AnchorReference() const;
   Vec2 AnchorReference(const Rect& parent) const;
   bool _synced = false;
+  bool _keptByCanvas = false;  // the last sync was the canvas walk's
   Vec2 _lastAnchored{0, 0};
   Vec2 _lastLocal{0, 0};
+  // The settings as of the last sync.
+  Vec2 _keptAnchorMin{0, 0};
+  Vec2 _keptAnchorMax{0, 0};
+  Vec2 _keptPivot{0, 0};
+  Vec2 _keptSize{0, 0};
 };
 
 const EnumInfo& DescribeEnum(RectTransform::Alignment);

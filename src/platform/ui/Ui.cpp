@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/common.hpp>
 
 #include "platform/base/StableSort.h"
@@ -185,6 +186,7 @@ void Ui::Register(Canvas& c) {
 
 void Ui::Unregister(Canvas& c) {
   c._elementsBuilt = false;
+  c._settled = false;
   auto& v = State().canvases;
   std::erase_if(v, [&](const Ref<Canvas>& r) { return r.handle() == c.handle() || !r; });
 }
@@ -258,21 +260,38 @@ void Ui::RefreshCanvas(Canvas& canvas) {
     canvas._elementsVersion = version;
     // A hidden canvas may be shown by an ancestor without its own version moving.
     canvas._elementsBuilt = canvas.gameObject().activeInHierarchy();
+    canvas._settled = false;
   }
   const Canvas::Element* elements = canvas.elements();
   const size_t count = canvas._elementCount;
-  std::vector<Rect>& rects = State().rects;
-  if (rects.size() < count) rects.resize(count);
   const RectTransform* above = canvas._aboveRect;
   const Rect aboveRect = above ? above->rect() : Rect{};
+  if (canvas._settled && std::memcmp(&aboveRect, &canvas._keptAboveRect, sizeof aboveRect) == 0) {
+    // Settled: a refresh changes nothing while every element and layout is as the last one
+    // left it. Most boards sit still for minutes, so checking is all their frames cost.
+    size_t i = 0;
+    for (; i < count; ++i) {
+      const Canvas::Element& e = elements[i];
+      if (e.rect && !e.rect->SyncedAsIs()) break;
+      if (e.layout && e.layout->enabled() && !e.layout->ArrangedAsIs()) break;
+    }
+    if (i == count) return;
+  }
+  std::vector<Rect>& rects = State().rects;
+  if (rects.size() < count) rects.resize(count);
+  bool changed = false;
   for (size_t i = 0; i < count; ++i) {
     const Canvas::Element& e = elements[i];
     const bool root = e.parent < 0;
     Rect own;
-    if (e.rect) own = e.rect->SyncIn(root ? above : elements[e.parent].rect, root ? aboveRect : rects[size_t(e.parent)]);
+    if (e.rect) own = e.rect->SyncIn(root ? above : elements[e.parent].rect, root ? aboveRect : rects[size_t(e.parent)], changed);
     rects[i] = own;
-    if (e.layout && e.layout->enabled()) e.layout->ArrangeIn(own);
+    if (!e.layout) continue;
+    if (e.layout->enabled()) e.layout->ArrangeIn(own);
+    else e.layout->ForgetArranged();
   }
+  canvas._settled = !changed;
+  canvas._keptAboveRect = aboveRect;
 }
 
 void Ui::Refresh() {
