@@ -562,6 +562,10 @@ Board BuildBoard(Scene& scene) {
   rt->anchorMax = Vec2(0.75f, 0.75f);
   b.label->AddComponent<Text>().text = "3";
   b.all.push_back(b.label);
+  // In the label's top-right corner: placed by the label's size, with no layout between.
+  GameObject& badge = Ui::CreateElement(scene, "Badge", b.label->transform(), Vec2(16, 16));
+  badge.GetComponent<RectTransform>()->anchorMin = badge.GetComponent<RectTransform>()->anchorMax = Vec2(1, 1);
+  b.all.push_back(&badge);
   return b;
 }
 
@@ -588,6 +592,7 @@ TEST(UiCanvas, ASettledCanvasFollowsEveryChangeAsAFreshOneWould) {
       {"a child activated", [](Board& b, Scene&) { b.hidden->SetActive(true); }},
       {"a parent resized", [](Board& b, Scene&) { b.box->GetComponent<RectTransform>()->sizeDelta = Vec2(200, 60); }},
       {"a layout's child added", [](Board& b, Scene& s) { b.all.push_back(&Ui::CreateElement(s, "D", b.box->transform(), Vec2(30, 30))); }},
+      {"a plain parent resized", [](Board& b, Scene&) { b.label->GetComponent<RectTransform>()->sizeDelta = Vec2(30, -60); }},
       {"a child resized", [](Board& b, Scene&) { b.all[2]->GetComponent<RectTransform>()->sizeDelta = Vec2(90, 20); }},
       {"a layout setting changed", [](Board& b, Scene&) { b.box->GetComponent<HorizontalLayoutGroup>()->spacing = 25; }},
       {"a layout disabled, a child resized, the layout enabled",

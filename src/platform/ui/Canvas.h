@@ -44,6 +44,7 @@ class Canvas : public Component {
     RectTransform* rect = nullptr;  // may be null: its children are then UI roots
     LayoutGroup* layout = nullptr;
     int32_t parent = -1;            // index in the list; -1 for the canvas itself
+    Rect own;                       // its rectangle as of its last sync
   };
 
  private:
@@ -54,17 +55,15 @@ class Canvas : public Component {
   static constexpr size_t kInlineElements = 12;
   // `room`: every object of the subtree, shown or not (the most it can list until it grows).
   void KeepElements(const std::vector<Element>& list, size_t room);
-  const Element* elements() const { return _elementCount <= kInlineElements ? _inline : _elements.data(); }
+  Element* elements() { return _elementCount <= kInlineElements ? _inline : _elements.data(); }
   Element _inline[kInlineElements];
   std::vector<Element> _elements;  // larger canvases
   size_t _elementCount = 0;
   uint64_t _elementsVersion = 0;
   bool _elementsBuilt = false;
-  // The last refresh changed nothing: while every element and layout is as it left them
-  // (RectTransform::SyncedAsIs, LayoutGroup::ArrangedAsIs) another would change nothing
-  // either, and the refresh only checks. One pass that changes something is followed by one
-  // more before the canvas settles, so a layout that needs two passes gets them as before.
-  bool _settled = false;
+  // Every element was synced since the list was made, in the rectangle above as kept: a
+  // refresh then redoes only what moved (see Ui::RefreshCanvas).
+  bool _synced = false;
   Rect _keptAboveRect;
   // As of a scene shape: whether a canvas above holds this one (it is then refreshed with
   // it), its own rectangle and its parent's.

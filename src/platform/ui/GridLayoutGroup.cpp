@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#include "platform/view/SameBits.h"
 
 NC_ENUM_DEFINE(GridLayoutGroup::Corner, {"UpperLeft", 0}, {"UpperRight", 1}, {"LowerLeft", 2}, {"LowerRight", 3})
 NC_ENUM_DEFINE(GridLayoutGroup::Axis, {"Horizontal", 0}, {"Vertical", 1})
@@ -56,8 +57,8 @@ void GridLayoutGroup::Arrange() {
 }
 
 bool GridLayoutGroup::SettingsAsKept() const {
-  return LayoutGroup::SettingsAsKept() && std::memcmp(&cellSize, &_keptCellSize, sizeof cellSize) == 0 &&
-         std::memcmp(&spacing, &_keptSpacing, sizeof spacing) == 0 && startCorner == _keptCorner && startAxis == _keptAxis &&
+  return LayoutGroup::SettingsAsKept() && SameBits(cellSize, _keptCellSize) &&
+         SameBits(spacing, _keptSpacing) && startCorner == _keptCorner && startAxis == _keptAxis &&
          constraint == _keptConstraint && constraintCount == _keptCount;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/core/GameObject.h"
+#include "platform/view/SameBits.h"
 
 NC_REGISTER(HorizontalOrVerticalLayoutGroup, LayoutGroup) {
   b.Field("spacing", &HorizontalOrVerticalLayoutGroup::spacing);
@@ -59,7 +59,7 @@ HorizontalOrVerticalLayoutGroup::Settings HorizontalOrVerticalLayoutGroup::Curre
 bool HorizontalOrVerticalLayoutGroup::SettingsAsKept() const {
   const Settings now = Current();
   // The spacing bit for bit, like every other kept setting.
-  return LayoutGroup::SettingsAsKept() && std::memcmp(&now.spacing, &_kept.spacing, sizeof now.spacing) == 0 &&
+  return LayoutGroup::SettingsAsKept() && SameBits(now.spacing, _kept.spacing) &&
          now.controlWidth == _kept.controlWidth && now.controlHeight == _kept.controlHeight &&
          now.expandWidth == _kept.expandWidth && now.expandHeight == _kept.expandHeight;
 }

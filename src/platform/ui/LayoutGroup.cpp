@@ -1,8 +1,7 @@
 #include "platform/ui/LayoutGroup.h"
 
-#include <cstring>
-
 #include "platform/core/GameObject.h"
+#include "platform/view/SameBits.h"
 
 NC_RECORD_DEFINE(RectOffset) {
   b.Field("left", &RectOffset::left);
@@ -25,7 +24,7 @@ void LayoutGroup::ArrangeIn(const Rect& own) {
 }
 
 bool LayoutGroup::SettingsAsKept() const {
-  return std::memcmp(&padding, &_keptPadding, sizeof padding) == 0 && childAlignment == _keptAlignment;
+  return SameBits(padding, _keptPadding) && childAlignment == _keptAlignment;
 }
 
 void LayoutGroup::KeepSettings() {

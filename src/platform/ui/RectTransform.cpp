@@ -1,8 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
-#include <cstring>
-
 #include "platform/core/GameObject.h"
+#include "platform/view/SameBits.h"
 
 NC_ENUM_DEFINE(RectTransform::Alignment, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
                {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8})
@@ -40,20 +39,18 @@ Vec2 RectTransform::AnchorReference(const Rect& p) const {
   return lo + (hi - lo) * pivot;
 }
 
-namespace {
-bool Same(const Vec2& a, const Vec2& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-}  // namespace
-
 void RectTransform::Sync() {
   const RectTransform* parent = parentRectTransform();
   SyncIn(parent, parent ? parent->rect() : Rect{});
   _keptByCanvas = false;
 }
 
-bool RectTransform::SyncedAsIs() const {
+bool RectTransform::SyncedAsIs() const { return _settledInCanvas && AsKept(); }
+
+bool RectTransform::AsKept() const {
   const Vec3& lp = transform().localPosition;
-  return _keptByCanvas && Same(anchoredPosition, _lastAnchored) && Same(Vec2(lp), _lastLocal) && Same(sizeDelta, _keptSize) &&
-         Same(anchorMin, _keptAnchorMin) && Same(anchorMax, _keptAnchorMax) && Same(pivot, _keptPivot);
+  return _keptByCanvas && SameBits(anchoredPosition, _lastAnchored) && SameBits(Vec2(lp), _lastLocal) && SameBits(sizeDelta, _keptSize) &&
+         SameBits(anchorMin, _keptAnchorMin) && SameBits(anchorMax, _keptAnchorMax) && SameBits(pivot, _keptPivot);
 }
 
 Rect RectTransform::SyncIn(const RectTransform* parent, const Rect& parentRect) {
@@ -63,7 +60,7 @@ Rect RectTransform::SyncIn(const RectTransform* parent, const Rect& parentRect) 
 
 Rect RectTransform::SyncIn(const RectTransform* parent, const Rect& parentRect, bool& changed) {
   Vec3& lp = transform().localPosition;
-  if (!SyncedAsIs()) changed = true;
+  bool moved = !AsKept();
   _keptByCanvas = true;
   _keptAnchorMin = anchorMin;
   _keptAnchorMax = anchorMax;
@@ -75,17 +72,21 @@ Rect RectTransform::SyncIn(const RectTransform* parent, const Rect& parentRect, 
     anchoredPosition = Vec2(lp);
     _lastAnchored = _lastLocal = anchoredPosition;
     _synced = true;
+    _settledInCanvas = !moved;
+    changed = changed || moved;
     return Rect{-pivot * sizeDelta, sizeDelta};
   }
   if (_synced && anchoredPosition == _lastAnchored && Vec2(lp) != _lastLocal)
     anchoredPosition += Vec2(lp) - _lastLocal;  // the Transform was moved directly
   Vec2 at = anchoredPosition + AnchorReference(parentRect);
-  if (!Same(at, _lastLocal)) changed = true;
+  moved = moved || !SameBits(at, _lastLocal);
   lp.x = at.x;
   lp.y = at.y;
   _lastAnchored = anchoredPosition;
   _lastLocal = at;
   _synced = true;
+  _settledInCanvas = !moved;
+  changed = changed || moved;
   Vec2 size = (anchorMax - anchorMin) * parentRect.size + sizeDelta;
   return Rect{-pivot * size, size};
 }

@@ -61,10 +61,12 @@ class RectTransform : public Component {
   Rect SyncIn(const RectTransform* parent, const Rect& parentRect);
   // The same, setting `changed` when the sync moved or met a change (see SyncedAsIs).
   Rect SyncIn(const RectTransform* parent, const Rect& parentRect, bool& changed);
-  // True when the canvas walk last synced this element and nothing it reads has moved since:
-  // the settings above and the Transform's local position, compared bit for bit (a signed
-  // zero counts). A sync from elsewhere (Sync, SetAnchoredPosition) clears it, since it may
-  // have been made in a parent rectangle the canvas has not seen.
+  // True when the canvas walk last synced this element, that sync changed nothing, and
+  // nothing it reads has moved since: the settings above and the Transform's local position,
+  // compared bit for bit (a signed zero counts). Syncing it again in the same parent
+  // rectangle would change nothing. A sync from elsewhere (Sync, SetAnchoredPosition) clears
+  // it, since it may have been made in a parent rectangle the canvas has not seen; a sync
+  // that changed something leaves it clear until the next one finds nothing to change.
   bool SyncedAsIs() const;
 
   void Awake() override { Sync(); }
@@ -73,7 +75,9 @@ class RectTransform : public Component {
   Vec2 AnchorReference() const;
   Vec2 AnchorReference(const Rect& parent) const;
   bool _synced = false;
-  bool _keptByCanvas = false;  // the last sync was the canvas walk's
+  bool AsKept() const;          // the kept settings and position still hold
+  bool _keptByCanvas = false;   // the last sync was the canvas walk's
+  bool _settledInCanvas = false;  // ...and it changed nothing
   Vec2 _lastAnchored{0, 0};
   Vec2 _lastLocal{0, 0};
   // The settings as of the last sync.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <glm/common.hpp>
 
 #include "platform/base/StableSort.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Text.h"
+#include "platform/view/SameBits.h"
 
 namespace {
 struct UiState {
@@ -33,11 +33,12 @@ struct UiState {
   // Kept between calls for their room: the bot's touches hit-test every frame.
   std::vector<Canvas*> sorted;
   std::vector<Ui::DrawItem> hitItems;
-  std::vector<Rect> rects;  // the canvas refresh's own rectangles, by element
+  std::vector<uint8_t> redo, pushDown;  // the canvas refresh's marks, by element
   std::vector<Canvas::Element> flat;  // a canvas's list while it is rebuilt
   UiState() {
     // Room for the largest panel at once, so a panel opened late allocates nothing here.
-    rects.reserve(256);
+    redo.reserve(256);
+    pushDown.reserve(256);
     flat.reserve(256);
     presses.reserve(16);
     canvases.reserve(1024);  // every board of a full club, pooled customers' included
@@ -186,7 +187,7 @@ void Ui::Register(Canvas& c) {
 
 void Ui::Unregister(Canvas& c) {
   c._elementsBuilt = false;
-  c._settled = false;
+  c._synced = false;
   auto& v = State().canvases;
   std::erase_if(v, [&](const Ref<Canvas>& r) { return r.handle() == c.handle() || !r; });
 }
@@ -260,37 +261,61 @@ void Ui::RefreshCanvas(Canvas& canvas) {
     canvas._elementsVersion = version;
     // A hidden canvas may be shown by an ancestor without its own version moving.
     canvas._elementsBuilt = canvas.gameObject().activeInHierarchy();
-    canvas._settled = false;
+    canvas._synced = false;
   }
-  const Canvas::Element* elements = canvas.elements();
+  Canvas::Element* elements = canvas.elements();
   const size_t count = canvas._elementCount;
   const RectTransform* above = canvas._aboveRect;
   const Rect aboveRect = above ? above->rect() : Rect{};
-  if (canvas._settled && std::memcmp(&aboveRect, &canvas._keptAboveRect, sizeof aboveRect) == 0) {
-    // Settled: a refresh changes nothing while every element and layout is as the last one
-    // left it. Most boards sit still for minutes, so checking is all their frames cost.
-    size_t i = 0;
-    for (; i < count; ++i) {
+  UiState& state = State();
+  if (state.redo.size() < count) state.redo.resize(count);
+  if (state.pushDown.size() < count) state.pushDown.resize(count);
+  uint8_t* redo = state.redo.data();
+  uint8_t* pushDown = state.pushDown.data();  // an element whose children must be synced again
+  // Only what moved is synced again: an element whose settings or position changed, or whose
+  // last sync changed something (RectTransform::SyncedAsIs), and a layout whose settings
+  // changed or one of whose children is synced again (it arranges them all). Below a synced
+  // element, its children follow when its rectangle moved or it arranged them. Everything
+  // else would come out of a sync exactly as it is, so the result is that of syncing all.
+  const bool all = !canvas._synced || !SameBits(aboveRect, canvas._keptAboveRect);
+  if (!all) {
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) {
       const Canvas::Element& e = elements[i];
-      if (e.rect && !e.rect->SyncedAsIs()) break;
-      if (e.layout && e.layout->enabled() && !e.layout->ArrangedAsIs()) break;
+      const bool moved = (e.rect && !e.rect->SyncedAsIs()) || (e.layout && e.layout->enabled() && !e.layout->ArrangedAsIs());
+      redo[i] = moved;
+      if (!moved) continue;
+      any = true;
+      if (e.parent >= 0) {
+        const LayoutGroup* around = elements[e.parent].layout;
+        if (around && around->enabled()) redo[e.parent] = 1;
+      }
     }
-    if (i == count) return;
+    // Most boards sit still for minutes: checking is then all their frames cost.
+    if (!any) return;
   }
-  std::vector<Rect>& rects = State().rects;
-  if (rects.size() < count) rects.resize(count);
-  bool changed = false;
   for (size_t i = 0; i < count; ++i) {
-    const Canvas::Element& e = elements[i];
+    Canvas::Element& e = elements[i];
     const bool root = e.parent < 0;
+    if (!all && !redo[i] && (root || !pushDown[e.parent])) {
+      pushDown[i] = 0;
+      continue;
+    }
     Rect own;
-    if (e.rect) own = e.rect->SyncIn(root ? above : elements[e.parent].rect, root ? aboveRect : rects[size_t(e.parent)], changed);
-    rects[i] = own;
-    if (!e.layout) continue;
-    if (e.layout->enabled()) e.layout->ArrangeIn(own);
-    else e.layout->ForgetArranged();
+    if (e.rect) own = e.rect->SyncIn(root ? above : elements[e.parent].rect, root ? aboveRect : elements[e.parent].own);
+    bool down = all || !SameBits(own, e.own);
+    e.own = own;
+    if (e.layout) {
+      if (e.layout->enabled()) {
+        e.layout->ArrangeIn(own);
+        down = true;
+      } else {
+        e.layout->ForgetArranged();
+      }
+    }
+    pushDown[i] = down;
   }
-  canvas._settled = !changed;
+  canvas._synced = true;
   canvas._keptAboveRect = aboveRect;
 }
 

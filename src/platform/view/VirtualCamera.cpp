@@ -4,6 +4,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
+#include "platform/view/SameBits.h"
 
 NC_REGISTER(VirtualCamera, Component) {
   b.Field("priority", &VirtualCamera::priority);
@@ -16,14 +17,31 @@ NC_REGISTER(VirtualCamera, Component) {
   b.Field("noiseFrequencyGain", &VirtualCamera::noiseFrequencyGain);
 }
 
+bool VirtualCamera::SameInputs(const Transform* f, const Transform* l) const {
+  return _kept && SameBits(followOffset, _keptFollowOffset) &&
+         SameBits(lookAtOffset, _keptLookAtOffset) && _ownWatch.Unchanged(&transform()) &&
+         _followWatch.Unchanged(f) && _lookAtWatch.Unchanged(l);
+}
+
 VirtualCamera::Pose VirtualCamera::UpdatePose(double time) {
   Transform& t = transform();
-  if (Transform* f = follow.Get()) t.SetPosition(f->position() + followOffset);
-  if (Transform* l = lookAt.Get()) {
-    Vec3 d = l->position() + lookAtOffset - t.position();
-    if (glm::length(d) > 1e-5f) t.SetRotation(math::LookRotation(d));
+  Transform* f = follow.Get();
+  Transform* l = lookAt.Get();
+  if (!SameInputs(f, l)) {
+    if (f) t.SetPosition(f->position() + followOffset);
+    if (l) {
+      Vec3 d = l->position() + lookAtOffset - t.position();
+      if (glm::length(d) > 1e-5f) t.SetRotation(math::LookRotation(d));
+    }
+    _keptPose = Pose{t.position(), t.rotation(), 0};
+    _followWatch.Keep(f);
+    _lookAtWatch.Keep(l);
+    _ownWatch.Keep(&t);
+    _keptFollowOffset = followOffset;
+    _keptLookAtOffset = lookAtOffset;
+    _kept = true;
   }
-  Pose p{t.position(), t.rotation(), fieldOfView};
+  Pose p{_keptPose.position, _keptPose.rotation, fieldOfView};
   if (noiseAmplitudeGain != 0) {
     // Sums of sines at unrelated rates: smooth, never repeating soon, and the same on
     // every run.

@@ -10,6 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/base/Math.h"
+#include "platform/view/PoseWatch.h"
 
 class VirtualCamera : public Component {
   NC_CLASS(VirtualCamera)
@@ -41,4 +42,14 @@ class VirtualCamera : public Component {
 
  private:
   uint64_t _enableOrder = 0;
+  // The pose before noise, kept with what it came from: while the targets, the camera's own
+  // chain and the offsets are as they were, posing again would give the same.
+  bool SameInputs(const Transform* f, const Transform* l) const;
+  PoseWatch _followWatch;
+  PoseWatch _lookAtWatch;
+  PoseWatch _ownWatch;
+  Vec3 _keptFollowOffset{0, 0, 0};
+  Vec3 _keptLookAtOffset{0, 0, 0};
+  Pose _keptPose;
+  bool _kept = false;
 };
