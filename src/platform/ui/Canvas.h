@@ -45,6 +45,7 @@ class Canvas : public Component {
     LayoutGroup* layout = nullptr;
     int32_t parent = -1;            // index in the list; -1 for the canvas itself
     Rect own;                       // its rectangle as of its last sync
+    const Transform* transform = nullptr;  // rect's, kept here: the check reads it first
   };
 
  private:

@@ -45,10 +45,11 @@ void RectTransform::Sync() {
   _keptByCanvas = false;
 }
 
-bool RectTransform::SyncedAsIs() const { return _settledInCanvas && AsKept(); }
+bool RectTransform::SyncedAsIs() const { return SyncedAsIs(transform()); }
+bool RectTransform::SyncedAsIs(const Transform& own) const { return _settledInCanvas && AsKept(own); }
 
-bool RectTransform::AsKept() const {
-  const Vec3& lp = transform().localPosition;
+bool RectTransform::AsKept(const Transform& own) const {
+  const Vec3& lp = own.localPosition;
   return _keptByCanvas && SameBits(anchoredPosition, _lastAnchored) && SameBits(Vec2(lp), _lastLocal) && SameBits(sizeDelta, _keptSize) &&
          SameBits(anchorMin, _keptAnchorMin) && SameBits(anchorMax, _keptAnchorMax) && SameBits(pivot, _keptPivot);
 }
@@ -60,7 +61,7 @@ Rect RectTransform::SyncIn(const RectTransform* parent, const Rect& parentRect) 
 
 Rect RectTransform::SyncIn(const RectTransform* parent, const Rect& parentRect, bool& changed) {
   Vec3& lp = transform().localPosition;
-  bool moved = !AsKept();
+  bool moved = !AsKept(transform());
   _keptByCanvas = true;
   _keptAnchorMin = anchorMin;
   _keptAnchorMax = anchorMax;

@@ -68,6 +68,7 @@ class RectTransform : public Component {
   // it, since it may have been made in a parent rectangle the canvas has not seen; a sync
   // that changed something leaves it clear until the next one finds nothing to change.
   bool SyncedAsIs() const;
+  bool SyncedAsIs(const Transform& own) const;  // the same with its Transform at hand
 
   void Awake() override { Sync(); }
 
@@ -75,7 +76,7 @@ class RectTransform : public Component {
   Vec2 AnchorReference() const;
   Vec2 AnchorReference(const Rect& parent) const;
   bool _synced = false;
-  bool AsKept() const;          // the kept settings and position still hold
+  bool AsKept(const Transform& own) const;  // the kept settings and position still hold
   bool _keptByCanvas = false;   // the last sync was the canvas walk's
   bool _settledInCanvas = false;  // ...and it changed nothing
   Vec2 _lastAnchored{0, 0};

@@ -85,6 +85,7 @@ void Flatten(GameObject& o, int32_t parent, std::vector<Canvas::Element>& out) {
     if (!e.rect && &k == &rectClass) e.rect = static_cast<RectTransform*>(c.get());
     else if (!e.layout && k.IsA(layoutClass)) e.layout = static_cast<LayoutGroup*>(c.get());
   }
+  if (e.rect) e.transform = &e.rect->transform();
   const auto self = int32_t(out.size());
   out.push_back(e);
   for (Transform* child : o.transform().children())
@@ -279,10 +280,19 @@ void Ui::RefreshCanvas(Canvas& canvas) {
   // else would come out of a sync exactly as it is, so the result is that of syncing all.
   const bool all = !canvas._synced || !SameBits(aboveRect, canvas._keptAboveRect);
   if (!all) {
+    // The check reads two objects per element, scattered over the heap: asking for them all
+    // first lets the loads overlap instead of waiting one after another.
+    for (size_t i = 0; i < count; ++i)
+      if (const Canvas::Element& e = elements[i]; e.rect) {
+        const char* checked = reinterpret_cast<const char*>(&e.rect->anchorMin);  // to the kept values, 92 bytes on
+        __builtin_prefetch(checked);
+        __builtin_prefetch(checked + 88);
+        __builtin_prefetch(&e.transform->localPosition);
+      }
     bool any = false;
     for (size_t i = 0; i < count; ++i) {
       const Canvas::Element& e = elements[i];
-      const bool moved = (e.rect && !e.rect->SyncedAsIs()) || (e.layout && e.layout->enabled() && !e.layout->ArrangedAsIs());
+      const bool moved = (e.rect && !e.rect->SyncedAsIs(*e.transform)) || (e.layout && e.layout->enabled() && !e.layout->ArrangedAsIs());
       redo[i] = moved;
       if (!moved) continue;
       any = true;
