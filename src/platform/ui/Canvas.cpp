@@ -9,6 +9,7 @@
 #include "platform/base/Log.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"
+#include "platform/view/SameBits.h"
 
 NC_ENUM_DEFINE(Canvas::RenderMode, {"ScreenSpaceOverlay", 0}, {"WorldSpace", 1})
 
@@ -34,7 +35,15 @@ void Canvas::ApplyScreen(Vec2 screen) {
   if (!isScreenSpace()) return;
   auto* rt = GetComponent<RectTransform>();
   if (!rt) return;
-  float s = ScaleFactor(screen);
+  // The scale takes two logarithms and a power: worked out again only when what it comes
+  // from changes (the screen seldom does).
+  const ScaleInputs inputs{screen, referenceResolution, matchWidthOrHeight, scaleWithScreenSize};
+  if (!_scaleKnown || !SameBits(inputs, _scaleInputs)) {
+    _scale = ScaleFactor(screen);
+    _scaleInputs = inputs;
+    _scaleKnown = true;
+  }
+  const float s = _scale;
   rt->anchorMin = rt->anchorMax = Vec2(0, 0);
   rt->pivot = Vec2(0.5f, 0.5f);
   rt->sizeDelta = screen / s;

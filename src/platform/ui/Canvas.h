@@ -81,6 +81,16 @@ class Canvas : public Component {
   int _chainLength = -1;  // -1: deeper than kept, or not taken
   uint64_t _chainComponents = 0;
   uint64_t _registration = 0;
+  struct ScaleInputs {
+    Vec2 screen{0, 0};
+    Vec2 reference{0, 0};
+    float match = 0;
+    bool scaleWithScreen = false;
+    uint8_t pad[3] = {};  // compared bit for bit: no stray padding
+  };
+  ScaleInputs _scaleInputs;
+  float _scale = 1;
+  bool _scaleKnown = false;
 };
 
 const EnumInfo& DescribeEnum(Canvas::RenderMode);
