@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "platform/view/Camera.h"
 #include "platform/view/CameraBrain.h"
@@ -178,6 +180,60 @@ TEST(CameraRig, FollowAndLookAtFrameTheTargetAndNoiseShakesOnlyTheOutput) {
   f.a->noiseAmplitudeGain = 0;
   f.Run(1);
   EXPECT_NEAR(glm::angle(glm::inverse(calm) * f.output->transform().rotation()), 0, 1e-4f);
+}
+
+// A virtual camera keeps its pose while nothing it comes from moves. Whatever moves, it must
+// pose exactly as a camera posing for the first time would (one made afresh each step, at
+// the same place with the same settings).
+TEST(CameraRig, AKeptPoseFollowsEveryMoveOfWhatItComesFrom) {
+  Context ctx;
+  Scene& s = ctx.scene();
+  GameObject& holder = s.CreateObject("Holder");
+  GameObject& target = s.CreateObject("Target", &holder.transform());
+  target.transform().localPosition = Vec3(1, 0, 2);
+  GameObject& other = s.CreateObject("Other");
+  other.transform().SetPosition(Vec3(-4, 1, 3));
+  GameObject& rig = s.CreateObject("Rig");
+  GameObject& cam = s.CreateObject("Kept", &rig.transform());
+  auto& kept = cam.AddComponent<VirtualCamera>();
+  kept.follow = &target.transform();
+  kept.lookAt = &other.transform();
+  kept.followOffset = Vec3(0, 6, -5);
+
+  struct Step {
+    const char* label;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"nothing moved", [] {}},
+      {"the target's holder moved", [&] { holder.transform().localPosition += Vec3(2, 0, -1); }},
+      {"the target's holder turned", [&] { holder.transform().SetEulerAngles(Vec3(0, 35, 0)); }},
+      {"the target's holder scaled", [&] { holder.transform().localScale = Vec3(2, 2, 2); }},
+      {"the look-at target moved", [&] { other.transform().localPosition.x += 0.5f; }},
+      {"the rig above the camera turned", [&] { rig.transform().SetEulerAngles(Vec3(0, -20, 0)); }},
+      {"the camera moved by hand", [&] { cam.transform().localPosition += Vec3(0, 0, 1); }},
+      {"the follow offset changed", [&] { kept.followOffset.y = 9; }},
+      {"the look-at offset changed", [&] { kept.lookAtOffset = Vec3(0, 1, 0); }},
+      {"another target to follow", [&] { kept.follow = &other.transform(); }},
+      {"no target to follow", [&] { kept.follow = Ref<Transform>(); }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    GameObject& freshObject = s.CreateObject("Fresh", &rig.transform());
+    freshObject.transform().localPosition = cam.transform().localPosition;
+    freshObject.transform().localRotation = cam.transform().localRotation;
+    auto& fresh = freshObject.AddComponent<VirtualCamera>();
+    fresh.follow = kept.follow;
+    fresh.lookAt = kept.lookAt;
+    fresh.followOffset = kept.followOffset;
+    fresh.lookAtOffset = kept.lookAtOffset;
+    const VirtualCamera::Pose a = kept.UpdatePose(1.0), b = fresh.UpdatePose(1.0);
+    EXPECT_EQ(a.position, b.position) << step.label;
+    EXPECT_EQ(a.rotation, b.rotation) << step.label;
+    EXPECT_EQ(cam.transform().localPosition, freshObject.transform().localPosition) << step.label;
+    s.Destroy(freshObject);
+    ctx.RunFrame(1 / 60.f);
+  }
 }
 
 }  // namespace
