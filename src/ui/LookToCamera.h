@@ -17,10 +17,10 @@ class LookToCamera : public Component {
   // The camera seldom turns, and most labels stand still (a pad's board, a seated
   // customer's): the facing is worked out again only when the camera's rotations move, and
   // set again only when the carrier's rotations or the label's own have moved since.
-  PoseWatch _cameraWatch{PoseWatch::Parts::Rotation};
-  PoseWatch _carrierWatch{PoseWatch::Parts::Rotation};
   Vec3 _facedForward{0, 0, 0};
   Quat _facing{1, 0, 0, 0};
   Quat _written{1, 0, 0, 0};  // the local rotation the last facing left
   bool _faced = false;
+  PoseWatch _cameraWatch{PoseWatch::Parts::Rotation};
+  PoseWatch _carrierWatch{PoseWatch::Parts::Rotation};
 };

@@ -43,9 +43,9 @@ class Canvas : public Component {
   struct Element {
     RectTransform* rect = nullptr;  // may be null: its children are then UI roots
     LayoutGroup* layout = nullptr;
-    int32_t parent = -1;            // index in the list; -1 for the canvas itself
-    Rect own;                       // its rectangle as of its last sync
     const Transform* transform = nullptr;  // rect's, kept here: the check reads it first
+    Rect own;                       // its rectangle as of its last sync
+    int32_t parent = -1;            // index in the list; -1 for the canvas itself
   };
 
  private:
@@ -57,22 +57,21 @@ class Canvas : public Component {
   // `room`: every object of the subtree, shown or not (the most it can list until it grows).
   void KeepElements(const std::vector<Element>& list, size_t room);
   Element* elements() { return _elementCount <= kInlineElements ? _inline : _elements.data(); }
-  Element _inline[kInlineElements];
-  std::vector<Element> _elements;  // larger canvases
+  // What every refresh reads comes first, together, ahead of the element room.
   size_t _elementCount = 0;
   uint64_t _elementsVersion = 0;
   bool _elementsBuilt = false;
   // Every element was synced since the list was made, in the rectangle above as kept: a
   // refresh then redoes only what moved (see Ui::RefreshCanvas).
   bool _synced = false;
-  Rect _keptAboveRect;
   // As of a scene shape: whether a canvas above holds this one (it is then refreshed with
   // it), its own rectangle and its parent's.
-  uint64_t _nestedVersion = 0;
   bool _nestedKnown = false;
   bool _nested = false;
+  uint64_t _nestedVersion = 0;
   RectTransform* _ownRect = nullptr;
   const RectTransform* _aboveRect = nullptr;
+  Rect _keptAboveRect;
   // The parents that answer held, as of a components version: items moving between stacks
   // elsewhere move the scene's shape every frame, and comparing this chain is cheaper than
   // asking every ancestor for a canvas again. Compared by address, never followed.
@@ -80,6 +79,8 @@ class Canvas : public Component {
   const Transform* _chain[kKeptChain] = {};
   int _chainLength = -1;  // -1: deeper than kept, or not taken
   uint64_t _chainComponents = 0;
+  Element _inline[kInlineElements];
+  std::vector<Element> _elements;  // larger canvases
   uint64_t _registration = 0;
   struct ScaleInputs {
     Vec2 screen{0, 0};

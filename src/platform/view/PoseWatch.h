@@ -22,7 +22,9 @@ class PoseWatch {
   void Forget() { _length = -1; }
 
  private:
-  static constexpr int kKept = 8;
+  static constexpr int kKept = 6;  // a label on a customer, a camera on its rig: two or three
+  int _length = -1;  // -1: nothing kept, or deeper than kept
+  Parts _parts;
   struct Level {
     const Transform* transform = nullptr;  // compared by address, never followed
     Quat rotation{1, 0, 0, 0};
@@ -30,6 +32,4 @@ class PoseWatch {
     Vec3 scale{1, 1, 1};
   };
   Level _levels[kKept];
-  int _length = -1;  // -1: nothing kept, or deeper than kept
-  Parts _parts;
 };
