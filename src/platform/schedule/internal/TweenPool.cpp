@@ -265,35 +265,39 @@ void TweenPool::Start(Slot& s) {
   }
 }
 
-void TweenPool::Apply(Slot& s, float e) {
-  // Targets are resolved on every use: a destroyed one is skipped, never touched.
-  if (s.bound && !Resolve(s.target)) return;
+void TweenPool::Apply(Slot& s, float e, Transform* subject, bool checked) {
+  // Targets are resolved on every use: a destroyed one is skipped, never touched. Step has
+  // just resolved both when no callback ran since (`checked`).
+  if (!checked) {
+    if (s.bound && !Resolve(s.target)) return;
+    subject = TransformOf(s.subject);
+  }
   switch (s.kind) {
     case Kind::Position:
-      if (Transform* t = TransformOf(s.subject)) t->SetPosition(s.from + (s.to - s.from) * e);
+      if (Transform* t = subject) t->SetPosition(s.from + (s.to - s.from) * e);
       break;
     case Kind::PositionAxis:
-      if (Transform* t = TransformOf(s.subject)) {
+      if (Transform* t = subject) {
         Vec3 p = t->position();
         p[s.axis] = s.from[s.axis] + (s.to[s.axis] - s.from[s.axis]) * e;
         t->SetPosition(p);
       }
       break;
     case Kind::LocalPosition:
-      if (Transform* t = TransformOf(s.subject)) t->localPosition = s.from + (s.to - s.from) * e;
+      if (Transform* t = subject) t->localPosition = s.from + (s.to - s.from) * e;
       break;
     case Kind::LocalPositionAxis:
-      if (Transform* t = TransformOf(s.subject))
+      if (Transform* t = subject)
         t->localPosition[s.axis] = s.from[s.axis] + (s.to[s.axis] - s.from[s.axis]) * e;
       break;
     case Kind::Scale:
-      if (Transform* t = TransformOf(s.subject)) t->localScale = s.from + (s.to - s.from) * e;
+      if (Transform* t = subject) t->localScale = s.from + (s.to - s.from) * e;
       break;
     case Kind::Rotation:
-      if (Transform* t = TransformOf(s.subject)) t->SetRotation(glm::normalize(glm::slerp(s.qFrom, s.qTo, e)));
+      if (Transform* t = subject) t->SetRotation(glm::normalize(glm::slerp(s.qFrom, s.qTo, e)));
       break;
     case Kind::LocalRotation:
-      if (Transform* t = TransformOf(s.subject)) t->localRotation = glm::normalize(glm::slerp(s.qFrom, s.qTo, e));
+      if (Transform* t = subject) t->localRotation = glm::normalize(glm::slerp(s.qFrom, s.qTo, e));
       break;
     case Kind::Float:
       if (s.setFloat) s.setFloat(s.from.x + (s.to.x - s.from.x) * e);
@@ -313,7 +317,8 @@ bool TweenPool::Step(uint32_t index, double elapsed) {
   Slot& s = _slots[index];
   if (!s.live) return true;
   if (s.inStep) return false;  // moved from inside its own callback: ignored
-  if ((s.bound && !Resolve(s.target)) || (!s.subject.IsNone() && !Resolve(s.subject))) {
+  Object* subject = nullptr;
+  if ((s.bound && !Resolve(s.target)) || (!s.subject.IsNone() && !(subject = Resolve(s.subject)))) {
     Drop(index);  // its object is gone: silently, no callbacks
     return true;
   }
@@ -322,9 +327,11 @@ bool TweenPool::Step(uint32_t index, double elapsed) {
   const uint32_t generation = s.generation;
   auto gone = [&] { return s.generation != generation; };
   s.inStep = true;
+  bool checked = true;  // nothing has run since the targets were resolved
   if (!s.started) {
     s.started = true;
-    Start(s);
+    Start(s);  // getters may run
+    checked = false;
   }
   bool ended = false;
   double local = elapsed - s.delay;
@@ -343,7 +350,7 @@ bool TweenPool::Step(uint32_t index, double elapsed) {
       } else {
         e = ease::Evaluate(s.ease, t);
       }
-      Apply(s, e);
+      Apply(s, e, static_cast<Transform*>(subject), checked);
     }
   }
   if (!gone() && s.onUpdate) s.onUpdate();

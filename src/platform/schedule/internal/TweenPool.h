@@ -19,6 +19,7 @@
 #include "platform/base/Handle.h"
 #include "platform/base/Math.h"
 
+class Transform;
 class Tween;
 
 class TweenPool {
@@ -105,7 +106,8 @@ class TweenPool {
   bool Step(uint32_t index, double elapsed);  // true when it reached its end this step
   bool StepSequence(uint32_t index, double local);
   void Start(Slot& s);
-  void Apply(Slot& s, float e);
+  // `subject`: the resolved subject when `checked` (resolved since any callback ran).
+  void Apply(Slot& s, float e, Transform* subject, bool checked);
   float Total(const Slot& s) const { return s.delay + s.duration; }
   void Finish(uint32_t index);  // to the end, completion callback, released
   void Drop(uint32_t index);    // no callbacks
