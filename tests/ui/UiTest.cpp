@@ -600,7 +600,7 @@ TEST(UiCanvas, ASettledCanvasFollowsEveryChangeAsAFreshOneWould) {
          b.box->GetComponent<HorizontalLayoutGroup>()->SetEnabled(false);
          Ui::Refresh();
          b.all[3]->GetComponent<RectTransform>()->sizeDelta = Vec2(10, 10);
-         Ui::Refresh();
+         for (int i = 0; i < 3; ++i) Ui::Refresh();  // the child settles where it was left
          b.box->GetComponent<HorizontalLayoutGroup>()->SetEnabled(true);
        }},
       {"a Transform moved directly", [](Board& b, Scene&) { b.box->transform().localPosition += Vec3(15, -5, 0); }},

@@ -71,6 +71,7 @@ class Canvas : public Component {
   uint64_t _nestedVersion = 0;
   RectTransform* _ownRect = nullptr;
   const RectTransform* _aboveRect = nullptr;
+  const RectTransform* _keptAbove = nullptr;
   Rect _keptAboveRect;
   // The parents that answer held, as of a components version: items moving between stacks
   // elsewhere move the scene's shape every frame, and comparing this chain is cheaper than

@@ -24,10 +24,12 @@ class LayoutGroup : public Component {
   // The same with this element's rectangle already known (the canvas refresh).
   void ArrangeIn(const Rect& own);
   // Whether the last canvas refresh arranged this group with the settings it has now (the
-  // canvas checks its children's rectangles itself); a refresh that skips a disabled group
-  // forgets it, so showing the group again arranges it.
+  // canvas checks its children's rectangles itself), and it has stayed on since.
   bool ArrangedAsIs() const { return _arranged && SettingsAsKept(); }
   void ForgetArranged() { _arranged = false; }
+
+  // A group switched off arranges nothing meanwhile: when it is back, it arranges anew.
+  void OnDisable() override { _arranged = false; }
 
  protected:
   // The shown children with a rectangle, in order; valid until the next call.

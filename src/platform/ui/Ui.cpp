@@ -278,13 +278,14 @@ void Ui::RefreshCanvas(Canvas& canvas) {
   // changed or one of whose children is synced again (it arranges them all). Below a synced
   // element, its children follow when its rectangle moved or it arranged them. Everything
   // else would come out of a sync exactly as it is, so the result is that of syncing all.
-  const bool all = !canvas._synced || !SameBits(aboveRect, canvas._keptAboveRect);
+  const bool all = !canvas._synced || above != canvas._keptAbove || !SameBits(aboveRect, canvas._keptAboveRect);
   if (!all) {
     // The check reads two objects per element, scattered over the heap: asking for them all
     // first lets the loads overlap instead of waiting one after another.
     for (size_t i = 0; i < count; ++i)
       if (const Canvas::Element& e = elements[i]; e.rect) {
-        const char* checked = reinterpret_cast<const char*>(&e.rect->anchorMin);  // to the kept values, 92 bytes on
+        // The settings and what the last sync kept of them: two cache lines from the first.
+        const char* checked = reinterpret_cast<const char*>(&e.rect->anchorMin);
         __builtin_prefetch(checked);
         __builtin_prefetch(checked + 88);
         __builtin_prefetch(&e.transform->localPosition);
@@ -326,6 +327,7 @@ void Ui::RefreshCanvas(Canvas& canvas) {
     pushDown[i] = down;
   }
   canvas._synced = true;
+  canvas._keptAbove = above;
   canvas._keptAboveRect = aboveRect;
 }
 

@@ -22,7 +22,7 @@ class PoseWatch {
   void Forget() { _length = -1; }
 
  private:
-  static constexpr int kKept = 6;  // a label on a customer, a camera on its rig: two or three
+  static constexpr int kKept = 4;  // a label on a customer or a pad, a camera on its rig: two or three
   int _length = -1;  // -1: nothing kept, or deeper than kept
   Parts _parts;
   struct Level {
