@@ -8,8 +8,9 @@
 // The broadphase is a hashed uniform grid (cell edge `settings.cellSize`). A collider covering
 // more than kMaxCells cells goes on a short "oversize" list that every query visits instead.
 // A collider whose shape did not change since the last step keeps its grid cells and its
-// pairs: only changed ("dirty") colliders are re-tested, so still scenery costs one pose
-// comparison per step.
+// pairs: only changed ("dirty") colliders are re-tested. A still collider costs a look at
+// its Transform's pose version (which moves only when it or a parent moved) and a
+// comparison of its own settings (shape sizes, trigger flag, layer) per step.
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
@@ -264,16 +265,9 @@ struct Proxy {
   uint32_t stamp = 0;  // query visit mark
   ColliderShape shape;
   int c0[3] = {0, 0, 0}, c1[3] = {-1, -1, -1};  // cell range, inclusive
-  // What the shape was made from: the settings and the local pose of each transform up the
-  // parent chain. Compared against the live values (never dereferenced), so a still
-  // collider costs a few comparisons per step.
-  struct Link {
-    const Transform* transform;
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale;
-  };
-  std::vector<Link> chain;
+  // What the shape was made from: the pose version of its Transform and the settings,
+  // compared with the live ones every step.
+  uint64_t poseVersion = 0;
   float params[Collider::kMaxParams];
   int paramCount = 0;
 };
@@ -441,17 +435,12 @@ struct Physics::World {
     pairs.reserve(kPreparedPairs);
     nextPairs.reserve(kPreparedPairs);
     for (auto* events : {&exits, &enters, &stays}) events->reserve(kPreparedPairs);
-    spareChains.resize(kSpareChains);
-    for (auto& c : spareChains) c.reserve(kChainRoom);
     moveCandidates.reserve(kPreparedProxies);  // a move's candidates are live proxies, each once
     contacts.reserve(CharacterController::kHitRoom);
     lastContacts.reserve(CharacterController::kHitRoom);
   }
   static constexpr size_t kPreparedProxies = 2048;
   static constexpr size_t kPreparedPairs = 1024;
-  static constexpr size_t kSpareChains = 512;  // colliders first made during play
-  static constexpr size_t kChainRoom = 8;  // deeper than any hierarchy here
-  std::vector<std::vector<Proxy::Link>> spareChains;  // for proxies made during play
 
   float cell() const { return physics.settings.cellSize > 0.01f ? physics.settings.cellSize : 0.01f; }
   static uint64_t Key(int x, int y, int z) {
@@ -516,33 +505,23 @@ struct Physics::World {
     }
   }
 
-  static bool Unchanged(const Proxy& p, bool trig, int layer) {
+  static bool SameSettings(const Proxy& p, bool trig, int layer) {
     if (trig != p.trigger || layer != p.layer) return false;
     float params[Collider::kMaxParams];
     int n = p.collider->ShapeParams(params);
-    if (n != p.paramCount || !std::equal(params, params + n, p.params)) return false;
-    const Transform* t = &p.collider->transform();
-    for (const Proxy::Link& l : p.chain) {
-      if (t != l.transform || t->localPosition != l.position || t->localRotation != l.rotation || t->localScale != l.scale)
-        return false;
-      t = t->parent();
-    }
-    return t == nullptr;
+    return n == p.paramCount && std::equal(params, params + n, p.params);
   }
 
-  void Remember(Proxy& p) {
-    p.paramCount = p.collider->ShapeParams(p.params);
-    if (p.chain.capacity() == 0) {
-      if (!spareChains.empty()) {
-        p.chain = std::move(spareChains.back());
-        spareChains.pop_back();
-      } else {
-        p.chain.reserve(kChainRoom);
-      }
-    }
-    p.chain.clear();
-    for (const Transform* t = &p.collider->transform(); t; t = t->parent())
-      p.chain.push_back({t, t->localPosition, t->localRotation, t->localScale});
+  // A still collider's Transform must have heard of every move: debug builds check that the
+  // pose its shape came from still holds, so a move that went unheard shows in a test.
+  void CheckStill(const Proxy& p) const {
+#ifndef NDEBUG
+    if (!p.collider->transform().CachedPoseHolds())
+      Ctx().log().Error("physics: collider on '" + p.object->Path() +
+                        "' moved without its Transform being told; its shape was out of date");
+#else
+    (void)p;
+#endif
   }
 
   // Brings one proxy's shape up to date; re-links it in the grid when its cells changed.
@@ -551,9 +530,14 @@ struct Physics::World {
     if (!p.live) return;
     bool trig = p.collider->IsTriggerVolume();
     int layer = SafeLayer(p.object->layer);
-    if (p.inGrid && Unchanged(p, trig, layer)) return;
+    const uint64_t pose = p.collider->transform().poseVersion();
+    if (p.inGrid && pose == p.poseVersion && SameSettings(p, trig, layer)) {
+      CheckStill(p);
+      return;
+    }
+    p.poseVersion = pose;
     ColliderShape s = p.collider->WorldShape();
-    Remember(p);
+    p.paramCount = p.collider->ShapeParams(p.params);
     if (p.inGrid && SameShape(s, p.shape) && trig == p.trigger && layer == p.layer) return;
     const bool relayered = layer != p.layer;  // its cell entries carry the layer
     p.shape = s;
