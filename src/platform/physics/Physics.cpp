@@ -861,11 +861,18 @@ uint32_t Physics::MoveController(CharacterController& cc, const Vec3& motion) {
                              }),
               cands.end());
 
+  const float boundsReach = (cap.radius + skin) * 1.01f + 1e-3f;
+  const float boundsReach2 = boundsReach * boundsReach;
   auto contactsAt = [&](const Vec3& pos, std::vector<Contact>& out) {
     out.clear();
     Vec3 a = pos + cap.offA, b = pos + cap.offB;
+    const Vec3 segLo = glm::min(a, b), segHi = glm::max(a, b);
     for (int j : cands) {
       const ColliderShape& s = w.proxies[j].shape;
+      // Bounds apart by more than the reach cannot touch: skipped before the closest-point
+      // search, which would find them out of reach too (the margin outweighs its rounding).
+      const Vec3 gap = glm::max(glm::max(s.min - segHi, segLo - s.max), Vec3(0));
+      if (glm::dot(gap, gap) > boundsReach2) continue;
       Vec3 onSeg, onOther;
       float dist;
       if (s.type == ColliderShape::Type::Box) {
