@@ -38,7 +38,7 @@ void ExpectFresh(const Transform& t) {
 }
 
 class TransformCache : public ::testing::Test {
- protected:
+ public:  // the change cases below reach the objects
   Context ctx;
   Scene& scene = ctx.scene();
   // grand / parent / child, and a second root "other"; every pose read once so it is cached.
