@@ -441,6 +441,38 @@ TEST_F(PhysicsTest, CollidersAddedOrRemovedMidFrameMeetOthersWhereTheyStand) {
   EXPECT_EQ(Take(), Lines{});
 }
 
+// Which colliders hear of a move follows the hierarchy as it is now: a collider moved to
+// another parent follows the new one and no longer the old, and two colliders on one object
+// both follow it as either comes and goes.
+TEST_F(PhysicsTest, MovesReachTheCollidersUnderTheParentOfNow) {
+  GameObject& zone = Object("zone", {0, 0, 0});
+  With<BoxCollider>(zone, true);
+  Listen(zone);
+  GameObject& old = Object("old", {10, 0, 0});
+  GameObject& hub = Object("hub", {20, 0, 0});
+  GameObject& pair = scene().CreateObject("pair", &old.transform());
+  SphereCollider& sphere = With<SphereCollider>(pair);
+  With<BoxCollider>(pair);
+  Step();
+  sphere.SetEnabled(false);  // the first of the two leaves
+  old.transform().localPosition = {0, 0, 0};
+  Step();
+  EXPECT_EQ(Take(), (Lines{"zone enter pair", "zone stay pair"}));
+  pair.transform().SetParent(&hub.transform(), false);  // to (20, 0, 0)
+  Step();
+  EXPECT_EQ(Take(), Lines{"zone exit pair"});
+  old.transform().localPosition = {-20, 0, 20};  // the old parent no longer carries it
+  Step();
+  EXPECT_EQ(Take(), Lines{});
+  hub.transform().localPosition = {0, 0, 0};
+  Step();
+  EXPECT_EQ(Take(), (Lines{"zone enter pair", "zone stay pair"}));
+  sphere.SetEnabled(true);  // back at the zone, then carried off with the box
+  hub.transform().localPosition = {10, 0, 0};
+  Step();
+  EXPECT_EQ(Take(), Lines{"zone exit pair"});
+}
+
 TEST(PhysicsRegistry, ColliderFieldsAreRegistered) {
   auto names = [](const char* cls) {
     std::vector<std::string> out;

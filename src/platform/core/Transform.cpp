@@ -7,6 +7,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TransformWatcher.h"
 #include "platform/base/Log.h"
 
 NC_REGISTER(Transform, Component) {
@@ -15,17 +16,6 @@ NC_REGISTER(Transform, Component) {
   b.Field("localScale", &Transform::localScale);
 }
 
-namespace transform_value {
-void Changed(void* value, int slot) {
-  // The value is a member at a fixed place in its Transform: step back to the Transform.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-  static constexpr size_t kOffsets[3] = {offsetof(Transform, localPosition), offsetof(Transform, localRotation),
-                                         offsetof(Transform, localScale)};
-#pragma GCC diagnostic pop
-  reinterpret_cast<Transform*>(static_cast<char*>(value) - kOffsets[slot])->Moved();
-}
-}  // namespace transform_value
 
 namespace {
 // The world pose from the local values alone, as it was computed before poses were cached:
@@ -105,6 +95,32 @@ bool Transform::CachedPoseHolds() const {
   return SameBits(Fresh(*this), _worldPosition, _worldRotation, _worldScale);
 }
 
+void Transform::TellWatchers() {
+  if (_watches) _watcher->OnTransformMoved(*this, _watchTag);
+  for (Transform* c : _children)
+    if (c->_watchedBelow) c->TellWatchers();
+}
+
+void Transform::CountWatches(int delta) {
+  for (Transform* t = _parent; t; t = t->_parent) t->_watchedBelow = uint32_t(int64_t(t->_watchedBelow) + delta);
+}
+
+void Transform::Watch(TransformWatcher& watcher, int tag) {
+  _watcher = &watcher;
+  _watchTag = tag;
+  ++_watches;
+  ++_watchedBelow;
+  CountWatches(1);
+}
+
+void Transform::Unwatch(int tagNow) {
+  if (_watches == 0) return;
+  _watchTag = tagNow;
+  if (--_watches == 0) _watcher = nullptr;
+  --_watchedBelow;
+  CountWatches(-1);
+}
+
 void Transform::SetPosition(const Vec3& world) {
   localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
 }
@@ -164,7 +180,10 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   } else {
     scene.RemoveRoot(self);
   }
+  // Watches under this Transform now count on the new parents.
+  if (_watchedBelow) CountWatches(-int(_watchedBelow));
   _parent = parent;
+  if (_watchedBelow) CountWatches(int(_watchedBelow));
   Moved();
   if (parent) {
     parent->_children.push_back(this);

@@ -5,12 +5,15 @@
 // when they are assigned); a read checks the parent chain's pose counters, a few loads per
 // level, and redoes only the levels whose own values or parent pose moved.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/TransformValue.h"
 #include "platform/base/Math.h"
+
+class TransformWatcher;
 
 class Transform : public Component {
   NC_CLASS(Transform)
@@ -55,10 +58,19 @@ class Transform : public Component {
   // The local values or the parent changed: the world pose of this Transform and its children
   // is redone when next read. Assigning a local value or a parent does this; call it after
   // writing a local value some other way (one axis, a raw pointer).
-  void Moved() { _moved = true; }
+  void Moved() {
+    _moved = true;
+    if (_watchedBelow) TellWatchers();
+  }
   // Moves on every time the world pose is redone (never while it stands), so a cache of
   // something made from the pose (a collider's world shape) holds while this does not move.
   uint64_t poseVersion() const { return Pose()._poseVersion; }
+  // A watcher (the physics world) hears of every move of this Transform or a parent, given
+  // back the tag it watched with, until each Watch is matched by an Unwatch. One watcher per
+  // Transform; a second Watch only replaces the tag (a second collider on the object).
+  void Watch(TransformWatcher& watcher, int tag);
+  void Unwatch(int tagNow);
+  int watchTag() const { return _watchTag; }
   // Whether the world pose, brought up to date from the cache, equals one computed afresh
   // from the local values now. For checks: a local value written unheard makes it false.
   bool CachedPoseHolds() const;
@@ -76,6 +88,8 @@ class Transform : public Component {
   void UpdatePose() const;
   void Recompute() const;
   void Check() const;
+  void TellWatchers();
+  void CountWatches(int delta);  // on this Transform's parents
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
   // Set by every change of the local values or the parent; cleared when the pose is redone.
@@ -85,7 +99,23 @@ class Transform : public Component {
   mutable Vec3 _worldPosition{0, 0, 0};
   mutable Quat _worldRotation{1, 0, 0, 0};
   mutable Vec3 _worldScale{1, 1, 1};
+  TransformWatcher* _watcher = nullptr;
+  int _watchTag = -1;
+  uint32_t _watches = 0;       // on this Transform
+  uint32_t _watchedBelow = 0;  // on this Transform and everything under it
 };
+
+namespace transform_value {
+inline void Changed(void* value, int slot) {
+  // The value is a member at a fixed place in its Transform: step back to the Transform.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+  constexpr size_t kOffsets[3] = {offsetof(Transform, localPosition), offsetof(Transform, localRotation),
+                                  offsetof(Transform, localScale)};
+#pragma GCC diagnostic pop
+  reinterpret_cast<Transform*>(static_cast<char*>(value) - kOffsets[slot])->Moved();
+}
+}  // namespace transform_value
 
 // Content and saves reach the local values as the plain types they hold.
 template <int Slot>

@@ -13,8 +13,8 @@
 
 namespace transform_value {
 // Tells the Transform that owns the value at `value` (its slot: 0 position, 1 rotation,
-// 2 scale) that it changed.
-void Changed(void* value, int slot);
+// 2 scale) that it changed. Defined with Transform, in Transform.h.
+inline void Changed(void* value, int slot);
 }  // namespace transform_value
 
 template <class T, int Slot>

@@ -8,9 +8,9 @@
 // The broadphase is a hashed uniform grid (cell edge `settings.cellSize`). A collider covering
 // more than kMaxCells cells goes on a short "oversize" list that every query visits instead.
 // A collider whose shape did not change since the last step keeps its grid cells and its
-// pairs: only changed ("dirty") colliders are re-tested. A still collider costs a look at
-// its Transform's pose version (which moves only when it or a parent moved) and a
-// comparison of its own settings (shape sizes, trigger flag, layer) per step.
+// pairs: only changed ("dirty") colliders are re-tested. Its Transform tells the world when
+// it or a parent moved, so a still collider costs no pose work at all, only a comparison of
+// its own settings (shape sizes, trigger flag, layer) per step.
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TransformWatcher.h"
 #include "platform/base/Log.h"
 #include "platform/base/Time.h"
 
@@ -257,6 +258,7 @@ struct Proxy {
   uint64_t id = 0;
   uint32_t serial = 0;  // bumped on every Remove: stale pairs and events name an old serial
   bool live = false;
+  bool moved = false;  // its Transform or a parent moved since the shape was made
   bool dirty = false;
   bool trigger = false;
   bool inGrid = false;
@@ -265,9 +267,8 @@ struct Proxy {
   uint32_t stamp = 0;  // query visit mark
   ColliderShape shape;
   int c0[3] = {0, 0, 0}, c1[3] = {-1, -1, -1};  // cell range, inclusive
-  // What the shape was made from: the pose version of its Transform and the settings,
-  // compared with the live ones every step.
-  uint64_t poseVersion = 0;
+  int nextOnTransform = -1;  // the next collider on the same Transform (its watch tag heads them)
+  // The settings the shape was made from, compared with the live ones every step.
   float params[Collider::kMaxParams];
   int paramCount = 0;
 };
@@ -400,7 +401,7 @@ class CellMap {
 };
 }  // namespace
 
-struct Physics::World {
+struct Physics::World final : TransformWatcher {
   Physics& physics;
   std::vector<Proxy> proxies;
   std::vector<int> freeSlots;
@@ -441,6 +442,12 @@ struct Physics::World {
   }
   static constexpr size_t kPreparedProxies = 2048;
   static constexpr size_t kPreparedPairs = 1024;
+
+  // Every live collider on the moved Transform redoes its shape at its next refresh.
+  void OnTransformMoved(Transform&, int tag) override {
+    for (int i = tag; i >= 0 && i < int(proxies.size()); i = proxies[size_t(i)].nextOnTransform)
+      proxies[size_t(i)].moved = true;
+  }
 
   float cell() const { return physics.settings.cellSize > 0.01f ? physics.settings.cellSize : 0.01f; }
   static uint64_t Key(int x, int y, int z) {
@@ -512,11 +519,11 @@ struct Physics::World {
     return n == p.paramCount && std::equal(params, params + n, p.params);
   }
 
-  // A still collider's Transform must have heard of every move: debug builds check that the
-  // pose its shape came from still holds, so a move that went unheard shows in a test.
+  // A still collider's Transform must have told of every move: debug builds check that its
+  // shape is still the one its pose gives, so a move that went unheard shows in a test.
   void CheckStill(const Proxy& p) const {
 #ifndef NDEBUG
-    if (!p.collider->transform().CachedPoseHolds())
+    if (!SameShape(p.collider->WorldShape(), p.shape))
       Ctx().log().Error("physics: collider on '" + p.object->Path() +
                         "' moved without its Transform being told; its shape was out of date");
 #else
@@ -530,12 +537,11 @@ struct Physics::World {
     if (!p.live) return;
     bool trig = p.collider->IsTriggerVolume();
     int layer = SafeLayer(p.object->layer);
-    const uint64_t pose = p.collider->transform().poseVersion();
-    if (p.inGrid && pose == p.poseVersion && SameSettings(p, trig, layer)) {
+    if (p.inGrid && !p.moved && SameSettings(p, trig, layer)) {
       CheckStill(p);
       return;
     }
-    p.poseVersion = pose;
+    p.moved = false;
     ColliderShape s = p.collider->WorldShape();
     p.paramCount = p.collider->ShapeParams(p.params);
     if (p.inGrid && SameShape(s, p.shape) && trig == p.trigger && layer == p.layer) return;
@@ -600,6 +606,7 @@ Physics::~Physics() {
   // Colliders still registered (a scene torn down without hooks) must not call back.
   for (Proxy& p : _world->proxies)
     if (p.live && p.collider) {
+      p.collider->transform().Unwatch(-1);
       p.collider->_proxy = -1;
       p.collider->_physics = nullptr;
     }
@@ -626,9 +633,13 @@ void Physics::Add(Collider& c) {
   p.id = c._id;
   p.live = true;
   p.inGrid = false;
+  p.moved = false;
   p.dirty = false;
   c._proxy = i;
   c._physics = this;
+  // A second collider on one Transform joins the first one's list.
+  p.nextOnTransform = c.transform().watchTag();
+  c.transform().Watch(w, i);
   ++w.liveCount;
   if (!LayerMask::IsValidLayer(p.object->layer))
     Ctx().log().Error("physics: object '" + p.object->Path() + "' has layer " + std::to_string(p.object->layer) +
@@ -636,12 +647,27 @@ void Physics::Add(Collider& c) {
   w.Refresh(i);
 }
 
-void Physics::Remove(Collider& c) {
+void Physics::Remove(Collider& c, bool transformAlive) {
   if (c._proxy < 0) return;
   World& w = *_world;
   int i = c._proxy;
   w.Unlink(i);
   Proxy& p = w.proxies[i];
+  if (transformAlive) {
+    Transform& t = c.transform();
+    int head = t.watchTag();
+    if (head == i) {
+      head = p.nextOnTransform;
+    } else {
+      for (int k = head; k >= 0; k = w.proxies[size_t(k)].nextOnTransform)
+        if (w.proxies[size_t(k)].nextOnTransform == i) {
+          w.proxies[size_t(k)].nextOnTransform = p.nextOnTransform;
+          break;
+        }
+    }
+    t.Unwatch(head);
+  }
+  p.nextOnTransform = -1;
   p.live = false;
   p.collider = nullptr;
   p.object = nullptr;
