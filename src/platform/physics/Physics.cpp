@@ -264,13 +264,14 @@ struct Proxy {
   bool inGrid = false;
   bool oversize = false;
   int layer = 0;
+  // The settings the shape was made from, compared with the live ones every step (kept
+  // beside the flags: a still collider's step reads nothing further down).
+  int paramCount = 0;
+  float params[Collider::kMaxParams];
   uint32_t stamp = 0;  // query visit mark
   ColliderShape shape;
   int c0[3] = {0, 0, 0}, c1[3] = {-1, -1, -1};  // cell range, inclusive
   int nextOnTransform = -1;  // the next collider on the same Transform (its watch tag heads them)
-  // The settings the shape was made from, compared with the live ones every step.
-  float params[Collider::kMaxParams];
-  int paramCount = 0;
 };
 
 struct Pair {
