@@ -17,11 +17,25 @@ class TransformWatcher;
 
 class Transform : public Component {
   NC_CLASS(Transform)
+
+ private:
+  // Beside the local values, so a write touches no further memory (the UI rewrites
+  // thousands a frame); the parent and pose versions follow, for the same reason on reads.
+  // Set by every change of the local values or the parent; cleared when the pose is redone.
+  mutable bool _moved = true;
+  uint32_t _watchedBelow = 0;  // watches on this Transform and everything under it
+
  public:
   TransformValue<Vec3, 0> localPosition{Vec3(0, 0, 0)};
   TransformValue<Quat, 1> localRotation{Quat(1, 0, 0, 0)};
   TransformValue<Vec3, 2> localScale{Vec3(1, 1, 1)};
 
+ private:
+  Transform* _parent = nullptr;
+  mutable uint64_t _poseVersion = 0;
+  mutable uint64_t _parentPoseVersion = 0;  // the parent's, when this pose was made
+
+ public:
   Vec3 position() const { return Pose()._worldPosition; }
   void SetPosition(const Vec3& world);
   Quat rotation() const { return Pose()._worldRotation; }
@@ -90,19 +104,13 @@ class Transform : public Component {
   void Check() const;
   void TellWatchers();
   void CountWatches(int delta);  // on this Transform's parents
-  Transform* _parent = nullptr;
   std::vector<Transform*> _children;
-  // Set by every change of the local values or the parent; cleared when the pose is redone.
-  mutable bool _moved = true;
-  mutable uint64_t _poseVersion = 0;
-  mutable uint64_t _parentPoseVersion = 0;  // the parent's, when this pose was made
   mutable Vec3 _worldPosition{0, 0, 0};
   mutable Quat _worldRotation{1, 0, 0, 0};
   mutable Vec3 _worldScale{1, 1, 1};
   TransformWatcher* _watcher = nullptr;
   int _watchTag = -1;
-  uint32_t _watches = 0;       // on this Transform
-  uint32_t _watchedBelow = 0;  // on this Transform and everything under it
+  uint32_t _watches = 0;  // on this Transform
 };
 
 namespace transform_value {
