@@ -83,6 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"ReparentKeepingLocal", [](TransformCache& f) { f.child.SetParent(&f.other, false); }},
         Change{"ParentReparented", [](TransformCache& f) { f.parent.SetParent(&f.other, false); }},
         Change{"ToTheRoot", [](TransformCache& f) { f.child.SetParent(nullptr, false); }},
+        Change{"ThroughTheFieldRegistry",  // as content, copies and the simulator's --set write
+               [](TransformCache& f) {
+                 const FieldInfo* field = Transform::StaticClass().FindField("localScale");
+                 *static_cast<Vec3*>(field->access(static_cast<Component*>(&f.grand))) = Vec3(0.5f, 4, 1);
+               }},
         Change{"RawWriteThenMoved",
                [](TransformCache& f) {
                  f.parent.localPosition.y = 40;  // one axis: unheard until told

@@ -202,7 +202,6 @@ GameObject& CopyTree(Scene& scene, const GameObject& src, Transform* parent, Cop
   pairs.push_back({comps[0].get(), &dst.transform()});
   map.map[CopyMap::Key(comps[0]->handle())] = dst.transform().handle();
   fields::CopyComponent(*comps[0], dst.transform());
-  dst.transform().Moved();  // copied in place, past the values' own notice
   for (size_t i = 1; i < comps.size(); ++i) {
     const Component& sc = *comps[i];
     const ClassInfo& cls = sc.GetClass();

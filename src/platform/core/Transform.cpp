@@ -10,10 +10,21 @@
 #include "platform/core/TransformWatcher.h"
 #include "platform/base/Log.h"
 
+// Through the registry (content, Instantiate's copies, the simulator's --set) a value is
+// written in place, past its own notice: handing one out counts as a move.
+template <class V>
+static void Tracked(FieldInfo& f, V Transform::*member) {
+  f.access = [member](void* o) -> void* {
+    Transform& t = *static_cast<Transform*>(static_cast<Component*>(o));
+    t.Moved();
+    return &(t.*member);
+  };
+}
+
 NC_REGISTER(Transform, Component) {
-  b.Field("localPosition", &Transform::localPosition);
-  b.Field("localRotation", &Transform::localRotation);
-  b.Field("localScale", &Transform::localScale);
+  Tracked(b.Field("localPosition", &Transform::localPosition), &Transform::localPosition);
+  Tracked(b.Field("localRotation", &Transform::localRotation), &Transform::localRotation);
+  Tracked(b.Field("localScale", &Transform::localScale), &Transform::localScale);
 }
 
 
