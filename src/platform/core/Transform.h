@@ -2,8 +2,9 @@
 // scale are cached per Transform and redone only after the Transform or one of its parents
 // changed, with the same arithmetic as computing them afresh, so a cached pose has every bit
 // of a fresh one. A change costs one flag (the local values are TransformValues, which say
-// when they are assigned); a read checks the parent chain's pose counters, a few loads per
-// level, and redoes only the levels whose own values or parent pose moved.
+// when they are assigned), and a word to the watched Transforms under it if there are any; a
+// read checks the parent chain's pose versions, a few loads per level, and redoes only the
+// levels whose own values or parent pose moved.
 #pragma once
 #include <cstddef>
 #include <cstdint>

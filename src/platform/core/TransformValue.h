@@ -1,7 +1,7 @@
 // One of a Transform's local values (position, rotation, scale). It reads as the plain value
-// everywhere; every assignment of a different value tells its Transform, which marks its own
-// and its children's cached world poses out of date and tells whoever watches them (the
-// physics world), so nothing still has to be compared or recomputed.
+// everywhere; every assignment of a different value tells its Transform, whose cached world
+// pose (and, through its pose version, its children's) is then redone when next read, and
+// whose watchers (the physics world) hear of it, so nothing still has to be compared.
 //
 // Assign whole values (`t.localPosition = p`, `t.localScale *= 2.f`). Writing one axis
 // (`t.localPosition.y = 1`) or through a plain reference goes unheard: debug builds report
