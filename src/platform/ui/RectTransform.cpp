@@ -60,7 +60,7 @@ Rect RectTransform::SyncIn(const RectTransform* parent, const Rect& parentRect) 
 }
 
 Rect RectTransform::SyncIn(const RectTransform* parent, const Rect& parentRect, bool& changed) {
-  Vec3& lp = transform().localPosition;
+  const Vec3 lp = transform().localPosition;
   bool moved = !AsKept(transform());
   _keptByCanvas = true;
   _keptAnchorMin = anchorMin;
@@ -81,8 +81,7 @@ Rect RectTransform::SyncIn(const RectTransform* parent, const Rect& parentRect, 
     anchoredPosition += Vec2(lp) - _lastLocal;  // the Transform was moved directly
   Vec2 at = anchoredPosition + AnchorReference(parentRect);
   moved = moved || !SameBits(at, _lastLocal);
-  lp.x = at.x;
-  lp.y = at.y;
+  transform().localPosition = Vec3(at, lp.z);  // whole, so the Transform hears of it
   _lastAnchored = anchoredPosition;
   _lastLocal = at;
   _synced = true;
