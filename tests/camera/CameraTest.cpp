@@ -209,7 +209,7 @@ TEST(CameraRig, AKeptPoseFollowsEveryMoveOfWhatItComesFrom) {
       {"the target's holder moved", [&] { holder.transform().localPosition += Vec3(2, 0, -1); }},
       {"the target's holder turned", [&] { holder.transform().SetEulerAngles(Vec3(0, 35, 0)); }},
       {"the target's holder scaled", [&] { holder.transform().localScale = Vec3(2, 2, 2); }},
-      {"the look-at target moved", [&] { other.transform().localPosition.x += 0.5f; }},
+      {"the look-at target moved", [&] { other.transform().localPosition += Vec3(0.5f, 0, 0); }},
       {"the rig above the camera turned", [&] { rig.transform().SetEulerAngles(Vec3(0, -20, 0)); }},
       {"the camera moved by hand", [&] { cam.transform().localPosition += Vec3(0, 0, 1); }},
       {"the follow offset changed", [&] { kept.followOffset.y = 9; }},
