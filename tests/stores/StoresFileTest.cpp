@@ -300,8 +300,28 @@ TEST(Stores, TheLogIsFoldedIntoTheFileByTheWorkerAndEmptiedAtQuit) {
     stores.Commit();
   }
   EXPECT_TRUE(fs::exists(path + "-wal"));
-  for (int i = 0; i < 200 && stores.backgroundCheckpoints() == 0; ++i) usleep(50 * 1000);
+  // Until the worker has folded its last request (one that found the log already folded
+  // copies nothing and is not counted).
+  auto settle = [&] {
+    for (int i = 0; i < 200 && stores.backgroundCheckpoints() == 0; ++i) usleep(50 * 1000);
+    for (int i = 0; i < 50; ++i) {
+      unsigned seen = stores.backgroundCheckpoints();
+      usleep(100 * 1000);
+      if (seen == stores.backgroundCheckpoints()) break;
+    }
+  };
+  settle();
   EXPECT_GE(stores.backgroundCheckpoints(), 1u) << "the worker never folded a log of 1500 frames";
+  // The file itself holds the tables now (before any fold it is the one page of its header),
+  // and a folded log starts again from its beginning instead of growing for the whole game.
+  EXPECT_GT(fs::file_size(path), 4096u) << "the worker's checkpoints copied nothing into the file";
+  const auto logAfterFirst = fs::file_size(path + "-wal");
+  for (int frame = 1; frame <= 1500; ++frame) {
+    stores.save().Set("blob", filler + std::to_string(frame) + "b");
+    stores.Commit();
+  }
+  settle();
+  EXPECT_LE(fs::file_size(path + "-wal"), logAfterFirst) << "the log grew past its first 1500 frames";
 
   stores.save().Set("frame", int32_t(1501));
   stores.Commit();
