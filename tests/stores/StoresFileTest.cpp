@@ -50,6 +50,43 @@ TEST(Stores, AFrameWithoutChangesRunsNoSql) {
   EXPECT_EQ(stores.rowsWritten(), rows + 1);
 }
 
+// A frame's rows go in batches, one statement per table, and a frame that needs only one
+// statement needs no BEGIN and COMMIT around it: every row still lands, all or nothing.
+TEST(Stores, AFrameWritesItsRowsInTheFewestStatements) {
+  TempDir dir;
+  std::string path = dir / "profile.db";
+  Log log(false, "");
+  Stores stores(path, log);
+  ASSERT_TRUE(stores.persistent());
+  struct Case {
+    int saveRows, preferenceRows;
+    uint64_t statements;
+  };
+  // One batch alone; a batch per table inside a transaction; a table's rows past one batch.
+  int round = 0;
+  for (const Case& c : {Case{1, 0, 1}, Case{0, 8, 1}, Case{3, 1, 4}, Case{20, 0, 5}}) {
+    ++round;
+    for (int i = 0; i < c.saveRows; ++i) stores.save().Set("Area" + std::to_string(i) + "saveData", std::vector<int32_t>{round, i});
+    for (int i = 0; i < c.preferenceRows; ++i) stores.preferences().SetInt("Key" + std::to_string(i), round * 100 + i);
+    uint64_t before = stores.sqlStatements();
+    stores.Commit();
+    EXPECT_EQ(stores.sqlStatements() - before, c.statements) << c.saveRows << " save rows, " << c.preferenceRows << " preferences";
+    RawDb raw(path);
+    for (int i = 0; i < c.saveRows; ++i)
+      EXPECT_EQ(raw.Query("SELECT value FROM save WHERE key = 'Area" + std::to_string(i) + "saveData'"),
+                "[" + std::to_string(round) + "," + std::to_string(i) + "]");
+    for (int i = 0; i < c.preferenceRows; ++i)
+      EXPECT_EQ(raw.Query("SELECT value FROM preferences WHERE key = 'Key" + std::to_string(i) + "'"), std::to_string(round * 100 + i));
+  }
+  // Erasing every preference and writing new ones is one transaction too.
+  stores.preferences().DeleteAll();
+  stores.preferences().SetInt("Money", 3);
+  stores.Commit();
+  EXPECT_EQ(RawDb(path).Query("SELECT count(*) FROM preferences"), "1");
+  EXPECT_EQ(RawDb(path).Query("SELECT value FROM preferences WHERE key = 'Money'"), "3");
+  EXPECT_EQ(log.errorCount(), 0u);
+}
+
 TEST(Stores, AKilledGameKeepsEveryCommittedFrame) {
   TempDir dir;
   std::string path = dir / "profile.db";
