@@ -2,6 +2,7 @@
 
 #include "platform/base/Time.h"
 #include "sim/BotSpending.h"
+#include "sim/SceneIndex.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -19,18 +20,19 @@
 #include "upgrades/UpgradePanel.h"
 #include "upgrades/UpgradePanelCreator.h"
 
-UpgradeShopper::UpgradeShopper(Context& ctx) : _ctx(ctx) {}
+UpgradeShopper::UpgradeShopper(Context& ctx)
+    : _ctx(ctx), _index(std::make_unique<SceneIndex>(ctx, SceneIndex::Kinds<UpgradeArea, UpgradePanel>())) {}
 
+UpgradeShopper::~UpgradeShopper() = default;
+
+// The shown stations, and the panel wherever it is (hidden until a station opens it), as a
+// walk of the scene would find them.
 void UpgradeShopper::Scan() {
   if (_ctx.time().time < _nextScan) return;
   _nextScan = _ctx.time().time + 2.0;
-  _stations.clear();
-  _panel = nullptr;
-  for (GameObject* root : _ctx.scene().roots()) {
-    for (UpgradeArea* a : root->GetComponentsInChildren<UpgradeArea>()) _stations.push_back(Ref<UpgradeArea>(a));
-    if (!_panel)
-      if (UpgradePanel* p = root->GetComponentInChildren<UpgradePanel>(true)) _panel = p;
-  }
+  _index->Refresh();
+  _index->Collect(0, _stations);
+  _panel = _index->First<UpgradePanel>(1, true);
 }
 
 const UpgradeData* UpgradeShopper::Data() {

@@ -3,6 +3,7 @@
 // The bot walks to its station once it can pay; there it waits for the page to open and
 // presses the row's button like a finger: down, then up.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class Context;
 class UpgradeArea;
 class UpgradePanel;
 class UpgradeData;
+class SceneIndex;
 
 class UpgradeShopper {
  public:
@@ -25,6 +27,7 @@ class UpgradeShopper {
   };
 
   explicit UpgradeShopper(Context& ctx);
+  ~UpgradeShopper();
   // The row worth saving for while the open pad still asks `padRemaining` (-1: no pad),
   // among the stations that are built.
   bool Best(int padRemaining, Pick& pick);
@@ -39,6 +42,7 @@ class UpgradeShopper {
   void Scan();
   const UpgradeData* Data();
   Context& _ctx;
+  std::unique_ptr<SceneIndex> _index;
   double _nextScan = 0;
   std::vector<Ref<UpgradeArea>> _stations;
   Ref<UpgradePanel> _panel;
