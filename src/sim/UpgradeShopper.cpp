@@ -45,8 +45,9 @@ const UpgradeData* UpgradeShopper::Data() {
 bool UpgradeShopper::Best(int padRemaining, Pick& pick) {
   const UpgradeData* data = Data();
   if (!data) return false;
-  std::vector<BotSpending::Offer> offers;
-  std::vector<Pick> picks;
+  // Lists kept between calls; only the chosen row's station is placed in the world.
+  _offers.clear();
+  _offeredAt.clear();
   for (const Ref<UpgradeArea>& r : _stations) {
     UpgradeArea* station = r.Get();
     if (!station || !station->gameObject().activeInHierarchy()) continue;
@@ -55,13 +56,14 @@ bool UpgradeShopper::Best(int padRemaining, Pick& pick) {
       if (!u || !u->gameObject().activeInHierarchy()) continue;
       int price = data->PriceAt(type, u->LevelOf(type));
       if (price <= 0) continue;  // at its maximum
-      offers.push_back({type, price});
-      picks.push_back({type, price, station->id, station->transform().position()});
+      _offers.push_back({type, price});
+      _offeredAt.push_back(station);
     }
   }
-  int chosen = BotSpending::Choose(offers, padRemaining);
+  int chosen = BotSpending::Choose(_offers, padRemaining);
   if (chosen < 0) return false;
-  pick = picks[size_t(chosen)];
+  UpgradeArea* station = _offeredAt[size_t(chosen)];
+  pick = {_offers[size_t(chosen)].type, _offers[size_t(chosen)].price, station->id, station->transform().position()};
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/base/Handle.h"
 #include "platform/base/Math.h"
+#include "sim/BotSpending.h"
 #include "upgrades/UpgradeType.h"
 
 class Context;
@@ -45,6 +46,8 @@ class UpgradeShopper {
   std::unique_ptr<SceneIndex> _index;
   double _nextScan = 0;
   std::vector<Ref<UpgradeArea>> _stations;
+  std::vector<BotSpending::Offer> _offers;  // Best's rows, kept so a call allocates nothing
+  std::vector<UpgradeArea*> _offeredAt;     // the station of each row, during one call
   Ref<UpgradePanel> _panel;
   bool _fingerDown = false;
   Vec2 _at{0, 0};
