@@ -39,6 +39,32 @@ size_t FixedSize(FieldKind k) {
   }
 }
 
+// A copy of a value's bytes, kept in place when it is short (most saved fields are a few
+// numbers): the frame's comparison then reads no memory beyond the list it is kept in.
+class Bytes {
+ public:
+  static constexpr size_t kInPlace = 32;
+  void clear() { _size = 0; }
+  void reserve(size_t n) { _heap.reserve(n); }  // made at load, so a growing list does not allocate later
+  void append(const unsigned char* p, size_t n) {
+    size_t end = _size + n;
+    if (end > kInPlace) {
+      if (_heap.size() < end) _heap.resize(end);  // within the room reserved at load: no allocation
+      if (_size <= kInPlace) std::memcpy(_heap.data(), _small, _size);  // moving out of place
+      std::memcpy(_heap.data() + _size, p, n);
+    } else {
+      std::memcpy(_small + _size, p, n);
+    }
+    _size = end;
+  }
+  const unsigned char* data() const { return _size > kInPlace ? _heap.data() : _small; }
+
+ private:
+  unsigned char _small[kInPlace];
+  size_t _size = 0;
+  std::vector<unsigned char> _heap;  // used while the copy is longer than kInPlace
+};
+
 // How the end-of-frame step tells whether a field changed: a plain value (or a list of
 // plain elements) against a copy of its bytes, anything else (text, maps) by fingerprint.
 struct Seen {
@@ -46,14 +72,17 @@ struct Seen {
   const TypeDesc* type = nullptr;
   Layout* layout = nullptr;  // the value's (or a list element's); nullptr: fingerprinted
   bool list = false;
-  std::vector<unsigned char> bytes;  // plain: what was last loaded or written
-  uint64_t hash = 0;                 // otherwise: its fingerprint
+  Bytes bytes;       // plain: what was last loaded or written
+  uint64_t hash = 0;  // otherwise: its fingerprint
 };
 
 // What each live saved component last loaded or wrote, field by field (encoded), so the
 // end-of-frame step can tell which fields changed. Components are few and small.
 struct Tracked {
   Ref<Save::SaveData> component;
+  // The component as it was when it loaded: read only as a hint for the cache (a prefetch
+  // of memory that was freed is harmless), every use goes through `component`.
+  const void* at = nullptr;
   std::vector<const FieldInfo*> fields;  // SavedFields of its class, listed once
   std::string name;                      // the object's name the keys were made from
   std::vector<std::string> keys;         // store key of each field
@@ -134,16 +163,26 @@ void Take(Seen& s) {
   }
   s.bytes.clear();
   auto put = [&](const void* elem) {
-    for (const Layout::Span& sp : s.layout->spans) {
-      auto* p = static_cast<const unsigned char*>(elem) + sp.offset;
-      s.bytes.insert(s.bytes.end(), p, p + sp.size);
-    }
+    for (const Layout::Span& sp : s.layout->spans) s.bytes.append(static_cast<const unsigned char*>(elem) + sp.offset, sp.size);
   };
   if (!s.list) return put(s.value);
   uint32_t n = uint32_t(s.type->size(s.value));
-  auto* np = reinterpret_cast<const unsigned char*>(&n);
-  s.bytes.insert(s.bytes.end(), np, np + sizeof n);
+  s.bytes.append(reinterpret_cast<const unsigned char*>(&n), sizeof n);
   for (uint32_t i = 0; i < n; ++i) put(s.type->at(s.value, i));
+}
+
+// memcmp for the few bytes of a field, without a call.
+inline bool SameBytes(const unsigned char* a, const void* bv, size_t n) {
+  auto* b = static_cast<const unsigned char*>(bv);
+  for (; n >= 8; n -= 8, a += 8, b += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n; --n, ++a, ++b)
+    if (*a != *b) return false;
+  return true;
 }
 
 // True when the value still has the bytes `s` holds; no copy is made.
@@ -155,7 +194,7 @@ bool Unchanged(Seen& s) {
   const unsigned char* p = s.bytes.data();
   auto same = [&](const void* elem) {
     for (const Layout::Span& sp : l.spans) {
-      if (std::memcmp(p, static_cast<const unsigned char*>(elem) + sp.offset, sp.size) != 0) return false;
+      if (!SameBytes(p, static_cast<const unsigned char*>(elem) + sp.offset, sp.size)) return false;
       p += sp.size;
     }
     return true;
@@ -170,7 +209,7 @@ bool Unchanged(Seen& s) {
   void* first = s.type->at(s.value, 0);
   // A vector's elements are one block: with no padding to skip, one comparison covers all.
   if (l.whole && (n == 1 || static_cast<unsigned char*>(s.type->at(s.value, 1)) - static_cast<unsigned char*>(first) == l.bytes))
-    return std::memcmp(p, first, n * l.bytes) == 0;
+    return SameBytes(p, first, n * l.bytes);
   for (size_t i = 0; i < n; ++i)
     if (!same(s.type->at(s.value, i))) return false;
   return true;
@@ -241,6 +280,7 @@ void SaveManager::LoadSaveData(Save::SaveData* saveData) {
   SaveStore& store = Ctx().stores().save();
   Tracked t;
   t.component = saveData;
+  t.at = saveData;
   t.fields = SavedFields(saveData->GetClass());
   t.name = saveData->gameObject().name;
   const auto& fieldsOf = t.fields;
@@ -296,30 +336,45 @@ void SaveManager::SaveData(Save::SaveData* saveData) {
 void SaveManager::WriteChangedFields() {
   State& s = S();
   SaveStore& store = Ctx().stores().save();
-  // Drop components that are gone; their destruction already saved them.
-  std::erase_if(s.tracked, [](const Tracked& t) { return !t.component; });
+  bool gone = false;
+  // The components lie all over the heap and the step is bound by fetching them: ask for
+  // a few ahead while the current one is compared.
+  constexpr size_t kAhead = 4;
+  for (size_t n = 0; n < s.tracked.size() && n < kAhead; ++n) __builtin_prefetch(s.tracked[n].at);
   for (size_t n = 0; n < s.tracked.size(); ++n) {
-    Save::SaveData* c = s.tracked[n].component.Get();
-    if (!c || c->gameObject().IsDestroyed()) continue;  // its destruction saves it
-    c->BeforeSave();
+    if (n + kAhead < s.tracked.size()) __builtin_prefetch(s.tracked[n + kAhead].at);
     Tracked& t = s.tracked[n];
-    const auto& fieldsOf = t.fields;
-    if (c->gameObject().name != t.name) {  // renamed: its fields go under the new keys
-      t.name = c->gameObject().name;
-      for (size_t i = 0; i < fieldsOf.size() && i < t.keys.size(); ++i) t.keys[i] = KeyOf(*c, *fieldsOf[i]);
+    Save::SaveData* c = t.component.Get();
+    if (!c) {
+      gone = true;
+      continue;
     }
+    // One destroyed this frame is written here too, and again by its destruction just
+    // after, before the commit: skipping it would cost a look at its object every frame.
+    c->BeforeSave();
+    const auto& fieldsOf = t.fields;
+    bool named = false;
     for (size_t i = 0; i < fieldsOf.size() && i < t.keys.size(); ++i) {
       // Most fields do not change in most frames: comparing the value's bytes with the
       // copy tells so without encoding or hashing, and a changed one goes to the store,
       // which skips a value equal to the stored one.
       Seen& seen = t.seen[i];
       if (Unchanged(seen)) continue;
+      // A renamed object's fields go under the new keys: looked at only when one is
+      // written, which is the only time the keys are used.
+      if (!named && c->gameObject().name != t.name) {
+        t.name = c->gameObject().name;
+        for (size_t k = 0; k < fieldsOf.size() && k < t.keys.size(); ++k) t.keys[k] = KeyOf(*c, *fieldsOf[k]);
+      }
+      named = true;
       store.Set(t.keys[i], *seen.type, seen.value);  // refused once per change, not every frame
       Resolve(seen);
       Take(seen);
       t.unreadable[i] = false;
     }
   }
+  // Drop components that are gone; their destruction already saved them.
+  if (gone) std::erase_if(s.tracked, [](const Tracked& t) { return !t.component; });
 }
 
 }  // namespace Save
