@@ -87,7 +87,7 @@ struct Tracked {
   std::string name;                      // the object's name the keys were made from
   std::vector<std::string> keys;         // store key of each field
   // The encoded value last loaded or written; consulted only while the stored value is
-  // unreadable (the end-of-frame step tells changes apart by fingerprint alone).
+  // unreadable (the end-of-frame step tells changes apart through `seen` alone).
   std::vector<std::string> last;
   std::vector<Seen> seen;        // the value `last` was encoded from, as it is compared
   std::vector<bool> unreadable;  // the store holds a value that did not fit: keep it until the field changes
