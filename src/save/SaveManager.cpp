@@ -23,6 +23,7 @@ struct Layout {
   std::vector<Span> spans;
   uint32_t bytes = 0;  // sum of the spans
   bool whole = false;  // one span from offset 0: n contiguous elements compare as one block
+  size_t stride = 0;   // distance between two list elements, once a list of two showed it
 };
 
 size_t FixedSize(FieldKind k) {
@@ -190,7 +191,7 @@ bool Unchanged(Seen& s) {
   if (!s.layout) return fields::Fingerprint(*s.type, s.value) == s.hash;
   // An element layout read meanwhile off another list turned out not plain: hash from now on.
   if (s.layout->known && !s.layout->plain) return false;
-  const Layout& l = *s.layout;
+  Layout& l = *s.layout;
   const unsigned char* p = s.bytes.data();
   auto same = [&](const void* elem) {
     for (const Layout::Span& sp : l.spans) {
@@ -208,8 +209,9 @@ bool Unchanged(Seen& s) {
   if (n == 0) return true;
   void* first = s.type->at(s.value, 0);
   // A vector's elements are one block: with no padding to skip, one comparison covers all.
-  if (l.whole && (n == 1 || static_cast<unsigned char*>(s.type->at(s.value, 1)) - static_cast<unsigned char*>(first) == l.bytes))
-    return SameBytes(p, first, n * l.bytes);
+  if (l.whole && n >= 2 && l.stride == 0)
+    l.stride = size_t(static_cast<unsigned char*>(s.type->at(s.value, 1)) - static_cast<unsigned char*>(first));
+  if (l.whole && (n == 1 || l.stride == l.bytes)) return SameBytes(p, first, n * l.bytes);
   for (size_t i = 0; i < n; ++i)
     if (!same(s.type->at(s.value, i))) return false;
   return true;
