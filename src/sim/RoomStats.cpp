@@ -146,8 +146,6 @@ void RoomStats::WatchStalls(const Violation& violation) {
       const CustomerController* c = v.sit->customerController.Get();
       const CustomerMissionController* mc = c ? c->customerMissionController.Get() : nullptr;
       if (!mc || mc->heldRoom() != r.component) continue;  // the place rules report these
-      const CustomerDemandController* d = c->customerDemandController.Get();
-      bool token = d && d->haveTicket;
       switch (mc->roomStage()) {
         case CustomerMissionController::RoomStage::Walking: {
           SinceOf(_walking, _walkingNext, c->handle(), now);
@@ -159,11 +157,14 @@ void RoomStats::WatchStalls(const Violation& violation) {
           }
           break;
         }
-        case CustomerMissionController::RoomStage::Arrived:
+        case CustomerMissionController::RoomStage::Arrived: {
           waiting[src] = true;
           // In a line only the head may start; at a table or a seat every customer may.
+          const CustomerDemandController* d = c->customerDemandController.Get();
+          bool token = d && d->haveTicket;
           if (!v.inLine || head) ready[src] = ready[src] || token || r.places->source() == RoomPayment::Source::PoleDance;
           break;
+        }
         case CustomerMissionController::RoomStage::SentOn: ready[src] = true; break;  // dancing, or off to a spot
         default: break;
       }
