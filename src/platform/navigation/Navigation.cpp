@@ -1061,6 +1061,17 @@ void Navigation::Update(float dt) {
   dtCrowd& crowd = *_impl->crowd;
   const NavAvoidanceQuality quality = crowdSettings.avoidanceQuality;
 
+  // The crowd steps due this frame, counted as the stepping below counts them: the crowd
+  // reads its agents' settings only when it steps, so on a frame without a step they are
+  // not worked out at all.
+  const bool everyFrame = crowdSettings.updateRate <= 0;
+  const float step = everyFrame ? dt : 1.f / crowdSettings.updateRate;
+  int due = 1;
+  if (!everyFrame) {
+    float left = _impl->accumulator + dt;
+    for (due = 0; left >= step && due < kMaxCrowdSteps; ++due) left -= step;
+  }
+
   // Agents moved by the game since the last write are placed where it put them.
   for (auto& r : _agents) {
     NavMeshAgent& a = *r.Get();
@@ -1070,7 +1081,7 @@ void Navigation::Update(float dt) {
       a._untouched = false;
       if (PlaceAgent(a, at) && a._hasDestination) RequestTarget(a, a._requested, false);
     }
-    if (a._crowdIndex < 0) continue;
+    if (a._crowdIndex < 0 || due == 0) continue;
     const dtCrowdAgent& ag = *crowd.getAgent(a._crowdIndex);
     const bool shortcutStep = ((_impl->steps + uint32_t(a._crowdIndex)) & 1u) == 0;
     dtCrowdAgentParams p = MakeParams(a, a._holding, a._hasDestination, a._remaining, quality, _impl->crowdRadius,
@@ -1085,33 +1096,23 @@ void Navigation::Update(float dt) {
   }
 
   float alpha = 1;
-  bool stepped = true;
-  if (crowdSettings.updateRate <= 0) {
+  if (!everyFrame) _impl->accumulator += dt;
+  for (int i = 0; i < due; ++i) {
     SeparateCoincident();
-    crowd.update(dt, nullptr);
+    crowd.update(step, nullptr);
     ++_impl->steps;
+    if (!everyFrame) _impl->accumulator -= step;
     for (auto& r : _agents)
-      if (NavMeshAgent* a = r.Get(); a->_crowdIndex >= 0) a->_previous = a->_current = ToVec(crowd.getAgent(a->_crowdIndex)->npos);
-  } else {
-    const float step = 1.f / crowdSettings.updateRate;
-    _impl->accumulator += dt;
-    int steps = 0;
-    while (_impl->accumulator >= step && steps < kMaxCrowdSteps) {
-      SeparateCoincident();
-      crowd.update(step, nullptr);
-      ++_impl->steps;
-      _impl->accumulator -= step;
-      ++steps;
-      for (auto& r : _agents)
-        if (NavMeshAgent* a = r.Get(); a->_crowdIndex >= 0) {
-          a->_previous = a->_current;
-          a->_current = ToVec(crowd.getAgent(a->_crowdIndex)->npos);
-        }
-    }
+      if (NavMeshAgent* a = r.Get(); a->_crowdIndex >= 0) {
+        a->_previous = everyFrame ? ToVec(crowd.getAgent(a->_crowdIndex)->npos) : a->_current;
+        a->_current = ToVec(crowd.getAgent(a->_crowdIndex)->npos);
+      }
+  }
+  if (!everyFrame) {
     _impl->accumulator = std::min(_impl->accumulator, step);  // a long frame drops what it cannot step
     alpha = _impl->accumulator / step;
-    stepped = steps > 0;
   }
+  const bool stepped = due > 0;
 
   for (auto& r : _agents) {
     NavMeshAgent& a = *r.Get();
