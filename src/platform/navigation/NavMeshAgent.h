@@ -52,6 +52,7 @@ class NavMeshAgent : public Component {
   bool _holding = false;          // within stoppingDistance of the destination
   bool _reportedPath = false;     // the outcome of the current path request was checked
   bool _waitingForSlot = false;   // turned away by a full crowd
+  bool _narrowWalls = false;      // the crowd holds only the walls close by (not avoiding)
   float _holdFrom = 0;            // path length left when holding began
   float _remaining = 0;           // path length left after the last crowd step
   Vec3 _holdAt{0, 0, 0};          // where the path ended when holding began

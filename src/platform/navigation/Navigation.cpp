@@ -907,6 +907,7 @@ bool Navigation::PlaceAgent(NavMeshAgent& agent, const Vec3& position) {
     return false;
   }
   agent._crowdIndex = idx;
+  agent._narrowWalls = false;  // a new crowd agent gathers its walls in full
   _impl->slots[static_cast<size_t>(idx)] = Ref<NavMeshAgent>(agent);
   agent._previous = agent._current = agent._written = p;
   agent.transform().SetPosition(p);
@@ -1054,6 +1055,29 @@ void Navigation::SeparateCoincident() {
   }
 }
 
+// The walls round an agent are wanted only by avoidance, yet the crowd gathers them for
+// every agent as far as its neighbour search reaches, again each time it has walked a
+// quarter of that: for a walker that is alone, on its last stretch or at rest, that was
+// the costliest part of its step, for nothing. Such an agent gets the walls of its own
+// polygon where it stands, which is cheap and keeps the crowd from gathering them; one
+// that starts avoiding has them gathered afresh in full (see Update).
+void Navigation::NarrowUnusedWalls() {
+  dtCrowd& crowd = *_impl->crowd;
+  constexpr float kNear = 0.01f;
+  for (auto& r : _agents) {
+    NavMeshAgent& a = *r.Get();
+    const int i = a._crowdIndex;
+    if (i < 0) continue;
+    dtCrowdAgent& ag = *crowd.getEditableAgent(i);
+    if (ag.state != DT_CROWDAGENT_STATE_WALKING || (ag.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE)) continue;
+    // As far as the crowd lets an agent walk before it gathers its walls again.
+    const float renew = ag.params.collisionQueryRange * 0.25f;
+    if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > renew * renew) {
+      ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, kNear, _impl->query, &_impl->filter);
+      a._narrowWalls = true;
+    }
+  }
+}
 
 void Navigation::Update(float dt) {
   std::erase_if(_agents, [](const Ref<NavMeshAgent>& r) { return !r; });
@@ -1090,7 +1114,13 @@ void Navigation::Update(float dt) {
     if (!SameParams(p, was)) {
       // Setting off again: the walls were gathered for the short search of an agent at
       // rest, so they are gathered afresh for the walk.
-      if (p.collisionQueryRange > was.collisionQueryRange) crowd.getEditableAgent(a._crowdIndex)->boundary.reset();
+      // The same when it starts avoiding others with only the walls close by kept
+      // (NarrowUnusedWalls).
+      const bool avoids = p.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE;
+      if (p.collisionQueryRange > was.collisionQueryRange || (avoids && a._narrowWalls)) {
+        crowd.getEditableAgent(a._crowdIndex)->boundary.reset();
+        a._narrowWalls = false;
+      }
       crowd.updateAgentParameters(a._crowdIndex, &p);
     }
   }
@@ -1099,6 +1129,7 @@ void Navigation::Update(float dt) {
   if (!everyFrame) _impl->accumulator += dt;
   for (int i = 0; i < due; ++i) {
     SeparateCoincident();
+    NarrowUnusedWalls();
     crowd.update(step, nullptr);
     ++_impl->steps;
     if (!everyFrame) _impl->accumulator -= step;
