@@ -349,7 +349,10 @@ TEST_F(NavigationTest, AgentsAvoidEachOther) {
     NavAvoidanceQuality quality;
     float updateRate;
   };
-  const Case cases[] = {{NavAvoidanceQuality::Medium, 0}, {NavAvoidanceQuality::Low, 30}, {NavAvoidanceQuality::High, 0}};
+  // Low at 15 steps a second is the club's own crowd: the two walk alone (keeping only
+  // the walls close by) until they meet.
+  const Case cases[] = {{NavAvoidanceQuality::Medium, 0}, {NavAvoidanceQuality::Low, 30}, {NavAvoidanceQuality::Low, 15},
+                        {NavAvoidanceQuality::High, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(DescribeEnum(c.quality).NameOf(static_cast<int32_t>(c.quality))) + " at " +
                  std::to_string(c.updateRate));
