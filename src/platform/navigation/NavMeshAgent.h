@@ -68,6 +68,9 @@ class NavMeshAgent : public Component {
   Vec3 _written{0, 0, 0};         // last position written into the Transform
   Vec3 _shown{0, 0, 0};           // the crowd position that write came from
   bool _untouched = false;        // this frame found the Transform where it was written
+  Vec2 _headingOf{0, 0};          // crowd velocity (x, z) the walking direction is from,
+  float _heading = 0;             // ...that direction's yaw in degrees...
+  bool _walkingOn = false;        // ...and whether it is fast enough to turn the figure
   float _yaw = 0;                 // degrees the crowd last turned the figure to...
   Quat _turnedTo{0, 0, 0, 0};     // ...and the local rotation that gave (none yet)
 };

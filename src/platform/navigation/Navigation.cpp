@@ -1101,7 +1101,7 @@ void Navigation::Update(float dt) {
     NavMeshAgent& a = *r.Get();
     Vec3 at = a.transform().position();
     a._untouched = at == a._written;
-    if (glm::length(at - a._written) > 1e-3f) {
+    if (!a._untouched && glm::length(at - a._written) > 1e-3f) {
       a._untouched = false;
       if (PlaceAgent(a, at) && a._hasDestination) RequestTarget(a, a._requested, false);
     }
@@ -1166,8 +1166,14 @@ void Navigation::Update(float dt) {
 
     // The facing follows the walk, but not over the last radius of the path, so a turn
     // the game makes on arrival is not fought.
-    Vec3 v = ToVec(ag.vel);
-    if (a.updateRotation && AgentHasPath(a) && remaining > a.radius && std::hypot(v.x, v.z) > 0.1f) {
+    // The walking direction changes only when the crowd steps: it is worked out again only
+    // when the velocity it came from has changed.
+    if (a._headingOf.x != ag.vel[0] || a._headingOf.y != ag.vel[2]) {
+      a._headingOf = Vec2(ag.vel[0], ag.vel[2]);
+      a._heading = std::atan2(ag.vel[0], ag.vel[2]) * math::kRad2Deg;
+      a._walkingOn = std::hypot(ag.vel[0], ag.vel[2]) > 0.1f;
+    }
+    if (a.updateRotation && a._walkingOn && AgentHasPath(a) && remaining > a.radius) {
       // The yaw this agent last turned to is kept with the rotation that gave: while nothing
       // else has turned the figure, it is read from there rather than out of the rotation,
       // and a figure already facing its way is not written again.
@@ -1177,8 +1183,7 @@ void Navigation::Update(float dt) {
         Vec3 f = t.forward();
         current = std::atan2(f.x, f.z) * math::kRad2Deg;
       }
-      float target = std::atan2(v.x, v.z) * math::kRad2Deg;
-      float delta = std::remainder(target - current, 360.f);
+      float delta = std::remainder(a._heading - current, 360.f);
       float turn = std::clamp(delta, -a.angularSpeed * dt, a.angularSpeed * dt);
       if (turn != 0 || turnedElsewhere) {
         float yaw = std::remainder(current + turn, 360.f);
