@@ -1,6 +1,8 @@
 #include "app/ShapeRenderer.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <glm/gtc/type_ptr.hpp>
@@ -123,6 +125,32 @@ void main() {
   oColor = vec4(c, vColor.a);
 #endif
 }
+)";
+
+// The tiled floors: their mesh carries the pattern and the light (FloorMesh); here only
+// what depends on the view, per vertex: the rim light and the vignette.
+const char* kFloorVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+out vec3 vColor;
+void main() {
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+  vec3 v = normalize(uCameraPos - aPos);
+  float edge = 1.0 - max(dot(aNormal, v), 0.0);
+  // Vertices just off the screen keep their true place, so the vignette interpolates
+  // evenly up to the edges.
+  vec2 uv = gl_Position.w > 1e-4 ? clamp(gl_Position.xy / gl_Position.w, -2.0, 2.0) * 0.5 : vec2(0.5);
+  vColor = (aColor + edge * edge * edge * 0.25) * (1.0 - 0.45 * dot(uv, uv));
+}
+)";
+
+const char* kFloorFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
 )";
 
 const char* kShadowVertex = R"(
@@ -372,7 +400,8 @@ bool ShapeRenderer::Init() {
   Upload(_disc, v, idx);
 
   _billboardProgram = Link(kBillboardVertex, kBillboardFragment);
-  if (!_billboardProgram) return false;
+  _floorProgram = Link(kFloorVertex, kFloorFragment);
+  if (!_billboardProgram || !_floorProgram) return false;
   const float corners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
   glGenVertexArrays(1, &_quadVao);
   glBindVertexArray(_quadVao);
@@ -416,7 +445,10 @@ void ShapeRenderer::Shutdown() {
     _programs[i] = _decalPrograms[i] = 0;
   }
   if (_billboardProgram) glDeleteProgram(_billboardProgram);
-  _billboardProgram = 0;
+  if (_floorProgram) glDeleteProgram(_floorProgram);
+  _billboardProgram = _floorProgram = 0;
+  for (FloorPiece& f : _floorPieces) DropFloor(f);
+  _floorPieces.clear();
 }
 
 void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Vec3& cameraPos) {
@@ -427,6 +459,7 @@ void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Ve
     for (auto& q : set) q.clear();
   for (auto& q : _ghosts) q.clear();
   for (auto& q : _decals) q.clear();
+  _floors.clear();
   _billboards.clear();
   _drawCalls = _instanceCount = _culled = 0;
   int viewport[4] = {0, 0, 1, 1};
@@ -457,6 +490,15 @@ void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color,
 }
 
 void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color, Surface surface) {
+  if (surface == Surface::Tiled && shape == Shape::Box && color.a >= 0.99f && FloorMesh::Fits(model)) {
+    // Kept whole: its mesh is culled by chunks, and stays built while the floor stays put.
+    FloorKey key;
+    const float* m = glm::value_ptr(model);
+    std::copy(m, m + 16, key.v);
+    key.v[16] = color.r, key.v[17] = color.g, key.v[18] = color.b, key.v[19] = color.a;
+    _floors.push_back(key);
+    return;
+  }
   if (!Visible(model)) {
     ++_culled;
     return;
@@ -547,9 +589,17 @@ void ShapeRenderer::End() {
   for (int s = 0; s < kSurfaces; ++s) {
     bool any = false;
     for (auto& q : _queues[s]) any = any || !q.empty();
-    if (!any) continue;
-    use(_programs[s]);
-    for (int i = 0; i < int(Shape::Count) * kDetails; ++i) draw(_meshes[i], _queues[s][i]);
+    if (any) {
+      use(_programs[s]);
+      for (int i = 0; i < int(Shape::Count) * kDetails; ++i) draw(_meshes[i], _queues[s][i]);
+    }
+    if (s == int(Surface::Lit)) {
+      // Sent on at once: the rasteriser's threads fill the shapes while this thread goes
+      // on with the floor, whose hidden parts the shapes' depth then spares.
+      glFlush();
+      DrawFloors(vp);
+      glFlush();
+    }
   }
   // Decals over the floor, blended, without depth writes: marks, then light added on top.
   cull(false);
@@ -599,4 +649,89 @@ void ShapeRenderer::End() {
   glDisable(GL_DEPTH_TEST);
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
+  // The scene goes to the rasteriser now, while the caller builds the screen's UI.
+  glFlush();
+}
+
+bool ShapeRenderer::BoxVisible(const Vec3& lo, const Vec3& hi) const {
+  for (const glm::vec4& p : _planes) {
+    Vec3 far(p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z);
+    if (glm::dot(Vec3(p), far) + p.w < 0) return false;
+  }
+  return true;
+}
+
+void ShapeRenderer::DropFloor(FloorPiece& f) {
+  if (f.vao) {
+    glDeleteVertexArrays(1, &f.vao);
+    glDeleteBuffers(1, &f.vbo);
+    glDeleteBuffers(1, &f.ibo);
+  }
+  f.vao = f.vbo = f.ibo = 0;
+  f.chunks.clear();
+}
+
+void ShapeRenderer::BuildFloor(FloorPiece& f, const FloorKey& key) {
+  glm::mat4 model = glm::make_mat4(key.v);
+  _floorMesh.Build(model, Color{key.v[16], key.v[17], key.v[18], key.v[19]});
+  if (!f.vao) {
+    glGenVertexArrays(1, &f.vao);
+    glGenBuffers(1, &f.vbo);
+    glGenBuffers(1, &f.ibo);
+    glBindVertexArray(f.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.ibo);
+    using V = FloorMesh::Vertex;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, color)));
+  }
+  glBindVertexArray(f.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
+  const auto& verts = _floorMesh.vertices();
+  const auto& idx = _floorMesh.indices();
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(FloorMesh::Vertex)), verts.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(unsigned)), idx.data(), GL_STATIC_DRAW);
+  f.chunks = _floorMesh.chunks();
+  f.key = key;
+}
+
+void ShapeRenderer::DrawFloors(const glm::mat4& vp) {
+  // The built pieces follow this frame's floors; only one that changed is made again.
+  for (size_t i = 0; i < _floors.size(); ++i) {
+    if (i == _floorPieces.size()) _floorPieces.emplace_back();
+    FloorPiece& f = _floorPieces[i];
+    if (!f.vao || !std::equal(std::begin(f.key.v), std::end(f.key.v), std::begin(_floors[i].v))) BuildFloor(f, _floors[i]);
+  }
+  while (_floorPieces.size() > _floors.size()) {
+    DropFloor(_floorPieces.back());
+    _floorPieces.pop_back();
+  }
+  if (_floors.empty()) return;
+  glUseProgram(_floorProgram);
+  glUniformMatrix4fv(glGetUniformLocation(_floorProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+  glUniform3f(glGetUniformLocation(_floorProgram, "uCameraPos"), _cameraPos.x, _cameraPos.y, _cameraPos.z);
+  for (FloorPiece& f : _floorPieces) {
+    glBindVertexArray(f.vao);
+    bool shown = false;
+    // Runs of chunks in view, one draw each (a chunk's indices follow the one before).
+    for (size_t i = 0; i < f.chunks.size();) {
+      if (!BoxVisible(f.chunks[i].lo, f.chunks[i].hi)) {
+        ++i;
+        continue;
+      }
+      unsigned first = f.chunks[i].first, count = 0;
+      for (; i < f.chunks.size() && BoxVisible(f.chunks[i].lo, f.chunks[i].hi); ++i) count += f.chunks[i].count;
+      glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(first) * sizeof(unsigned)));
+      ++_drawCalls;
+      shown = true;
+    }
+    if (shown)
+      ++_instanceCount;
+    else
+      ++_culled;
+  }
 }
