@@ -586,20 +586,18 @@ void ShapeRenderer::End() {
     glCullFace(GL_BACK);
   };
   cull(true);
+  // The floor first, sent on at once: the rasteriser's threads fill it (its shader is
+  // cheap) while this thread transforms the shapes' vertices, the frame's longest stretch
+  // of work here. Drawing it after the shapes would spare its hidden pixels but keep the
+  // threads idle meanwhile, which costs more.
+  DrawFloors(vp);
+  glFlush();
   for (int s = 0; s < kSurfaces; ++s) {
     bool any = false;
     for (auto& q : _queues[s]) any = any || !q.empty();
-    if (any) {
-      use(_programs[s]);
-      for (int i = 0; i < int(Shape::Count) * kDetails; ++i) draw(_meshes[i], _queues[s][i]);
-    }
-    if (s == int(Surface::Lit)) {
-      // Sent on at once: the rasteriser's threads fill the shapes while this thread goes
-      // on with the floor, whose hidden parts the shapes' depth then spares.
-      glFlush();
-      DrawFloors(vp);
-      glFlush();
-    }
+    if (!any) continue;
+    use(_programs[s]);
+    for (int i = 0; i < int(Shape::Count) * kDetails; ++i) draw(_meshes[i], _queues[s][i]);
   }
   // Decals over the floor, blended, without depth writes: marks, then light added on top.
   cull(false);
