@@ -11,8 +11,10 @@ constexpr float kSame = 1e-4f;  // breakpoints closer than this are one
 
 Vec3 Apply(const glm::mat4& m, const Vec3& p) { return Vec3(m * glm::vec4(p, 1)); }
 
-// Where quads along one axis of a top face end: its edges, every tile's grout and middle,
-// the pools' squares, and no gap longer than the step.
+// Where quads along one axis of a top face end: its edges, every tile's edge and grout,
+// the pools' squares, and no gap longer than the step. Every cut costs the rasteriser
+// triangles to set up and blocks of pixels split between two of them, so there are no more
+// than the pattern needs.
 std::vector<float> Breaks(float lo, float hi) {
   std::vector<float> v{lo, hi};
   auto add = [&](float x) {
@@ -22,7 +24,6 @@ std::vector<float> Breaks(float lo, float hi) {
   for (float k = std::floor(lo / tile); k <= std::ceil(hi / tile); ++k) {
     add(k * tile);
     add(k * tile + FloorMesh::kGrout);
-    add(k * tile + tile * 0.5f);
   }
   for (float k = std::floor(lo / pool); k <= std::ceil(hi / pool); ++k) add(k * pool);
   std::sort(v.begin(), v.end());

@@ -1,8 +1,8 @@
 // One tiled floor (a flat box whose faces lie along the world's axes) cut into a world-space
 // mesh that carries its whole look in vertex colours: the tile pattern (a checker of 2-unit
 // tiles with thin bright grout along their low edges) is cut into the quads, the pools of
-// coloured light and the light on each face are worked out per vertex, fine enough that
-// the smooth parts read as they do per pixel. The software rasteriser then shades the
+// coloured light and the light on each face are worked out per vertex, a tile apart, which
+// keeps their soft curves within a few levels of the per-pixel ones. The software rasteriser then shades the
 // biggest thing on the screen with a shader that only passes a colour on. The mesh is made
 // when the floor appears or changes, never per frame, and comes in chunks the view culls.
 #pragma once
@@ -26,7 +26,7 @@ class FloorMesh {
   static constexpr float kTile = 2;          // tile size, world units
   static constexpr float kGrout = 0.05f;     // grout width along a tile's low edges
   static constexpr float kPoolCell = 8.5f;   // one pool of light per square of this size
-  static constexpr float kStep = 1;          // longest quad edge, so per-vertex light reads smooth
+  static constexpr float kStep = 2;          // longest quad edge: the pools and vignette read smooth
   static constexpr float kChunk = 8;         // culling squares
 
   // Whether a unit box under `model` can be cut: each face lies along a world axis.

@@ -67,9 +67,9 @@ TEST(FloorMesh, ShowsTheTilesGroutAndPoolsWhereTheShaderPaintedThem) {
       }
     }
   EXPECT_GT(grout, 100);
-  // Per channel within 3 of 255 levels (the pools' curve between vertices), and the grout
-  // and tiles exact.
-  EXPECT_LT(worst * 255, 3.f) << "over " << checked << " points";
+  // Per channel within 8 of 255 levels (the pools' soft curve between vertices a tile
+  // apart); a tile or grout line out of place is off by 30 or more.
+  EXPECT_LT(worst * 255, 8.f) << "over " << checked << " points";
   // The pattern itself, on lines where the pools are dark (the edges of their squares):
   // grout half as bright again as its tile, the checker's dark tiles at 0.82 of the light
   // ones; the pools light the middle of their square.
