@@ -87,7 +87,7 @@ Vec3 FloorMesh::Pool(float x, float z) {
 
 Vec3 FloorMesh::TopColor(const Vec3& lit, float x, float z) { return lit * Pattern(x, z) + Pool(x, z); }
 
-void FloorMesh::Top(float x0, float x1, float z0, float z1, float y, const Vec3& n, const Color& color,
+void FloorMesh::Top(float x0, float x1, float z0, float z1, float y, const Vec3& n, const Color& color, size_t face,
                     std::vector<Quad>& out) const {
   Vec3 lit = Lit(color, n);
   std::vector<float> xs = Breaks(x0, x1), zs = Breaks(z0, z1);
@@ -97,6 +97,7 @@ void FloorMesh::Top(float x0, float x1, float z0, float z1, float y, const Vec3&
       float pattern = Pattern((xs[i] + xs[i + 1]) * 0.5f, (zs[j] + zs[j + 1]) * 0.5f);
       Quad q;
       q.n = n;
+      q.face = face;
       const float px[4] = {xs[i], xs[i + 1], xs[i + 1], xs[i]}, pz[4] = {zs[j], zs[j], zs[j + 1], zs[j + 1]};
       for (int k = 0; k < 4; ++k) {
         q.p[k] = Vec3(px[k], y, pz[k]);
@@ -106,16 +107,18 @@ void FloorMesh::Top(float x0, float x1, float z0, float z1, float y, const Vec3&
     }
 }
 
-void FloorMesh::Face(const glm::mat4& model, const Vec3& local, const Color& color, std::vector<Quad>& out) const {
+void FloorMesh::Face(const glm::mat4& model, const Vec3& local, const Color& color, std::vector<Quad>& out) {
   // The unit box's face of normal `local`, spanned by a and b as the instanced box has it.
   Vec3 a = std::fabs(local.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
   Vec3 b = glm::cross(local, a);
   Vec3 n = glm::normalize(glm::mat3(model) * local);
   Vec3 corner = Apply(model, local * 0.5f - a * 0.5f - b * 0.5f);
   Vec3 da = glm::mat3(model) * a, db = glm::mat3(model) * b;
+  size_t face = _sides.size();
+  _sides.push_back({corner, da, db});
   if (n.y > 0.9f) {
     Vec3 lo = glm::min(corner, corner + da + db), hi = glm::max(corner, corner + da + db);
-    Top(lo.x, hi.x, lo.z, hi.z, corner.y, n, color, out);
+    Top(lo.x, hi.x, lo.z, hi.z, corner.y, n, color, face, out);
     return;
   }
   // Sides in squares of at most a step, for the per-vertex vignette; the underside, which
@@ -127,6 +130,7 @@ void FloorMesh::Face(const glm::mat4& model, const Vec3& local, const Color& col
     for (int j = 0; j < nb; ++j) {
       Quad q;
       q.n = n;
+      q.face = face;
       const float s[4] = {float(i), float(i + 1), float(i + 1), float(i)}, t[4] = {float(j), float(j), float(j + 1), float(j + 1)};
       for (int k = 0; k < 4; ++k) {
         q.p[k] = corner + da * (s[k] / float(na)) + db * (t[k] / float(nb));
@@ -140,6 +144,7 @@ void FloorMesh::Build(const glm::mat4& model, const Color& color) {
   _vertices.clear();
   _indices.clear();
   _chunks.clear();
+  _sides.clear();
   std::vector<Quad> quads;
   const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   for (const Vec3& n : normals) Face(model, n, color, quads);
@@ -164,7 +169,20 @@ void FloorMesh::Build(const glm::mat4& model, const Color& color) {
       for (int k = 0; k < 4; ++k) {
         chunk.lo = glm::min(chunk.lo, q.p[k]);
         chunk.hi = glm::max(chunk.hi, q.p[k]);
-        _vertices.push_back({{q.p[k].x, q.p[k].y, q.p[k].z}, {q.n.x, q.n.y, q.n.z}, {q.c[k].x, q.c[k].y, q.c[k].z}});
+        Vertex v{{q.p[k].x, q.p[k].y, q.p[k].z}, {q.n.x, q.n.y, q.n.z}, {q.c[k].x, q.c[k].y, q.c[k].z}, {}, {}};
+        // Where the vertex sits on its face, and so in which of the face's two triangles
+        // (corners 0, 1, 2 below the diagonal from corner 0 to 2, corners 0, 2, 3 above).
+        const Side& f = _sides[q.face];
+        Vec3 d = q.p[k] - f.corner;
+        float s = std::clamp(glm::dot(d, f.ds) / glm::dot(f.ds, f.ds), 0.f, 1.f);
+        float t = std::clamp(glm::dot(d, f.dt) / glm::dot(f.dt, f.dt), 0.f, 1.f);
+        const float w[4] = {s >= t ? 1 - s : 1 - t, s >= t ? s - t : 0, s >= t ? t : s, s >= t ? 0 : t - s};
+        const Vec3 corners[4] = {f.corner, f.corner + f.ds, f.corner + f.ds + f.dt, f.corner + f.dt};
+        for (int c = 0; c < 4; ++c) {
+          v.weights[c] = w[c];
+          for (int i = 0; i < 3; ++i) v.corners[c * 3 + i] = corners[c][i];
+        }
+        _vertices.push_back(v);
       }
       _indices.insert(_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }

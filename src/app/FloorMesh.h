@@ -17,6 +17,11 @@ class FloorMesh {
     float pos[3];
     float normal[3];
     float color[3];  // lit, patterned colour before the view's rim light and vignette
+    // The rim light, which depends on the view, as the instanced box had it: worked out at
+    // the corners of the whole face and spread over the face's two triangles. `corners`
+    // are the face's, `weights` this vertex's share of each.
+    float weights[4];
+    float corners[12];
   };
   // Indices [first, first + count) of one square of the floor and the world box they fill.
   struct Chunk {
@@ -51,9 +56,16 @@ class FloorMesh {
     Vec3 p[4];
     Vec3 n;
     Vec3 c[4];
+    size_t face;
   };
-  void Face(const glm::mat4& model, const Vec3& n, const Color& color, std::vector<Quad>& out) const;
-  void Top(float x0, float x1, float z0, float z1, float y, const Vec3& n, const Color& color, std::vector<Quad>& out) const;
+  // A face of the box: its corner at (s, t) = (0, 0) and its edges along s and t.
+  struct Side {
+    Vec3 corner, ds, dt;
+  };
+  void Face(const glm::mat4& model, const Vec3& n, const Color& color, std::vector<Quad>& out);
+  void Top(float x0, float x1, float z0, float z1, float y, const Vec3& n, const Color& color, size_t face,
+           std::vector<Quad>& out) const;
+  std::vector<Side> _sides;
 
   std::vector<Vertex> _vertices;
   std::vector<unsigned> _indices;

@@ -128,22 +128,31 @@ void main() {
 )";
 
 // The tiled floors: their mesh carries the pattern and the light (FloorMesh); here only
-// what depends on the view, per vertex: the rim light and the vignette.
+// what depends on the view, per vertex: the rim light (spread from the face's corners, as
+// the instanced box's vertices had it) and the vignette.
 const char* kFloorVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec4 aWeights;
+layout(location = 4) in vec3 aCorner0;
+layout(location = 5) in vec3 aCorner1;
+layout(location = 6) in vec3 aCorner2;
+layout(location = 7) in vec3 aCorner3;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 out vec3 vColor;
+float Rim(vec3 p) {
+  float edge = 1.0 - max(dot(aNormal, normalize(uCameraPos - p)), 0.0);
+  return edge * edge * edge * 0.25;
+}
 void main() {
   gl_Position = uViewProj * vec4(aPos, 1.0);
-  vec3 v = normalize(uCameraPos - aPos);
-  float edge = 1.0 - max(dot(aNormal, v), 0.0);
+  float rim = dot(aWeights, vec4(Rim(aCorner0), Rim(aCorner1), Rim(aCorner2), Rim(aCorner3)));
   // Vertices just off the screen keep their true place, so the vignette interpolates
   // evenly up to the edges.
   vec2 uv = gl_Position.w > 1e-4 ? clamp(gl_Position.xy / gl_Position.w, -2.0, 2.0) * 0.5 : vec2(0.5);
-  vColor = (aColor + edge * edge * edge * 0.25) * (1.0 - 0.45 * dot(uv, uv));
+  vColor = (aColor + rim) * (1.0 - 0.45 * dot(uv, uv));
 }
 )";
 
@@ -686,6 +695,12 @@ void ShapeRenderer::BuildFloor(FloorPiece& f, const FloorKey& key) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, weights)));
+    for (int c = 0; c < 4; ++c) {
+      glEnableVertexAttribArray(4 + c);
+      glVertexAttribPointer(4 + c, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, corners) + c * 3 * sizeof(float)));
+    }
   }
   glBindVertexArray(f.vao);
   glBindBuffer(GL_ARRAY_BUFFER, f.vbo);

@@ -101,6 +101,20 @@ TEST(FloorMesh, FillsEveryFaceOnceFacesOutAndSplitsIntoChunksThatHoldTheirQuads)
   }
   EXPECT_NEAR(top, 23.1f * 31.7f, 0.01f);
   EXPECT_NEAR(sides, 2 * (23.1f + 31.7f) * 0.2f, 0.01f);
+  // The rim light's corner weights place each vertex on its face's triangles: they add up
+  // to one, weigh the corners to the vertex itself, and leave one corner out.
+  for (const FloorMesh::Vertex& x : v) {
+    Vec3 at(0);
+    float sum = 0, least = 1;
+    for (int c = 0; c < 4; ++c) {
+      at += Vec3(x.corners[c * 3], x.corners[c * 3 + 1], x.corners[c * 3 + 2]) * x.weights[c];
+      sum += x.weights[c];
+      least = std::min(least, x.weights[c]);
+    }
+    ASSERT_NEAR(sum, 1, 1e-4f);
+    ASSERT_NEAR(glm::length(at - At(x)), 0, 1e-3f);
+    ASSERT_NEAR(least, 0, 1e-5f);
+  }
   // No quad edge longer than the step, so the smooth parts stay smooth.
   for (size_t q = 0; q < idx.size(); q += 6) {
     if (v[idx[q]].normal[1] < 0.9f) continue;
