@@ -483,6 +483,11 @@ void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Ve
   _planes[4] = t[3] + t[2];
   _planes[5] = t[3] - t[2];
   for (glm::vec4& p : _planes) p /= std::max(1e-6f, glm::length(Vec3(p)));
+  // The floors go to the rasteriser before the scene is walked, as the last frame had them:
+  // they seldom change, and its threads fill them while this thread walks the scene and
+  // transforms the shapes. End draws them again in the rare frame they changed.
+  DrawFloors(proj * view);
+  glFlush();
 }
 
 bool ShapeRenderer::Visible(const glm::mat4& model) const {
@@ -594,13 +599,18 @@ void ShapeRenderer::End() {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
   };
+  // The floors first (Begin sent them), so the rasteriser's threads fill them while this
+  // thread works on. Drawing them after the shapes would spare their hidden pixels but keep
+  // the threads idle meanwhile, which costs more. When the floors changed since the last
+  // frame, what Begin drew is cleared away (to the caller's clear colour, still set) and
+  // the new ones are drawn.
+  if (FloorsChanged()) {
+    SyncFloors();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawFloors(vp);
+    glFlush();
+  }
   cull(true);
-  // The floor first, sent on at once: the rasteriser's threads fill it (its shader is
-  // cheap) while this thread transforms the shapes' vertices, the frame's longest stretch
-  // of work here. Drawing it after the shapes would spare its hidden pixels but keep the
-  // threads idle meanwhile, which costs more.
-  DrawFloors(vp);
-  glFlush();
   for (int s = 0; s < kSurfaces; ++s) {
     bool any = false;
     for (auto& q : _queues[s]) any = any || !q.empty();
@@ -658,6 +668,9 @@ void ShapeRenderer::End() {
   glBindVertexArray(0);
   // The scene goes to the rasteriser now, while the caller builds the screen's UI.
   glFlush();
+  _drawCalls += _floorCalls;
+  _instanceCount += _floorsShown;
+  _culled += _floorsCulled;
 }
 
 bool ShapeRenderer::BoxVisible(const Vec3& lo, const Vec3& hi) const {
@@ -712,7 +725,14 @@ void ShapeRenderer::BuildFloor(FloorPiece& f, const FloorKey& key) {
   f.key = key;
 }
 
-void ShapeRenderer::DrawFloors(const glm::mat4& vp) {
+bool ShapeRenderer::FloorsChanged() const {
+  if (_floorPieces.size() != _floors.size()) return true;
+  for (size_t i = 0; i < _floors.size(); ++i)
+    if (!std::equal(std::begin(_floors[i].v), std::end(_floors[i].v), std::begin(_floorPieces[i].key.v))) return true;
+  return false;
+}
+
+void ShapeRenderer::SyncFloors() {
   // The built pieces follow this frame's floors; only one that changed is made again.
   for (size_t i = 0; i < _floors.size(); ++i) {
     if (i == _floorPieces.size()) _floorPieces.emplace_back();
@@ -723,7 +743,15 @@ void ShapeRenderer::DrawFloors(const glm::mat4& vp) {
     DropFloor(_floorPieces.back());
     _floorPieces.pop_back();
   }
-  if (_floors.empty()) return;
+}
+
+void ShapeRenderer::DrawFloors(const glm::mat4& vp) {
+  _floorCalls = _floorsShown = _floorsCulled = 0;
+  if (_floorPieces.empty()) return;
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
   glUseProgram(_floorProgram);
   glUniformMatrix4fv(glGetUniformLocation(_floorProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
   glUniform3f(glGetUniformLocation(_floorProgram, "uCameraPos"), _cameraPos.x, _cameraPos.y, _cameraPos.z);
@@ -739,12 +767,13 @@ void ShapeRenderer::DrawFloors(const glm::mat4& vp) {
       unsigned first = f.chunks[i].first, count = 0;
       for (; i < f.chunks.size() && BoxVisible(f.chunks[i].lo, f.chunks[i].hi); ++i) count += f.chunks[i].count;
       glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(first) * sizeof(unsigned)));
-      ++_drawCalls;
+      ++_floorCalls;
       shown = true;
     }
     if (shown)
-      ++_instanceCount;
+      ++_floorsShown;
     else
-      ++_culled;
+      ++_floorsCulled;
   }
+  glBindVertexArray(0);
 }

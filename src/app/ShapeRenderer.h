@@ -5,8 +5,9 @@
 // then additive light. Shapes with alpha below 1 are drawn after the solid ones, blended
 // (ghosts of what a pad will build); glowing shapes ignore the light (neon, screens).
 // Tiled floors lying along the world's axes are drawn from meshes built when they change
-// (FloorMesh), culled by chunks. Each stage is sent to the rasteriser as soon as it is
-// issued, so its threads fill pixels while this thread prepares the next.
+// (FloorMesh), culled by chunks, and sent in Begin, before the scene is walked. Each stage
+// goes to the rasteriser as soon as it is issued, so its threads fill pixels while this
+// thread prepares the next.
 #pragma once
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
@@ -65,6 +66,8 @@ class ShapeRenderer {
     std::vector<FloorMesh::Chunk> chunks;
   };
   bool BoxVisible(const Vec3& lo, const Vec3& hi) const;
+  bool FloorsChanged() const;  // this frame's floors are not the built ones
+  void SyncFloors();
   void DrawFloors(const glm::mat4& viewProj);
   void BuildFloor(FloorPiece& f, const FloorKey& key);
   static void DropFloor(FloorPiece& f);
@@ -83,6 +86,7 @@ class ShapeRenderer {
   std::vector<FloorPiece> _floorPieces;   // built, in the order the floors come
   FloorMesh _floorMesh;                   // scratch for building one
   unsigned _floorProgram = 0;
+  int _floorCalls = 0, _floorsShown = 0, _floorsCulled = 0;  // of the floors' last draw
   // Sizes on the screen (pixels across) below which a shape takes the coarse, then the tiny mesh.
   static constexpr float kFinePixels = 56, kTinyPixels = 18;
   float _time = 0;
