@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/Gl.h"
+#include "app/ShaderProgram.h"
 
 namespace {
 
@@ -242,40 +243,10 @@ void main() {
 }
 )";
 
-unsigned Compile(unsigned type, const char* src) {
-  unsigned s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  int ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    std::fprintf(stderr, "play: shader error: %s\n", log);
-  }
-  return s;
-}
-
 unsigned Link(const char* vs, const char* fs, int mode = -1, bool vertexMode = false) {
-  unsigned p = glCreateProgram();
   std::string header = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n";
   std::string frag = mode >= 0 ? header + fs : fs, vert = vertexMode ? header + vs : vs;
-  unsigned v = Compile(GL_VERTEX_SHADER, vert.c_str()), f = Compile(GL_FRAGMENT_SHADER, frag.c_str());
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  int ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    std::fprintf(stderr, "play: shader link error: %s\n", log);
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
+  return ShaderProgram::Link(vert.c_str(), frag.c_str());
 }
 
 void Push(std::vector<float>& v, const Vec3& p, const Vec3& n) {

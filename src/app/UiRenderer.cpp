@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "app/Gl.h"
+#include "app/ShaderProgram.h"
 
 namespace {
 
@@ -44,42 +44,11 @@ out vec4 oColor;
 void main() { oColor = vColor; }
 )";
 
-unsigned UiShader(unsigned type, const char* src) {
-  unsigned s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  int ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    std::fprintf(stderr, "play: UI shader error: %s\n", log);
-  }
-  return s;
-}
-
-unsigned UiProgram(const char* fragment) {
-  unsigned p = glCreateProgram(), v = UiShader(GL_VERTEX_SHADER, kUiVertex), f = UiShader(GL_FRAGMENT_SHADER, fragment);
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  int ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    std::fprintf(stderr, "play: UI shader link error\n");
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
 }  // namespace
 
 bool UiRenderer::Init() {
-  _textured = UiProgram(kUiTexturedFragment);
-  _flat = UiProgram(kUiFlatFragment);
+  _textured = ShaderProgram::Link(kUiVertex, kUiTexturedFragment);
+  _flat = ShaderProgram::Link(kUiVertex, kUiFlatFragment);
   if (!_textured || !_flat) return false;
   glGenVertexArrays(1, &_vao);
   glGenBuffers(1, &_vbo);
