@@ -110,6 +110,65 @@ void BM_PhysicsStepStill(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepStill)->Unit(benchmark::kMillisecond);
 
+// Scenery as the club holds it: 2,000 still trigger zones three levels down (club, area,
+// station), and one carrier walking with a stack of 20 items, each with its collider, under
+// it: what a moving parent and a still, nested club cost per step.
+struct NestedClub {
+  Context ctx;
+  Transform* carrier = nullptr;
+
+  NestedClub() {
+    ctx.log().SetStderr(false);
+    Scene& scene = ctx.scene();
+    GameObject& club = scene.CreateObject("club");
+    for (int a = 0; a < 20; ++a) {
+      GameObject& area = scene.CreateObject("area", &club.transform());
+      area.transform().localPosition = {8.5f * float(a % 5), 0, 40.f * float(a / 5)};
+      for (int s = 0; s < 10; ++s) {
+        GameObject& station = scene.CreateObject("station", &area.transform());
+        station.transform().localPosition = {0, 0, 3.5f * float(s)};
+        for (int z = 0; z < 10; ++z) {
+          GameObject& zone = scene.CreateObject("zone", &station.transform());
+          zone.layer = 13;
+          zone.transform().localPosition = {1.5f * float(z % 5), 0.6f, 1.5f * float(z / 5)};
+          zone.AddComponent<BoxCollider>().isTrigger = true;
+        }
+      }
+    }
+    GameObject& walker = scene.CreateObject("carrier");
+    walker.layer = 8;
+    walker.AddComponent<SphereCollider>().isTrigger = true;
+    GameObject& stack = scene.CreateObject("stack", &walker.transform());
+    stack.transform().localPosition = {0, 1, -0.4f};
+    for (int i = 0; i < 20; ++i) {
+      GameObject& item = scene.CreateObject("item", &stack.transform());
+      item.layer = 9;
+      item.transform().localPosition = {0, 0.1f * float(i), 0};
+      item.AddComponent<BoxCollider>().size = {0.3f, 0.1f, 0.3f};
+    }
+    carrier = &walker.transform();
+    ctx.physics().Step(0.02f);
+  }
+};
+
+void BM_PhysicsStepNestedStill(benchmark::State& state) {
+  NestedClub club;
+  for (auto _ : state) club.ctx.physics().Step(0.02f);
+}
+BENCHMARK(BM_PhysicsStepNestedStill)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsStepCarriedStack(benchmark::State& state) {
+  NestedClub club;
+  int frame = 0;
+  for (auto _ : state) {
+    float t = float(frame++) * 0.02f;
+    club.carrier->localPosition = {20 + 15 * std::sin(t * 0.3f), 0, 80 + 60 * std::cos(t * 0.2f)};
+    club.ctx.physics().Step(0.02f);
+  }
+  state.counters["pairs"] = double(club.ctx.physics().triggerPairCount());
+}
+BENCHMARK(BM_PhysicsStepCarriedStack)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,9 +1,12 @@
 // Frame cost of the scene itself: lifecycle walk over many idle components, and Instantiate.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 
 namespace {
 class Idle : public Component {
@@ -54,6 +57,46 @@ void Instantiate20ObjectTemplate(benchmark::State& state) {
   }
 }
 BENCHMARK(Instantiate20ObjectTemplate)->Unit(benchmark::kMillisecond);
+
+// World poses read every frame (labels, agents, colliders, the camera) over a club-shaped
+// tree, 4 levels down, while a tenth of the leaves and one of the areas move each frame.
+void WorldPoseReadsWithSomeMoving(benchmark::State& state) {
+  ContextOptions o;
+  o.logToStderr = false;
+  Context ctx(o);
+  Scene& s = ctx.scene();
+  std::vector<Transform*> areas, leaves;
+  GameObject& club = s.CreateObject("Club");
+  for (int a = 0; a < 10; ++a) {
+    Transform& area = s.CreateObject(Name("Area", a), &club.transform()).transform();
+    area.localPosition = Vec3(float(a) * 6, 0, 0);
+    areas.push_back(&area);
+    for (int b = 0; b < 10; ++b) {
+      Transform& station = s.CreateObject(Name("Station", b), &area).transform();
+      station.localPosition = Vec3(0, 0, float(b) * 3);
+      station.SetLocalEulerAngles(Vec3(0, float(b) * 9, 0));
+      for (int c = 0; c < 10; ++c) {
+        Transform& leaf = s.CreateObject(Name("Leaf", c), &station).transform();
+        leaf.localPosition = Vec3(0.3f * float(c), 1, 0);
+        leaves.push_back(&leaf);
+      }
+    }
+  }
+  int frame = 0;
+  float sum = 0;
+  for (auto _ : state) {
+    ++frame;
+    areas[size_t(frame % 10)]->localPosition = Vec3(float(frame % 10) * 6, 0, float(frame % 7) * 0.01f);
+    for (size_t i = size_t(frame % 10); i < leaves.size(); i += 10)
+      leaves[i]->localPosition = Vec3(0.3f * float(i % 10), 1 + float(frame % 5) * 0.01f, 0);
+    for (Transform* t : leaves) {
+      Vec3 p = t->position();
+      sum += p.x + t->forward().z;
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(WorldPoseReadsWithSomeMoving)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

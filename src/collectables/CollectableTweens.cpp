@@ -34,12 +34,20 @@ void FlyHeight(Transform& t, float duration, const AnimationCurve& arc) {
     keys.n = uint8_t(arc.length());
     std::copy(arc.keys.begin(), arc.keys.end(), keys.k);
     tween::Value(t, 0.f, 1.f, duration, [tr, keys](float v) {
-      if (Transform* x = tr.Get()) x->localPosition.y = AnimationCurve::Evaluate(keys.k, keys.n, v);
+      if (Transform* x = tr.Get()) {
+        Vec3 p = x->localPosition;
+        p.y = AnimationCurve::Evaluate(keys.k, keys.n, v);
+        x->localPosition = p;  // whole, so the Transform hears of it
+      }
     });
     return;
   }
   tween::Value(t, 0.f, 1.f, duration, [tr, arc](float v) {
-    if (Transform* x = tr.Get()) x->localPosition.y = arc.Evaluate(v);
+    if (Transform* x = tr.Get()) {
+      Vec3 p = x->localPosition;
+      p.y = arc.Evaluate(v);
+      x->localPosition = p;  // whole, so the Transform hears of it
+    }
   });
 }
 }  // namespace

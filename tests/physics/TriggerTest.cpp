@@ -346,6 +346,133 @@ TEST_F(PhysicsTest, ChangesUpTheParentChainAndInSettingsAreSeen) {
   EXPECT_EQ(Take(), Lines{"zone exit ball"});
 }
 
+// A collider's shape is only redone when its pose version says it or a parent moved; every
+// way of moving it into the zone must be seen at the next step, and keeping the world pose
+// while reparenting must not look like a move.
+struct ChainMove {
+  const char* name;
+  std::function<void(Transform& grand, Transform& parent, Transform& ball, Transform& hub)> apply;
+  bool enters;
+};
+class ChainMoves : public PhysicsTest, public ::testing::WithParamInterface<ChainMove> {};
+
+TEST_P(ChainMoves, SeenAtTheNextStep) {
+  GameObject& zone = Object("zone", {0, 0, 0});
+  With<BoxCollider>(zone, true);
+  Listen(zone);
+  // ball at (10, 0, 0): grand at (8, 0, 0), parent one unit on, ball one more.
+  GameObject& grand = Object("grand", {8, 0, 0});
+  GameObject& parent = scene().CreateObject("parent", &grand.transform());
+  parent.transform().localPosition = {1, 0, 0};
+  GameObject& ball = scene().CreateObject("ball", &parent.transform());
+  ball.transform().localPosition = {1, 0, 0};
+  With<SphereCollider>(ball);
+  GameObject& hub = Object("hub", {-1.5f, 0, 0});  // an empty object beside the zone
+  for (int i = 0; i < 2; ++i) Step();
+  ASSERT_EQ(Take(), Lines{});
+  GetParam().apply(grand.transform(), parent.transform(), ball.transform(), hub.transform());
+  Step();
+  EXPECT_EQ(Take(), GetParam().enters ? (Lines{"zone enter ball", "zone stay ball"}) : Lines{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChainMoves,
+    ::testing::Values(
+        ChainMove{"GrandparentMoved", [](Transform& g, Transform&, Transform&, Transform&) { g.localPosition = {-2, 0, 0}; },
+                  true},
+        ChainMove{"ParentTurned",  // half a turn about y swings the ball from x 10 to x 8
+                  [](Transform& g, Transform& p, Transform&, Transform&) {
+                    g.localPosition = {-0.5f, 0, 0};  // parent at 0.5, ball at 1.5: clear
+                    p.SetLocalEulerAngles({0, 180, 0});   // ball at -0.5: inside
+                  },
+                  true},
+        ChainMove{"GrandparentScaled",  // offsets of 2 shrink to 0.2: the ball at 8.2 then
+                  [](Transform& g, Transform&, Transform&, Transform&) {
+                    g.localPosition = {0.2f, 0, 0};  // ball at 2.2 until scaled...
+                    g.localScale = {0.1f, 0.1f, 0.1f};  // ...then at 0.4, radius 0.05
+                  },
+                  true},
+        ChainMove{"ReparentedKeepingLocal",
+                  [](Transform&, Transform&, Transform& b, Transform& h) { b.SetParent(&h, false); }, true},
+        ChainMove{"ParentReparentedKeepingLocal",
+                  [](Transform&, Transform& p, Transform&, Transform& h) { p.SetParent(&h, false); }, true},
+        ChainMove{"ReparentedKeepingWorld",  // the same place in the world: no contact
+                  [](Transform&, Transform&, Transform& b, Transform& h) { b.SetParent(&h, true); }, false},
+        ChainMove{"MovedWhileDisabled",
+                  [](Transform& g, Transform&, Transform& b, Transform&) {
+                    b.gameObject().GetComponent<SphereCollider>()->SetEnabled(false);
+                    g.localPosition = {-2, 0, 0};
+                    b.gameObject().GetComponent<SphereCollider>()->SetEnabled(true);
+                  },
+                  true},
+        ChainMove{"MovedWhileAParentWasHidden",
+                  [](Transform& g, Transform& p, Transform&, Transform&) {
+                    p.gameObject().SetActive(false);
+                    g.localPosition = {-2, 0, 0};
+                    p.gameObject().SetActive(true);
+                  },
+                  true},
+        ChainMove{"MovedAwayAndBack",  // changed and restored before the step: still clear
+                  [](Transform& g, Transform&, Transform&, Transform&) {
+                    g.localPosition = {-2, 0, 0};
+                    g.localPosition = {8, 0, 0};
+                  },
+                  false}),
+    [](const ::testing::TestParamInfo<ChainMove>& i) { return std::string(i.param.name); });
+
+// Colliders added or removed between steps, with moves in the same frame: a new collider
+// meets others where it stands at the step, a removed one leaves without an exit.
+TEST_F(PhysicsTest, CollidersAddedOrRemovedMidFrameMeetOthersWhereTheyStand) {
+  GameObject& zone = Object("zone", {0, 0, 0});
+  With<BoxCollider>(zone, true);
+  Listen(zone);
+  GameObject& late = Object("late", {10, 0, 0});
+  Step();
+  With<SphereCollider>(late);      // registered far away...
+  late.transform().localPosition = {0.5f, 0, 0};  // ...and moved in before the step
+  Step();
+  EXPECT_EQ(Take(), (Lines{"zone enter late", "zone stay late"}));
+  late.GetComponent<SphereCollider>()->SetEnabled(false);  // leaves without an exit
+  late.transform().localPosition = {10, 0, 0};
+  Step();
+  EXPECT_EQ(Take(), Lines{});
+  late.GetComponent<SphereCollider>()->SetEnabled(true);  // back, far away: nothing
+  Step();
+  EXPECT_EQ(Take(), Lines{});
+}
+
+// Which colliders hear of a move follows the hierarchy as it is now: a collider moved to
+// another parent follows the new one and no longer the old, and two colliders on one object
+// both follow it as either comes and goes.
+TEST_F(PhysicsTest, MovesReachTheCollidersUnderTheParentOfNow) {
+  GameObject& zone = Object("zone", {0, 0, 0});
+  With<BoxCollider>(zone, true);
+  Listen(zone);
+  GameObject& old = Object("old", {10, 0, 0});
+  GameObject& hub = Object("hub", {20, 0, 0});
+  GameObject& pair = scene().CreateObject("pair", &old.transform());
+  SphereCollider& sphere = With<SphereCollider>(pair);
+  With<BoxCollider>(pair);
+  Step();
+  sphere.SetEnabled(false);  // the first of the two leaves
+  old.transform().localPosition = {0, 0, 0};
+  Step();
+  EXPECT_EQ(Take(), (Lines{"zone enter pair", "zone stay pair"}));
+  pair.transform().SetParent(&hub.transform(), false);  // to (20, 0, 0)
+  Step();
+  EXPECT_EQ(Take(), Lines{"zone exit pair"});
+  old.transform().localPosition = {-20, 0, 20};  // the old parent no longer carries it
+  Step();
+  EXPECT_EQ(Take(), Lines{});
+  hub.transform().localPosition = {0, 0, 0};
+  Step();
+  EXPECT_EQ(Take(), (Lines{"zone enter pair", "zone stay pair"}));
+  sphere.SetEnabled(true);  // back at the zone, then carried off with the box
+  hub.transform().localPosition = {10, 0, 0};
+  Step();
+  EXPECT_EQ(Take(), Lines{"zone exit pair"});
+}
+
 TEST(PhysicsRegistry, ColliderFieldsAreRegistered) {
   auto names = [](const char* cls) {
     std::vector<std::string> out;

@@ -346,6 +346,7 @@ void Builder::ApplyTransform(Transform& t, const ojson& v, const Where& w) {
     else Err(kw, "unknown key " + Quote(k) + " (a transform has position, rotation, scale)");
     for (auto& e : d.errors) Err({w.file, e.path}, e.message);
   }
+  t.Moved();  // decoded in place, past the values' own notice
 }
 
 GameObject* Builder::BuildObject(const ojson& j, const Where& w, Transform* parent, GameObject* base,

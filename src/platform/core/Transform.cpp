@@ -1,36 +1,139 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TransformWatcher.h"
+#include "platform/base/Log.h"
+
+// Through the registry (content, Instantiate's copies, the simulator's --set) a value is
+// written in place, past its own notice: handing one out counts as a move.
+template <class V>
+static void Tracked(FieldInfo& f, V Transform::*member) {
+  f.access = [member](void* o) -> void* {
+    Transform& t = *static_cast<Transform*>(static_cast<Component*>(o));
+    t.Moved();
+    return &(t.*member);
+  };
+}
 
 NC_REGISTER(Transform, Component) {
-  b.Field("localPosition", &Transform::localPosition);
-  b.Field("localRotation", &Transform::localRotation);
-  b.Field("localScale", &Transform::localScale);
+  Tracked(b.Field("localPosition", &Transform::localPosition), &Transform::localPosition);
+  Tracked(b.Field("localRotation", &Transform::localRotation), &Transform::localRotation);
+  Tracked(b.Field("localScale", &Transform::localScale), &Transform::localScale);
 }
 
-Vec3 Transform::position() const { return _parent ? _parent->TransformPoint(localPosition) : localPosition; }
 
-void Transform::SetPosition(const Vec3& world) {
-  localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
-}
+namespace {
+// The world pose from the local values alone, as it was computed before poses were cached:
+// the cache must match it bit for bit.
+struct FreshPose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+};
 
-Quat Transform::rotation() const {
-  if (!_parent) return localRotation;
-  // Root first, as parent-rotation-times-own would, but without a call per level (labels,
-  // agents and colliders ask this every frame).
+Quat FreshRotation(const Transform& t) {
+  // Root first, left to right, as parent-rotation-times-own does.
   constexpr int kKept = 16;
   const Transform* chain[kKept];
   int n = 0;
-  const Transform* t = this;
-  for (; t && n < kKept; t = t->_parent) chain[n++] = t;
-  Quat r = t ? t->rotation() : Quat(1, 0, 0, 0);  // deeper than kept: the rest the long way
-  if (!t) r = chain[--n]->localRotation;
+  const Transform* p = &t;
+  for (; p && n < kKept; p = p->parent()) chain[n++] = p;
+  Quat r = p ? FreshRotation(*p) : Quat(1, 0, 0, 0);  // deeper than kept: the rest the long way
+  if (!p) r = chain[--n]->localRotation;
   while (n > 0) r = r * chain[--n]->localRotation;
   return r;
+}
+
+Vec3 FreshScale(const Transform& t) { return t.parent() ? FreshScale(*t.parent()) * t.localScale : Vec3(t.localScale); }
+
+FreshPose Fresh(const Transform& t) {
+  return {t.parent() ? t.parent()->TransformPoint(t.localPosition) : Vec3(t.localPosition), FreshRotation(t),
+          FreshScale(t)};
+}
+
+bool SameBits(const FreshPose& f, const Vec3& p, const Quat& r, const Vec3& s) {
+  return std::memcmp(&f.position, &p, sizeof p) == 0 && std::memcmp(&f.rotation, &r, sizeof r) == 0 &&
+         std::memcmp(&f.scale, &s, sizeof s) == 0;
+}
+}  // namespace
+
+void Transform::UpdatePose() const {
+  if (_parent) {
+    _parent->UpdatePose();
+    if (!_moved && _parentPoseVersion == _parent->_poseVersion) return;
+  } else if (!_moved) {
+    return;
+  }
+  Recompute();
+}
+
+void Transform::Recompute() const {
+  if (_parent) {
+    const Transform& p = *_parent;
+    _worldPosition = p.TransformPoint(localPosition);
+    _worldRotation = p._worldRotation * localRotation;
+    _worldScale = p._worldScale * localScale;
+    _parentPoseVersion = p._poseVersion;
+  } else {
+    _worldPosition = localPosition;
+    _worldRotation = localRotation;
+    _worldScale = localScale;
+  }
+  ++_poseVersion;
+  _moved = false;
+}
+
+// Debug builds compare every read of a cached pose with a fresh one: a local value written
+// without its Transform hearing of it shows here, in the test that did it.
+void Transform::Check() const {
+  if (CachedPoseHolds()) return;
+  if (Context* ctx = Context::TryCurrent())
+    ctx->log().Error("transform of '" + gameObject().Path() +
+                     "' changed without being told (one axis or a plain reference written?): its cached world "
+                     "pose was out of date");
+  for (const Transform* t = this; t; t = t->_parent) t->_moved = true;
+  UpdatePose();
+}
+
+bool Transform::CachedPoseHolds() const {
+  UpdatePose();
+  return SameBits(Fresh(*this), _worldPosition, _worldRotation, _worldScale);
+}
+
+void Transform::TellWatchers() {
+  if (_watches) _watcher->OnTransformMoved(*this, _watchTag);
+  for (Transform* c : _children)
+    if (c->_watchedBelow) c->TellWatchers();
+}
+
+void Transform::CountWatches(int delta) {
+  for (Transform* t = _parent; t; t = t->_parent) t->_watchedBelow = uint32_t(int64_t(t->_watchedBelow) + delta);
+}
+
+void Transform::Watch(TransformWatcher& watcher, int tag) {
+  _watcher = &watcher;
+  _watchTag = tag;
+  ++_watches;
+  ++_watchedBelow;
+  CountWatches(1);
+}
+
+void Transform::Unwatch(int tagNow) {
+  if (_watches == 0) return;
+  _watchTag = tagNow;
+  if (--_watches == 0) _watcher = nullptr;
+  --_watchedBelow;
+  CountWatches(-1);
+}
+
+void Transform::SetPosition(const Vec3& world) {
+  localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
 }
 
 void Transform::SetRotation(const Quat& world) {
@@ -42,17 +145,13 @@ void Transform::SetEulerAngles(const Vec3& d) { SetRotation(math::Euler(d)); }
 Vec3 Transform::localEulerAngles() const { return math::EulerAngles(localRotation); }
 void Transform::SetLocalEulerAngles(const Vec3& d) { localRotation = math::Euler(d); }
 
-Vec3 Transform::lossyScale() const { return _parent ? _parent->lossyScale() * localScale : localScale; }
-
-Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
-Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
-Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
-
 void Transform::LookAt(const Vec3& target) {
   Vec3 d = target - position();
   if (glm::length(d) > 1e-6f) SetRotation(math::LookRotation(d));
 }
 
+// Level by level to the root rather than through the parent's cached pose: a point is
+// rounded at each level exactly as it always was.
 Vec3 Transform::TransformPoint(const Vec3& p) const {
   Vec3 local = localPosition + localRotation * (localScale * p);
   return _parent ? _parent->TransformPoint(local) : local;
@@ -92,7 +191,11 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   } else {
     scene.RemoveRoot(self);
   }
+  // Watches under this Transform now count on the new parents.
+  if (_watchedBelow) CountWatches(-int(_watchedBelow));
   _parent = parent;
+  if (_watchedBelow) CountWatches(int(_watchedBelow));
+  Moved();
   if (parent) {
     parent->_children.push_back(this);
   } else {

@@ -9,7 +9,7 @@
 NC_REGISTER(Collider, Component) { b.Field("center", &Collider::center); }
 
 Collider::~Collider() {
-  if (_proxy >= 0 && _physics) _physics->Remove(*this);
+  if (_proxy >= 0 && _physics) _physics->Remove(*this, false);
 }
 
 ColliderShape Collider::WorldShape() const {

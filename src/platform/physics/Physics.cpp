@@ -8,8 +8,9 @@
 // The broadphase is a hashed uniform grid (cell edge `settings.cellSize`). A collider covering
 // more than kMaxCells cells goes on a short "oversize" list that every query visits instead.
 // A collider whose shape did not change since the last step keeps its grid cells and its
-// pairs: only changed ("dirty") colliders are re-tested, so still scenery costs one pose
-// comparison per step.
+// pairs: only changed ("dirty") colliders are re-tested. Its Transform tells the world when
+// it or a parent moved, so a still collider costs no pose work at all, only a comparison of
+// its own settings (shape sizes, trigger flag, layer) per step.
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TransformWatcher.h"
 #include "platform/base/Log.h"
 #include "platform/base/Time.h"
 
@@ -256,26 +258,20 @@ struct Proxy {
   uint64_t id = 0;
   uint32_t serial = 0;  // bumped on every Remove: stale pairs and events name an old serial
   bool live = false;
+  bool moved = false;  // its Transform or a parent moved since the shape was made
   bool dirty = false;
   bool trigger = false;
   bool inGrid = false;
   bool oversize = false;
   int layer = 0;
+  // The settings the shape was made from, compared with the live ones every step (kept
+  // beside the flags: a still collider's step reads nothing further down).
+  int paramCount = 0;
+  float params[Collider::kMaxParams];
   uint32_t stamp = 0;  // query visit mark
   ColliderShape shape;
   int c0[3] = {0, 0, 0}, c1[3] = {-1, -1, -1};  // cell range, inclusive
-  // What the shape was made from: the settings and the local pose of each transform up the
-  // parent chain. Compared against the live values (never dereferenced), so a still
-  // collider costs a few comparisons per step.
-  struct Link {
-    const Transform* transform;
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale;
-  };
-  std::vector<Link> chain;
-  float params[Collider::kMaxParams];
-  int paramCount = 0;
+  int nextOnTransform = -1;  // the next collider on the same Transform (its watch tag heads them)
 };
 
 struct Pair {
@@ -406,7 +402,7 @@ class CellMap {
 };
 }  // namespace
 
-struct Physics::World {
+struct Physics::World final : TransformWatcher {
   Physics& physics;
   std::vector<Proxy> proxies;
   std::vector<int> freeSlots;
@@ -441,17 +437,18 @@ struct Physics::World {
     pairs.reserve(kPreparedPairs);
     nextPairs.reserve(kPreparedPairs);
     for (auto* events : {&exits, &enters, &stays}) events->reserve(kPreparedPairs);
-    spareChains.resize(kSpareChains);
-    for (auto& c : spareChains) c.reserve(kChainRoom);
     moveCandidates.reserve(kPreparedProxies);  // a move's candidates are live proxies, each once
     contacts.reserve(CharacterController::kHitRoom);
     lastContacts.reserve(CharacterController::kHitRoom);
   }
   static constexpr size_t kPreparedProxies = 2048;
   static constexpr size_t kPreparedPairs = 1024;
-  static constexpr size_t kSpareChains = 512;  // colliders first made during play
-  static constexpr size_t kChainRoom = 8;  // deeper than any hierarchy here
-  std::vector<std::vector<Proxy::Link>> spareChains;  // for proxies made during play
+
+  // Every live collider on the moved Transform redoes its shape at its next refresh.
+  void OnTransformMoved(Transform&, int tag) override {
+    for (int i = tag; i >= 0 && i < int(proxies.size()); i = proxies[size_t(i)].nextOnTransform)
+      proxies[size_t(i)].moved = true;
+  }
 
   float cell() const { return physics.settings.cellSize > 0.01f ? physics.settings.cellSize : 0.01f; }
   static uint64_t Key(int x, int y, int z) {
@@ -516,33 +513,23 @@ struct Physics::World {
     }
   }
 
-  static bool Unchanged(const Proxy& p, bool trig, int layer) {
+  static bool SameSettings(const Proxy& p, bool trig, int layer) {
     if (trig != p.trigger || layer != p.layer) return false;
     float params[Collider::kMaxParams];
     int n = p.collider->ShapeParams(params);
-    if (n != p.paramCount || !std::equal(params, params + n, p.params)) return false;
-    const Transform* t = &p.collider->transform();
-    for (const Proxy::Link& l : p.chain) {
-      if (t != l.transform || t->localPosition != l.position || t->localRotation != l.rotation || t->localScale != l.scale)
-        return false;
-      t = t->parent();
-    }
-    return t == nullptr;
+    return n == p.paramCount && std::equal(params, params + n, p.params);
   }
 
-  void Remember(Proxy& p) {
-    p.paramCount = p.collider->ShapeParams(p.params);
-    if (p.chain.capacity() == 0) {
-      if (!spareChains.empty()) {
-        p.chain = std::move(spareChains.back());
-        spareChains.pop_back();
-      } else {
-        p.chain.reserve(kChainRoom);
-      }
-    }
-    p.chain.clear();
-    for (const Transform* t = &p.collider->transform(); t; t = t->parent())
-      p.chain.push_back({t, t->localPosition, t->localRotation, t->localScale});
+  // A still collider's Transform must have told of every move: debug builds check that its
+  // shape is still the one its pose gives, so a move that went unheard shows in a test.
+  void CheckStill(const Proxy& p) const {
+#ifndef NDEBUG
+    if (!SameShape(p.collider->WorldShape(), p.shape))
+      Ctx().log().Error("physics: collider on '" + p.object->Path() +
+                        "' moved without its Transform being told; its shape was out of date");
+#else
+    (void)p;
+#endif
   }
 
   // Brings one proxy's shape up to date; re-links it in the grid when its cells changed.
@@ -551,9 +538,13 @@ struct Physics::World {
     if (!p.live) return;
     bool trig = p.collider->IsTriggerVolume();
     int layer = SafeLayer(p.object->layer);
-    if (p.inGrid && Unchanged(p, trig, layer)) return;
+    if (p.inGrid && !p.moved && SameSettings(p, trig, layer)) {
+      CheckStill(p);
+      return;
+    }
+    p.moved = false;
     ColliderShape s = p.collider->WorldShape();
-    Remember(p);
+    p.paramCount = p.collider->ShapeParams(p.params);
     if (p.inGrid && SameShape(s, p.shape) && trig == p.trigger && layer == p.layer) return;
     const bool relayered = layer != p.layer;  // its cell entries carry the layer
     p.shape = s;
@@ -616,6 +607,7 @@ Physics::~Physics() {
   // Colliders still registered (a scene torn down without hooks) must not call back.
   for (Proxy& p : _world->proxies)
     if (p.live && p.collider) {
+      p.collider->transform().Unwatch(-1);
       p.collider->_proxy = -1;
       p.collider->_physics = nullptr;
     }
@@ -642,9 +634,13 @@ void Physics::Add(Collider& c) {
   p.id = c._id;
   p.live = true;
   p.inGrid = false;
+  p.moved = false;
   p.dirty = false;
   c._proxy = i;
   c._physics = this;
+  // A second collider on one Transform joins the first one's list.
+  p.nextOnTransform = c.transform().watchTag();
+  c.transform().Watch(w, i);
   ++w.liveCount;
   if (!LayerMask::IsValidLayer(p.object->layer))
     Ctx().log().Error("physics: object '" + p.object->Path() + "' has layer " + std::to_string(p.object->layer) +
@@ -652,12 +648,27 @@ void Physics::Add(Collider& c) {
   w.Refresh(i);
 }
 
-void Physics::Remove(Collider& c) {
+void Physics::Remove(Collider& c, bool transformAlive) {
   if (c._proxy < 0) return;
   World& w = *_world;
   int i = c._proxy;
   w.Unlink(i);
   Proxy& p = w.proxies[i];
+  if (transformAlive) {
+    Transform& t = c.transform();
+    int head = t.watchTag();
+    if (head == i) {
+      head = p.nextOnTransform;
+    } else {
+      for (int k = head; k >= 0; k = w.proxies[size_t(k)].nextOnTransform)
+        if (w.proxies[size_t(k)].nextOnTransform == i) {
+          w.proxies[size_t(k)].nextOnTransform = p.nextOnTransform;
+          break;
+        }
+    }
+    t.Unwatch(head);
+  }
+  p.nextOnTransform = -1;
   p.live = false;
   p.collider = nullptr;
   p.object = nullptr;
@@ -877,11 +888,18 @@ uint32_t Physics::MoveController(CharacterController& cc, const Vec3& motion) {
                              }),
               cands.end());
 
+  const float boundsReach = (cap.radius + skin) * 1.01f + 1e-3f;
+  const float boundsReach2 = boundsReach * boundsReach;
   auto contactsAt = [&](const Vec3& pos, std::vector<Contact>& out) {
     out.clear();
     Vec3 a = pos + cap.offA, b = pos + cap.offB;
+    const Vec3 segLo = glm::min(a, b), segHi = glm::max(a, b);
     for (int j : cands) {
       const ColliderShape& s = w.proxies[j].shape;
+      // Bounds apart by more than the reach cannot touch: skipped before the closest-point
+      // search, which would find them out of reach too (the margin outweighs its rounding).
+      const Vec3 gap = glm::max(glm::max(s.min - segHi, segLo - s.max), Vec3(0));
+      if (glm::dot(gap, gap) > boundsReach2) continue;
       Vec3 onSeg, onOther;
       float dist;
       if (s.type == ColliderShape::Type::Box) {

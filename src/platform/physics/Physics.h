@@ -66,7 +66,9 @@ class Physics {
   friend class Collider;
   friend class CharacterController;
   void Add(Collider& c);
-  void Remove(Collider& c);
+  // `transformAlive` false: the collider is freed with its object, whose Transform may be
+  // gone already, so the Transform is not told to stop watching.
+  void Remove(Collider& c, bool transformAlive = true);
   uint32_t MoveController(CharacterController& cc, const Vec3& motion);
 
   struct World;

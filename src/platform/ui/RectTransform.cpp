@@ -44,7 +44,7 @@ void RectTransform::Sync() {
 }
 
 Rect RectTransform::SyncIn(const RectTransform* parent, const Rect& parentRect) {
-  Vec3& lp = transform().localPosition;
+  const Vec3 lp = transform().localPosition;
   if (!parent) {
     // A UI root (a canvas, or an element not under one) has nothing to anchor to: its
     // Transform is placed by the scene (or the canvas), and the anchored position mirrors it.
@@ -56,8 +56,7 @@ Rect RectTransform::SyncIn(const RectTransform* parent, const Rect& parentRect) 
   if (_synced && anchoredPosition == _lastAnchored && Vec2(lp) != _lastLocal)
     anchoredPosition += Vec2(lp) - _lastLocal;  // the Transform was moved directly
   Vec2 at = anchoredPosition + AnchorReference(parentRect);
-  lp.x = at.x;
-  lp.y = at.y;
+  transform().localPosition = Vec3(at, lp.z);  // whole, so the Transform hears of it
   _lastAnchored = anchoredPosition;
   _lastLocal = at;
   _synced = true;

@@ -283,8 +283,11 @@ void TweenPool::Apply(Slot& s, float e) {
       if (Transform* t = TransformOf(s.subject)) t->localPosition = s.from + (s.to - s.from) * e;
       break;
     case Kind::LocalPositionAxis:
-      if (Transform* t = TransformOf(s.subject))
-        t->localPosition[s.axis] = s.from[s.axis] + (s.to[s.axis] - s.from[s.axis]) * e;
+      if (Transform* t = TransformOf(s.subject)) {
+        Vec3 p = t->localPosition;  // written whole, so the Transform hears of it
+        p[s.axis] = s.from[s.axis] + (s.to[s.axis] - s.from[s.axis]) * e;
+        t->localPosition = p;
+      }
       break;
     case Kind::Scale:
       if (Transform* t = TransformOf(s.subject)) t->localScale = s.from + (s.to - s.from) * e;
