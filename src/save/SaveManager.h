@@ -12,9 +12,11 @@
 // really changes, so nothing readable is thrown away.
 //
 // Besides the saves on destruction and Save(), the end of every frame writes each field
-// whose value changed since this component last loaded or wrote it (told by an
-// allocation-free fingerprint; the store skips a value equal to the stored one), so a
-// killed game loses at most its last frame.
+// whose value changed since this component last loaded or wrote it, so a killed game loses
+// at most its last frame. A field of numbers, vectors or plain records (or a list of them:
+// every field the game saves) is compared with a copy of its bytes, anything else by an
+// allocation-free fingerprint; the store skips a value equal to the stored one, and a frame
+// that changed nothing reaches no SQL.
 #pragma once
 #include <string>
 #include <vector>

@@ -26,33 +26,22 @@
 #include "staff/WaiterController.h"
 #include "production/Upgrader.h"
 #include "game/DataManager.h"
+#include "sim/SceneIndex.h"
 
 namespace {
 float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-template <class T>
-void Take(Component* c, std::vector<Ref<T>>& out) {
-  if (T* t = GameObject::As<T>(c)) out.push_back(Ref<T>(t));
-}
-
-// One depth-first walk of the shown scene finds every kind the bot looks for, each listed
-// in the order GetComponentsInChildren would give (a walk per kind, each building a list
-// per object, was most of a bot frame).
-template <class... T>
-void Walk(const GameObject& o, std::vector<Ref<T>>&... out) {
-  if (!o.activeInHierarchy()) return;
-  for (const auto& c : o.components()) (Take(c.get(), out), ...);
-  for (Transform* child : o.transform().children()) Walk(child->gameObject(), out...);
-}
-
-template <class... T>
-void CollectAll(const std::vector<GameObject*>& roots, std::vector<Ref<T>>&... out) {
-  (out.clear(), ...);
-  for (GameObject* r : roots) Walk(*r, out...);
-}
 }  // namespace
 
-BotWorld::BotWorld(Context& ctx) : _ctx(ctx) {}
+// The kinds the bot looks for, in the order Scan reads them from the index.
+enum Kind : size_t { kPlayer, kPile, kProducer, kCounter, kDemands, kTrash, kWaiter, kUpgrader };
+
+BotWorld::BotWorld(Context& ctx)
+    : _ctx(ctx),
+      _index(std::make_unique<SceneIndex>(ctx, SceneIndex::Kinds<PlayerController, StarterPackage, CollectableProducer, CollectPoint,
+                                                                 WorldDemandController, TrashCan, WaiterController, Upgrader>())) {}
+
+BotWorld::~BotWorld() = default;
 
 void BotWorld::Refresh() {
   if (_ctx.time().time < _nextScan && _player) return;
@@ -60,21 +49,21 @@ void BotWorld::Refresh() {
   Scan();
 }
 
+// What a walk of the shown scene finds, each kind in walk order (the index keeps the walk
+// between scans: a walk of every object was most of a bot frame).
 void BotWorld::Scan() {
-  std::vector<Ref<PlayerController>> players;
-  std::vector<Ref<StarterPackage>> piles;
-  std::vector<Ref<CollectableProducer>> producers;
-  std::vector<Ref<WorldDemandController>> demands;
-  std::vector<Ref<TrashCan>> trash;
-  CollectAll(_ctx.scene().roots(), players, piles, producers, _counters, demands, trash, _waiters, _upgraders);
-  _player = players.empty() ? Ref<PlayerController>() : players.front();
+  SceneIndex& index = *_index;
+  index.Refresh();
+  _player = index.First<PlayerController>(kPlayer);
   _carrier = _player ? Ref<PlayerCarrier>(_player->playerCarrier.Get()) : Ref<PlayerCarrier>();
-  _pile = piles.empty() ? Ref<StarterPackage>() : piles.front();
-  _moneyStacks.clear();
-  for (auto& p : producers)
-    if (p->collectableType == CollectableType::Money) _moneyStacks.push_back(p);
-  _demands = demands.empty() ? Ref<WorldDemandController>() : demands.front();
-  _trash = trash.empty() ? Ref<TrashCan>() : trash.front();
+  _pile = index.First<StarterPackage>(kPile);
+  index.Collect(kProducer, _moneyStacks);
+  std::erase_if(_moneyStacks, [](const Ref<CollectableProducer>& p) { return p->collectableType != CollectableType::Money; });
+  index.Collect(kCounter, _counters);
+  _demands = index.First<WorldDemandController>(kDemands);
+  _trash = index.First<TrashCan>(kTrash);
+  index.Collect(kWaiter, _waiters);
+  index.Collect(kUpgrader, _upgraders);
 }
 
 bool BotWorld::TrashCanSpot(Vec3& at) const {

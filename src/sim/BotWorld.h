@@ -2,6 +2,7 @@
 // player, the joystick, piles, stacks, counters, pads, waiting customers). Found by
 // walking the scene now and then, kept as handles, never as raw pointers across frames.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "platform/base/Handle.h"
@@ -14,6 +15,7 @@ class Context;
 class FixedJoystick;
 class PlayerCarrier;
 class PlayerController;
+class SceneIndex;
 class StarterPackage;
 class TrashCan;
 class WaiterController;
@@ -23,6 +25,7 @@ class WorldDemandController;
 class BotWorld {
  public:
   explicit BotWorld(Context& ctx);
+  ~BotWorld();
   void Refresh();  // rescans the scene every few seconds of game time
 
   PlayerController* player() const;
@@ -57,6 +60,7 @@ class BotWorld {
   // A waiter is already walking this customer's item over: a player leaves it to them.
   bool BeingServed(const void* customer, int kind) const;
   Context& _ctx;
+  std::unique_ptr<SceneIndex> _index;
   double _nextScan = 0;
   Ref<PlayerController> _player;
   Ref<PlayerCarrier> _carrier;

@@ -27,10 +27,7 @@
 
 namespace {
 
-struct Room {
-  const Component* component;
-  const RoomPlaces* places;
-};
+using Room = RoomStats::Room;
 
 template <class T>
 void Add(const std::vector<Ref<T>>& list, std::vector<Room>& out) {
@@ -41,15 +38,20 @@ void Add(const std::vector<Ref<T>>& list, std::vector<Room>& out) {
   }
 }
 
-std::vector<Room> Rooms() {
-  std::vector<Room> out;
+void ListRooms(std::vector<Room>& out) {
+  out.clear();
   LevelManager* level = RoomLevel::Active();
-  if (!level) return out;
+  if (!level) return;
   Add(level->gameRoomControllers, out);
   Add(level->foosballControllers, out);
   Add(level->blackJackControllers, out);
   Add(level->danceFloorControllers, out);
   Add(level->poleDanceControllers, out);
+}
+
+std::vector<Room> Rooms() {
+  std::vector<Room> out;
+  ListRooms(out);
   return out;
 }
 
@@ -83,7 +85,8 @@ void RoomStats::AfterFrame(const Violation& violation) {
       _servedThisMinute[size_t(i)] = 0;
     }
   }
-  for (const Room& r : Rooms()) {
+  ListRooms(_rooms);  // into a kept list, for this watch and the stall watch
+  for (const Room& r : _rooms) {
     Handle h = r.component->handle();
     if (!r.places->HeadReady()) {
       _headReadySince.erase(h);
@@ -120,7 +123,7 @@ void RoomStats::WatchStalls(const Violation& violation) {
   _handedOnNext.clear();
   std::array<bool, kSources> ready{}, waiting{};
   std::vector<RoomPlaces::PlaceView>& views = _views;
-  for (const Room& r : Rooms()) {
+  for (const Room& r : _rooms) {
     const size_t src = size_t(r.places->source());
     views.clear();
     r.places->Places(views);
@@ -143,8 +146,6 @@ void RoomStats::WatchStalls(const Violation& violation) {
       const CustomerController* c = v.sit->customerController.Get();
       const CustomerMissionController* mc = c ? c->customerMissionController.Get() : nullptr;
       if (!mc || mc->heldRoom() != r.component) continue;  // the place rules report these
-      const CustomerDemandController* d = c->customerDemandController.Get();
-      bool token = d && d->haveTicket;
       switch (mc->roomStage()) {
         case CustomerMissionController::RoomStage::Walking: {
           SinceOf(_walking, _walkingNext, c->handle(), now);
@@ -156,11 +157,14 @@ void RoomStats::WatchStalls(const Violation& violation) {
           }
           break;
         }
-        case CustomerMissionController::RoomStage::Arrived:
+        case CustomerMissionController::RoomStage::Arrived: {
           waiting[src] = true;
           // In a line only the head may start; at a table or a seat every customer may.
+          const CustomerDemandController* d = c->customerDemandController.Get();
+          bool token = d && d->haveTicket;
           if (!v.inLine || head) ready[src] = ready[src] || token || r.places->source() == RoomPayment::Source::PoleDance;
           break;
+        }
         case CustomerMissionController::RoomStage::SentOn: ready[src] = true; break;  // dancing, or off to a spot
         default: break;
       }

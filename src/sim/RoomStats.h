@@ -25,6 +25,10 @@ class RoomStats {
 
   // Counts every note and payment into `stats` from now on.
   void Attach(SimStats& stats);
+  struct Room {  // a built room, as the level lists it
+    const Component* component;
+    const RoomPlaces* places;
+  };
   struct Since {  // who has been in a state since when
     Handle who;
     double since = 0;
@@ -56,6 +60,7 @@ class RoomStats {
   SimStats* _stats = nullptr;
   // Kept between frames; each frame's view is rebuilt into the spare list.
   std::vector<RoomPlaces::PlaceView> _views;
+  std::vector<Room> _rooms;  // this frame's rooms, listed once for both watches
   std::vector<Since> _walking, _walkingNext, _handedOn, _handedOnNext;
   std::array<double, kSources> _lastPaid{};
   std::array<double, kSources> _readySince{-1, -1, -1, -1, -1, -1};

@@ -25,6 +25,9 @@ struct SimOptions {
   std::string shard;                   // "K/N" or "auto": this machine's part of --runs
   std::string replay;                  // a recorded game to play back instead of the bot
   bool checkEveryFrame = false;  // release builds otherwise check at the end of the run
+  // Read the thread's CPU clock after every frame, for the report's frame_cpu_ms. It is a
+  // system call (a few percent of a fast run), so a run that writes no report skips it.
+  bool frameCpu = true;
 };
 
 int RunSim(const SimOptions& options);

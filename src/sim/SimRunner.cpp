@@ -202,18 +202,19 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress, std::chrono::ste
     // One clock reading of each kind a frame: a frame's end is the next one's start (the
     // thread clock is a system call, and two a frame were a few percent of a fast run).
     auto t0 = std::chrono::steady_clock::now();
-    double c0 = ThreadCpuMs();
+    const bool cpu = o.frameCpu;
+    double c0 = cpu ? ThreadCpuMs() : 0;
     for (uint64_t i = 0; i < frames && !ctx.quitRequested; ++i) {
       game.BeforeFrame();
       uint64_t a0 = allocations::ThisThread();
       ctx.RunFrame(1.f / 60.f);
       uint64_t made = allocations::ThisThread() - a0;
       game.AfterFrame();
-      const double c1 = ThreadCpuMs();
+      const double c1 = cpu ? ThreadCpuMs() : 0;
       auto t1 = std::chrono::steady_clock::now();
       const float ms = std::chrono::duration<float, std::milli>(t1 - t0).count();
       stats.frameMs.Add(ms);
-      stats.frameCpuMs.Add(float(c1 - c0));
+      if (cpu) stats.frameCpuMs.Add(float(c1 - c0));
       if (ms > slowest) {
         slowest = ms;
         stats.slowestFrame = ctx.time().frameCount;
@@ -381,7 +382,9 @@ int RunSim(const SimOptions& o) {
     return RunBatch(batch);
   }
   SimStats stats;
-  int code = RunOne(o, stats, true);
+  SimOptions one = o;
+  one.frameCpu = !o.report.empty();  // only the report shows frame_cpu_ms
+  int code = RunOne(one, stats, true);
   if (code == 1 && stats.frames == 0) return 1;  // it never started; a run that could not store reports what it stored
   std::printf("%s\n", RunLine(stats).c_str());
   if (!o.report.empty() && !WriteFile(o.report, ReportJson(stats).dump(1))) {

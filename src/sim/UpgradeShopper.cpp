@@ -2,6 +2,7 @@
 
 #include "platform/base/Time.h"
 #include "sim/BotSpending.h"
+#include "sim/SceneIndex.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -19,18 +20,19 @@
 #include "upgrades/UpgradePanel.h"
 #include "upgrades/UpgradePanelCreator.h"
 
-UpgradeShopper::UpgradeShopper(Context& ctx) : _ctx(ctx) {}
+UpgradeShopper::UpgradeShopper(Context& ctx)
+    : _ctx(ctx), _index(std::make_unique<SceneIndex>(ctx, SceneIndex::Kinds<UpgradeArea, UpgradePanel>())) {}
 
+UpgradeShopper::~UpgradeShopper() = default;
+
+// The shown stations, and the panel wherever it is (hidden until a station opens it), as a
+// walk of the scene would find them.
 void UpgradeShopper::Scan() {
   if (_ctx.time().time < _nextScan) return;
   _nextScan = _ctx.time().time + 2.0;
-  _stations.clear();
-  _panel = nullptr;
-  for (GameObject* root : _ctx.scene().roots()) {
-    for (UpgradeArea* a : root->GetComponentsInChildren<UpgradeArea>()) _stations.push_back(Ref<UpgradeArea>(a));
-    if (!_panel)
-      if (UpgradePanel* p = root->GetComponentInChildren<UpgradePanel>(true)) _panel = p;
-  }
+  _index->Refresh();
+  _index->Collect(0, _stations);
+  _panel = _index->First<UpgradePanel>(1, true);
 }
 
 const UpgradeData* UpgradeShopper::Data() {
@@ -43,8 +45,9 @@ const UpgradeData* UpgradeShopper::Data() {
 bool UpgradeShopper::Best(int padRemaining, Pick& pick) {
   const UpgradeData* data = Data();
   if (!data) return false;
-  std::vector<BotSpending::Offer> offers;
-  std::vector<Pick> picks;
+  // Lists kept between calls; only the chosen row's station is placed in the world.
+  _offers.clear();
+  _offeredAt.clear();
   for (const Ref<UpgradeArea>& r : _stations) {
     UpgradeArea* station = r.Get();
     if (!station || !station->gameObject().activeInHierarchy()) continue;
@@ -53,13 +56,14 @@ bool UpgradeShopper::Best(int padRemaining, Pick& pick) {
       if (!u || !u->gameObject().activeInHierarchy()) continue;
       int price = data->PriceAt(type, u->LevelOf(type));
       if (price <= 0) continue;  // at its maximum
-      offers.push_back({type, price});
-      picks.push_back({type, price, station->id, station->transform().position()});
+      _offers.push_back({type, price});
+      _offeredAt.push_back(station);
     }
   }
-  int chosen = BotSpending::Choose(offers, padRemaining);
+  int chosen = BotSpending::Choose(_offers, padRemaining);
   if (chosen < 0) return false;
-  pick = picks[size_t(chosen)];
+  UpgradeArea* station = _offeredAt[size_t(chosen)];
+  pick = {_offers[size_t(chosen)].type, _offers[size_t(chosen)].price, station->id, station->transform().position()};
   return true;
 }
 

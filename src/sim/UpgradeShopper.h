@@ -3,17 +3,20 @@
 // The bot walks to its station once it can pay; there it waits for the page to open and
 // presses the row's button like a finger: down, then up.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/Handle.h"
 #include "platform/base/Math.h"
+#include "sim/BotSpending.h"
 #include "upgrades/UpgradeType.h"
 
 class Context;
 class UpgradeArea;
 class UpgradePanel;
 class UpgradeData;
+class SceneIndex;
 
 class UpgradeShopper {
  public:
@@ -25,6 +28,7 @@ class UpgradeShopper {
   };
 
   explicit UpgradeShopper(Context& ctx);
+  ~UpgradeShopper();
   // The row worth saving for while the open pad still asks `padRemaining` (-1: no pad),
   // among the stations that are built.
   bool Best(int padRemaining, Pick& pick);
@@ -39,8 +43,11 @@ class UpgradeShopper {
   void Scan();
   const UpgradeData* Data();
   Context& _ctx;
+  std::unique_ptr<SceneIndex> _index;
   double _nextScan = 0;
   std::vector<Ref<UpgradeArea>> _stations;
+  std::vector<BotSpending::Offer> _offers;  // Best's rows, kept so a call allocates nothing
+  std::vector<UpgradeArea*> _offeredAt;     // the station of each row, during one call
   Ref<UpgradePanel> _panel;
   bool _fingerDown = false;
   Vec2 _at{0, 0};

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,72 @@ TEST(SaveFramework, EndOfFrameWritesChangedFieldsOnly) {
   float speed = 0;
   ctx.stores().save().Get("Barspeed", speed);
   EXPECT_EQ(speed, 8.f);
+}
+
+// The end-of-frame step compares each field with what it last wrote, byte for byte where
+// the value is plain: every kind of change reaches the store in its frame, including the
+// first element of a record list that was empty when it loaded, and a frame that changed
+// nothing runs no SQL.
+TEST(SaveFramework, EndOfFrameSeesEveryChangeOfEveryKindAndNothingElse) {
+  Context ctx(At(":memory:"));
+  Scene& scene = ctx.scene();
+  scene.BeginBatch();
+  scene.CreateObject("SaveManager").AddComponent<Save::SaveManager>();
+  auto made = std::make_unique<ProbeSave>();
+  made->kinds.clear();
+  made->lines.clear();
+  auto& p = static_cast<ProbeSave&>(scene.CreateObject("Bar").AddComponent(std::move(made)));
+  scene.EndBatch();
+  ctx.RunFrame(1 / 60.f);
+  struct Stored {
+    int32_t counter = 0;
+    float speed = 0;
+    Vec3 position{0, 0, 0};
+    std::vector<CollectableType> kinds;
+    std::vector<Line> lines;
+  };
+  auto stored = [&] {
+    Stored s;
+    SaveStore& store = ctx.stores().save();
+    store.Get("Barcounter", s.counter);
+    store.Get("Barspeed", s.speed);
+    store.Get("Barposition", s.position);
+    store.Get("Barkinds", s.kinds);
+    store.Get("Barlines", s.lines);
+    return s;
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"an int", [&] { p.counter = 5; }},
+      {"a float", [&] { p.speed = 2.25f; }},
+      {"one axis of a vector", [&] { p.position.y = 7; }},
+      {"a first element", [&] { p.kinds.push_back(CollectableType::Cocktail); }},
+      {"an element in place", [&] { p.kinds[0] = CollectableType::Vine; }},
+      {"a longer list", [&] { p.kinds.insert(p.kinds.begin(), CollectableType::Beer); }},
+      {"a list longer than a few numbers", [&] { p.kinds.assign(12, CollectableType::Beer); }},
+      {"an element far into it", [&] { p.kinds[10] = CollectableType::DanceTicket; }},
+      {"a short list again", [&] { p.kinds.resize(2); }},
+      {"an emptied list", [&] { p.kinds.clear(); }},
+      {"a first record", [&] { p.lines.push_back({CollectableType::Beer, 3}); }},
+      {"a record's second field", [&] { p.lines[0].needed -= 1; }},
+      {"a record's first field", [&] { p.lines[0].collectableType = CollectableType::Vine; }},
+      {"a second record", [&] { p.lines.push_back({CollectableType::Money, 40}); }},
+      {"the last record's count", [&] { p.lines[1].needed = 39; }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    uint64_t commits = ctx.stores().commits();
+    ctx.RunFrame(1 / 60.f);
+    EXPECT_EQ(ctx.stores().commits(), commits + 1) << what;
+    Stored s = stored();
+    EXPECT_EQ(s.counter, p.counter) << what;
+    EXPECT_EQ(s.speed, p.speed) << what;
+    EXPECT_EQ(s.position, p.position) << what;
+    EXPECT_EQ(s.kinds, p.kinds) << what;
+    EXPECT_EQ(s.lines, p.lines) << what;
+    uint64_t statements = ctx.stores().sqlStatements();
+    ctx.RunFrame(1 / 60.f);  // nothing changed
+    EXPECT_EQ(ctx.stores().sqlStatements(), statements) << "after " << what;
+  }
 }
 
 TEST(SaveFramework, KilledProcessKeepsChangesMadeBeforeItsLastFrame) {

@@ -50,6 +50,43 @@ TEST(Stores, AFrameWithoutChangesRunsNoSql) {
   EXPECT_EQ(stores.rowsWritten(), rows + 1);
 }
 
+// A frame's rows go in batches, one statement per table, and a frame that needs only one
+// statement needs no BEGIN and COMMIT around it: every row still lands, all or nothing.
+TEST(Stores, AFrameWritesItsRowsInTheFewestStatements) {
+  TempDir dir;
+  std::string path = dir / "profile.db";
+  Log log(false, "");
+  Stores stores(path, log);
+  ASSERT_TRUE(stores.persistent());
+  struct Case {
+    int saveRows, preferenceRows;
+    uint64_t statements;
+  };
+  // One batch alone; a batch per table inside a transaction; a table's rows past one batch.
+  int round = 0;
+  for (const Case& c : {Case{1, 0, 1}, Case{0, 8, 1}, Case{3, 1, 4}, Case{20, 0, 5}}) {
+    ++round;
+    for (int i = 0; i < c.saveRows; ++i) stores.save().Set("Area" + std::to_string(i) + "saveData", std::vector<int32_t>{round, i});
+    for (int i = 0; i < c.preferenceRows; ++i) stores.preferences().SetInt("Key" + std::to_string(i), round * 100 + i);
+    uint64_t before = stores.sqlStatements();
+    stores.Commit();
+    EXPECT_EQ(stores.sqlStatements() - before, c.statements) << c.saveRows << " save rows, " << c.preferenceRows << " preferences";
+    RawDb raw(path);
+    for (int i = 0; i < c.saveRows; ++i)
+      EXPECT_EQ(raw.Query("SELECT value FROM save WHERE key = 'Area" + std::to_string(i) + "saveData'"),
+                "[" + std::to_string(round) + "," + std::to_string(i) + "]");
+    for (int i = 0; i < c.preferenceRows; ++i)
+      EXPECT_EQ(raw.Query("SELECT value FROM preferences WHERE key = 'Key" + std::to_string(i) + "'"), std::to_string(round * 100 + i));
+  }
+  // Erasing every preference and writing new ones is one transaction too.
+  stores.preferences().DeleteAll();
+  stores.preferences().SetInt("Money", 3);
+  stores.Commit();
+  EXPECT_EQ(RawDb(path).Query("SELECT count(*) FROM preferences"), "1");
+  EXPECT_EQ(RawDb(path).Query("SELECT value FROM preferences WHERE key = 'Money'"), "3");
+  EXPECT_EQ(log.errorCount(), 0u);
+}
+
 TEST(Stores, AKilledGameKeepsEveryCommittedFrame) {
   TempDir dir;
   std::string path = dir / "profile.db";
@@ -300,8 +337,28 @@ TEST(Stores, TheLogIsFoldedIntoTheFileByTheWorkerAndEmptiedAtQuit) {
     stores.Commit();
   }
   EXPECT_TRUE(fs::exists(path + "-wal"));
-  for (int i = 0; i < 200 && stores.backgroundCheckpoints() == 0; ++i) usleep(50 * 1000);
+  // Until the worker has folded its last request (one that found the log already folded
+  // copies nothing and is not counted).
+  auto settle = [&] {
+    for (int i = 0; i < 200 && stores.backgroundCheckpoints() == 0; ++i) usleep(50 * 1000);
+    for (int i = 0; i < 50; ++i) {
+      unsigned seen = stores.backgroundCheckpoints();
+      usleep(100 * 1000);
+      if (seen == stores.backgroundCheckpoints()) break;
+    }
+  };
+  settle();
   EXPECT_GE(stores.backgroundCheckpoints(), 1u) << "the worker never folded a log of 1500 frames";
+  // The file itself holds the tables now (before any fold it is the one page of its header),
+  // and a folded log starts again from its beginning instead of growing for the whole game.
+  EXPECT_GT(fs::file_size(path), 4096u) << "the worker's checkpoints copied nothing into the file";
+  const auto logAfterFirst = fs::file_size(path + "-wal");
+  for (int frame = 1; frame <= 1500; ++frame) {
+    stores.save().Set("blob", filler + std::to_string(frame) + "b");
+    stores.Commit();
+  }
+  settle();
+  EXPECT_LE(fs::file_size(path + "-wal"), logAfterFirst) << "the log grew past its first 1500 frames";
 
   stores.save().Set("frame", int32_t(1501));
   stores.Commit();

@@ -356,8 +356,11 @@ std::string Stores::MoveAside(std::string& error) {
 void Stores::Commit() {
   if (!_preferencesTable->dirty() && !_saveTable->dirty()) return;
   std::string error;
-  bool ok = _db->isOpen() && _db->ExecKept("BEGIN", error) == SQLITE_OK && _preferencesTable->WritePending(error) &&
-            _saveTable->WritePending(error) && _db->ExecKept("COMMIT", error) == SQLITE_OK;
+  // Most frames change one or two values: one statement writes them and is its own
+  // transaction. More than one statement goes inside BEGIN ... COMMIT, all or nothing.
+  bool single = _preferencesTable->pendingStatements() + _saveTable->pendingStatements() == 1;
+  bool ok = _db->isOpen() && (single || _db->ExecKept("BEGIN", error) == SQLITE_OK) && _preferencesTable->WritePending(error) &&
+            _saveTable->WritePending(error) && (single || _db->ExecKept("COMMIT", error) == SQLITE_OK);
   if (!ok) {
     if (_db->inTransaction()) {
       std::string ignored;

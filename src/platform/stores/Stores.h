@@ -72,7 +72,7 @@ class Stores {
   // then are not stored. commitError() names the file and SQLite's reason.
   bool commitFailing() const { return _commitFailing; }
   const std::string& commitError() const { return _commitError; }
-  unsigned backgroundCheckpoints() const;         // passive checkpoints the worker finished
+  unsigned backgroundCheckpoints() const;         // worker checkpoints that folded frames into the file
   uint64_t sqlStatements() const;                 // statements run since the file opened
   int64_t rowsWritten() const;                    // SQLite's total changes since open
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+struct sqlite3;
+
 class Checkpointer {
  public:
   explicit Checkpointer(const std::string& path);
@@ -21,11 +23,12 @@ class Checkpointer {
   Checkpointer& operator=(const Checkpointer&) = delete;
 
   void Request();  // wakes the worker; cheap, never blocks on the disk
-  // Checkpoints the worker finished (for tests).
+  // Checkpoints the worker finished that folded frames into the file (for tests).
   unsigned completed() const;
 
  private:
   void Run();
+  bool Open(sqlite3*& db);
   std::string _path;
   mutable std::mutex _mutex;
   std::condition_variable _wake;

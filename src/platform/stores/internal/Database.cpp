@@ -74,6 +74,18 @@ void Database::Statement::BindValue(int index, const DbValue& v) {
   }
 }
 
+void Database::Statement::BindTextKept(int index, const std::string& text) {
+  sqlite3_bind_text(_stmt, index, text.data(), int(text.size()), SQLITE_STATIC);
+}
+
+void Database::Statement::BindValueKept(int index, const DbValue& v) {
+  switch (v.type) {
+    case DbValue::Type::Text: BindTextKept(index, v.text); break;
+    case DbValue::Type::Blob: sqlite3_bind_blob(_stmt, index, v.text.data(), int(v.text.size()), SQLITE_STATIC); break;
+    default: BindValue(index, v); break;
+  }
+}
+
 int Database::Statement::Step() {
   ++_db._steps;
   int rc = sqlite3_step(_stmt);

@@ -36,6 +36,9 @@ class Database {
     Statement& operator=(const Statement&) = delete;
     void BindText(int index, const std::string& text);  // 1-based, like SQLite
     void BindValue(int index, const DbValue& value);
+    // Bound without a copy: the text must stay unchanged until Reset().
+    void BindTextKept(int index, const std::string& text);
+    void BindValueKept(int index, const DbValue& value);
     int Step();    // SQLITE_ROW, SQLITE_DONE or an error code; counts towards statementsRun()
     void Reset();  // ready to run again; bindings cleared
     std::string ColumnText(int column) const;

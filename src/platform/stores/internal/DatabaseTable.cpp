@@ -18,8 +18,11 @@ void GiveTextRoom(DbValue& v) {
 DatabaseTable::DatabaseTable(Database& db, const char* name) : _db(db), _name(name) {}
 DatabaseTable::~DatabaseTable() = default;
 
-std::string DatabaseTable::UpsertSql(const std::string& name) {
-  return "INSERT INTO " + name + "(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+std::string DatabaseTable::UpsertSql(const std::string& name, size_t rows) {
+  std::string sql = "INSERT INTO " + name + "(key, value) VALUES";
+  for (size_t i = 0; i < rows; ++i)
+    sql += (i ? ",(?" : "(?") + std::to_string(2 * i + 1) + ", ?" + std::to_string(2 * i + 2) + ")";
+  return sql + " ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 }
 
 bool DatabaseTable::ShapeFits(Database& db, const char* name, std::string& error) {
@@ -47,15 +50,18 @@ bool DatabaseTable::Open(std::string& error) {
   std::string create = "CREATE TABLE IF NOT EXISTS " + _name + "(key TEXT PRIMARY KEY, value)";
   if (_db.Exec(create.c_str(), error) != SQLITE_OK) return false;
   std::string select = "SELECT key, value FROM " + _name;
-  std::string upsert = UpsertSql(_name);
   std::string del = "DELETE FROM " + _name + " WHERE key = ?1";
   std::string delAll = "DELETE FROM " + _name;
   auto read = _db.Prepare(select.c_str(), error);
   if (!read) return false;
-  _upsert = _db.Prepare(upsert.c_str(), error);
+  _upserts.clear();
+  for (size_t rows = 1; rows <= kBatchRows; ++rows) {
+    _upserts.push_back(_db.Prepare(UpsertSql(_name, rows).c_str(), error));
+    if (!_upserts.back()) return false;
+  }
   _delete = _db.Prepare(del.c_str(), error);
   _deleteAll = _db.Prepare(delAll.c_str(), error);
-  if (!_upsert || !_delete || !_deleteAll) return false;
+  if (!_delete || !_deleteAll) return false;
   _values.clear();
   int rc;
   while ((rc = read->Step()) == SQLITE_ROW) {
@@ -115,17 +121,27 @@ bool DatabaseTable::WritePending(std::string& error) {
     }
     return true;
   };
-  if (!_upsert) {
+  if (_upserts.size() != kBatchRows) {
     error = "the " + _name + " table is not open";
     return false;
   }
   if (_cleared && !run(*_deleteAll)) return false;
-  for (const std::string* key : _dirty) {
-    _upsert->BindText(1, *key);
-    _upsert->BindValue(2, _values.find(*key)->second);
-    if (!run(*_upsert)) return false;
+  for (size_t first = 0; first < _dirty.size(); first += kBatchRows) {
+    size_t rows = std::min(kBatchRows, _dirty.size() - first);
+    Database::Statement& upsert = *_upserts[rows - 1];
+    for (size_t i = 0; i < rows; ++i) {
+      const std::string& key = *_dirty[first + i];
+      // Both stay put until the statement is reset: the mirror is not touched meanwhile.
+      upsert.BindTextKept(int(2 * i + 1), key);
+      upsert.BindValueKept(int(2 * i + 2), _values.find(key)->second);
+    }
+    if (!run(upsert)) return false;
   }
   return true;
+}
+
+size_t DatabaseTable::pendingStatements() const {
+  return (_cleared ? 1 : 0) + (_dirty.size() + kBatchRows - 1) / kBatchRows;
 }
 
 void DatabaseTable::MarkClean() {

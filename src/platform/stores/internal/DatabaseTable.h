@@ -34,8 +34,11 @@ class DatabaseTable {
 
   bool dirty() const { return _cleared || !_dirty.empty(); }
   size_t dirtyCount() const { return _dirty.size(); }
-  // Writes the marked changes; the caller holds the transaction. Marks stay until
-  // MarkClean(), so a failed commit is retried whole at the next one.
+  // Statements WritePending runs: rows go in batches of up to kBatchRows per statement.
+  size_t pendingStatements() const;
+  // Writes the marked changes; the caller holds the transaction when the stores' pending
+  // statements are more than one (a single statement is atomic by itself). Marks stay
+  // until MarkClean(), so a failed commit is retried whole at the next one.
   bool WritePending(std::string& error);
   void MarkClean();
 
@@ -43,7 +46,8 @@ class DatabaseTable {
   std::vector<std::string> Keys() const;  // sorted
 
  private:
-  static std::string UpsertSql(const std::string& name);
+  static constexpr size_t kBatchRows = 8;
+  static std::string UpsertSql(const std::string& name, size_t rows = 1);
   Database& _db;
   std::string _name;
   std::unordered_map<std::string, DbValue> _values;
@@ -51,5 +55,7 @@ class DatabaseTable {
   // change marks its key without copying or allocating. Tens of keys: a list will do.
   std::vector<const std::string*> _dirty;
   bool _cleared = false;                   // every stored row goes first
-  std::unique_ptr<Database::Statement> _upsert, _delete, _deleteAll;
+  std::unique_ptr<Database::Statement> _delete, _deleteAll;
+  // _upserts[n - 1] writes n rows; all prepared when the table opens, so no commit compiles SQL.
+  std::vector<std::unique_ptr<Database::Statement>> _upserts;
 };
