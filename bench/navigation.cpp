@@ -77,9 +77,10 @@ void BM_CrowdUpdate(benchmark::State& state) {
   state.counters["walking"] = walking;
 }
 // agents, avoidance quality (1 Low .. 4 High), crowd steps per second (0 = every frame);
-// 60 at Low and 30 steps a second is the club's own crowd
+// 60 at Low and 15 steps a second is the club's own crowd (30 was, before)
 BENCHMARK(BM_CrowdUpdate)
     ->ArgNames({"agents", "quality", "rate"})
+    ->Args({60, 1, 15})
     ->Args({60, 1, 30})
     ->Args({50, 1, 0})
     ->Args({50, 2, 0})

@@ -122,34 +122,56 @@ TEST_F(NavigationTest, AgentWalksAroundObstacleToItsDestination) {
   }
 }
 
+// Every frame, and at the club's 15 crowd steps a second, where a setting written between
+// two steps is read at the next one and the facing turns on between steps.
 TEST_F(NavigationTest, AgentFacesItsWalkingDirectionAndHonoursStopAndSpeed) {
-  Floor(Vec3(0), Vec3(30, 0, 30));
-  ASSERT_TRUE(nav.UpdateNav());
-  auto& agent = Agent(Vec3(-10, 0, 0));
-  agent.speed = 2;
-  agent.angularSpeed = 720;
-  ASSERT_TRUE(agent.SetDestination(Vec3(10, 0, 0)));
-  float top = 0;
-  RunUntil(3, [] { return false; }, [&] { top = std::max(top, glm::length(agent.velocity())); });
-  EXPECT_NEAR(top, 2.0f, 0.05f);
-  EXPECT_GT(agent.transform().forward().x, 0.99f);  // facing +x, the way it walks
-  EXPECT_TRUE(agent.hasPath());
-  EXPECT_NEAR(agent.remainingDistance(), 10 - agent.transform().position().x, 0.05f);
+  for (float rate : {0.f, 15.f}) {
+    SCOPED_TRACE("crowd steps a second: " + std::to_string(rate));
+    Context local;
+    local.log().StartCapture();
+    local.navigation().crowdSettings.updateRate = rate;
+    local.scene().CreateObject("Floor").AddComponent<NavMeshSurface>().size = Vec3(30, 0, 30);
+    ASSERT_TRUE(local.navigation().UpdateNav());
+    GameObject& o = local.scene().CreateObject("Agent");
+    o.transform().localPosition = Vec3(-10, 0, 0);
+    auto& agent = o.AddComponent<NavMeshAgent>();
+    auto run = [&](float seconds, const std::function<bool()>& done, const std::function<void()>& each) {
+      for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
+        local.RunFrame(kDt);
+        if (each) each();
+        if (done()) return true;
+      }
+      return false;
+    };
+    auto never = [] { return false; };
+    agent.speed = 2;
+    agent.angularSpeed = 720;
+    ASSERT_TRUE(agent.SetDestination(Vec3(10, 0, 0)));
+    float top = 0;
+    run(3, never, [&] { top = std::max(top, glm::length(agent.velocity())); });
+    EXPECT_NEAR(top, 2.0f, 0.05f);
+    EXPECT_GT(o.transform().forward().x, 0.99f);  // facing +x, the way it walks
+    EXPECT_TRUE(agent.hasPath());
+    // What is left is from the last step; the figure is drawn on from there.
+    EXPECT_NEAR(agent.remainingDistance(), 10 - o.transform().position().x, 0.05f + (rate > 0 ? agent.speed / rate : 0.f));
 
-  // Stopped: brakes and stays, keeping its path; cleared: walks on.
-  agent.isStopped = true;
-  RunUntil(1, [] { return false; });
-  Vec3 held = agent.transform().position();
-  RunUntil(1, [] { return false; });
-  EXPECT_LT(glm::length(agent.transform().position() - held), 0.01f);
-  EXPECT_NEAR(agent.destination().x, 10, 0.01f);
+    // Stopped: brakes and stays, keeping its path; cleared: walks on.
+    agent.isStopped = true;
+    run(1, never, {});
+    Vec3 held = o.transform().position();
+    run(1, never, {});
+    EXPECT_LT(glm::length(o.transform().position() - held), 0.01f);
+    EXPECT_NEAR(agent.destination().x, 10, 0.01f);
 
-  agent.isStopped = false;
-  agent.speed = 4;  // a speed upgrade written into the field
-  top = 0;
-  EXPECT_TRUE(RunUntil(10, [&] { return Near(agent, Vec3(10, 0, 0), 0.1f); },
-                       [&] { top = std::max(top, glm::length(agent.velocity())); }));
-  EXPECT_NEAR(top, 4.0f, 0.1f);
+    agent.isStopped = false;
+    agent.speed = 4;  // a speed upgrade written into the field
+    top = 0;
+    // Braking starts on a step, so between steps it may start up to a step's walk early.
+    const float arrival = 0.1f + (rate > 0 ? agent.speed / rate / 2 : 0.f);
+    EXPECT_TRUE(run(10, [&] { return glm::length(o.transform().position() - Vec3(10, 0, 0)) < arrival; },
+                    [&] { top = std::max(top, glm::length(agent.velocity())); }));
+    EXPECT_NEAR(top, 4.0f, 0.1f);
+  }
 }
 
 TEST_F(NavigationTest, StoppingDistanceEndsTheWalkShort) {
@@ -349,7 +371,10 @@ TEST_F(NavigationTest, AgentsAvoidEachOther) {
     NavAvoidanceQuality quality;
     float updateRate;
   };
-  const Case cases[] = {{NavAvoidanceQuality::Medium, 0}, {NavAvoidanceQuality::Low, 30}, {NavAvoidanceQuality::High, 0}};
+  // Low at 15 steps a second is the club's own crowd: the two walk alone (keeping only
+  // the walls close by) until they meet.
+  const Case cases[] = {{NavAvoidanceQuality::Medium, 0}, {NavAvoidanceQuality::Low, 30}, {NavAvoidanceQuality::Low, 15},
+                        {NavAvoidanceQuality::High, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(DescribeEnum(c.quality).NameOf(static_cast<int32_t>(c.quality))) + " at " +
                  std::to_string(c.updateRate));

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include "platform/base/Log.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/ContentReport.h"
@@ -38,7 +40,10 @@ bool ClubContent::Boot(Context& ctx) {
   return true;
 }
 
-ClubContent::ClubContent(const std::string& name) : _dir((fs::path(testing::TempDir()) / name).string()) {
+// The process id keeps copies apart when several test binaries or checkouts run at once:
+// they share one temporary folder.
+ClubContent::ClubContent(const std::string& name)
+    : _dir((fs::path(testing::TempDir()) / (name + "-" + std::to_string(::getpid()))).string()) {
   fs::remove_all(_dir);
   fs::copy(Dir(), _dir, fs::copy_options::recursive);
 }

@@ -44,6 +44,12 @@ Scene::Scene() {
   // Room for a full club's hooks: a component first started during play (a hired waiter)
   // joins its lists without growing them.
   for (auto* list : {&_updateList, &_fixedList, &_lateList}) list->reserve(2048);
+  // Showing a big panel for the first time mid-game (an upgrade panel's rows) queues a few
+  // hundred components: the walk stack, the queue and its spare start with room for that.
+  _walk.reserve(512);
+  _activationQueue.reserve(1024);
+  _spareBatches.reserve(8);
+  _spareBatches.emplace_back().reserve(1024);
 }
 
 Scene::~Scene() {

@@ -52,6 +52,7 @@ class NavMeshAgent : public Component {
   bool _holding = false;          // within stoppingDistance of the destination
   bool _reportedPath = false;     // the outcome of the current path request was checked
   bool _waitingForSlot = false;   // turned away by a full crowd
+  bool _narrowWalls = false;      // the crowd holds only the walls close by (not avoiding)
   float _holdFrom = 0;            // path length left when holding began
   float _remaining = 0;           // path length left after the last crowd step
   Vec3 _holdAt{0, 0, 0};          // where the path ended when holding began
@@ -67,6 +68,9 @@ class NavMeshAgent : public Component {
   Vec3 _written{0, 0, 0};         // last position written into the Transform
   Vec3 _shown{0, 0, 0};           // the crowd position that write came from
   bool _untouched = false;        // this frame found the Transform where it was written
+  Vec2 _headingOf{0, 0};          // crowd velocity (x, z) the walking direction is from,
+  float _heading = 0;             // ...that direction's yaw in degrees...
+  bool _walkingOn = false;        // ...and whether it is fast enough to turn the figure
   float _yaw = 0;                 // degrees the crowd last turned the figure to...
   Quat _turnedTo{0, 0, 0, 0};     // ...and the local rotation that gave (none yet)
 };

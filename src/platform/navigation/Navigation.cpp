@@ -907,6 +907,7 @@ bool Navigation::PlaceAgent(NavMeshAgent& agent, const Vec3& position) {
     return false;
   }
   agent._crowdIndex = idx;
+  agent._narrowWalls = false;  // a new crowd agent gathers its walls in full
   _impl->slots[static_cast<size_t>(idx)] = Ref<NavMeshAgent>(agent);
   agent._previous = agent._current = agent._written = p;
   agent.transform().SetPosition(p);
@@ -1054,6 +1055,29 @@ void Navigation::SeparateCoincident() {
   }
 }
 
+// The walls round an agent are wanted only by avoidance, yet the crowd gathers them for
+// every agent as far as its neighbour search reaches, again each time it has walked a
+// quarter of that: for a walker that is alone, on its last stretch or at rest, that was
+// the costliest part of its step, for nothing. Such an agent gets the walls of its own
+// polygon where it stands, which is cheap and keeps the crowd from gathering them; one
+// that starts avoiding has them gathered afresh in full (see Update).
+void Navigation::NarrowUnusedWalls() {
+  dtCrowd& crowd = *_impl->crowd;
+  constexpr float kNear = 0.01f;
+  for (auto& r : _agents) {
+    NavMeshAgent& a = *r.Get();
+    const int i = a._crowdIndex;
+    if (i < 0) continue;
+    dtCrowdAgent& ag = *crowd.getEditableAgent(i);
+    if (ag.state != DT_CROWDAGENT_STATE_WALKING || (ag.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE)) continue;
+    // As far as the crowd lets an agent walk before it gathers its walls again.
+    const float renew = ag.params.collisionQueryRange * 0.25f;
+    if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > renew * renew) {
+      ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, kNear, _impl->query, &_impl->filter);
+      a._narrowWalls = true;
+    }
+  }
+}
 
 void Navigation::Update(float dt) {
   std::erase_if(_agents, [](const Ref<NavMeshAgent>& r) { return !r; });
@@ -1061,16 +1085,27 @@ void Navigation::Update(float dt) {
   dtCrowd& crowd = *_impl->crowd;
   const NavAvoidanceQuality quality = crowdSettings.avoidanceQuality;
 
+  // The crowd steps due this frame, counted as the stepping below counts them: the crowd
+  // reads its agents' settings only when it steps, so on a frame without a step they are
+  // not worked out at all.
+  const bool everyFrame = crowdSettings.updateRate <= 0;
+  const float step = everyFrame ? dt : 1.f / crowdSettings.updateRate;
+  int due = 1;
+  if (!everyFrame) {
+    float left = _impl->accumulator + dt;
+    for (due = 0; left >= step && due < kMaxCrowdSteps; ++due) left -= step;
+  }
+
   // Agents moved by the game since the last write are placed where it put them.
   for (auto& r : _agents) {
     NavMeshAgent& a = *r.Get();
     Vec3 at = a.transform().position();
     a._untouched = at == a._written;
-    if (glm::length(at - a._written) > 1e-3f) {
+    if (!a._untouched && glm::length(at - a._written) > 1e-3f) {
       a._untouched = false;
       if (PlaceAgent(a, at) && a._hasDestination) RequestTarget(a, a._requested, false);
     }
-    if (a._crowdIndex < 0) continue;
+    if (a._crowdIndex < 0 || due == 0) continue;
     const dtCrowdAgent& ag = *crowd.getAgent(a._crowdIndex);
     const bool shortcutStep = ((_impl->steps + uint32_t(a._crowdIndex)) & 1u) == 0;
     dtCrowdAgentParams p = MakeParams(a, a._holding, a._hasDestination, a._remaining, quality, _impl->crowdRadius,
@@ -1079,39 +1114,36 @@ void Navigation::Update(float dt) {
     if (!SameParams(p, was)) {
       // Setting off again: the walls were gathered for the short search of an agent at
       // rest, so they are gathered afresh for the walk.
-      if (p.collisionQueryRange > was.collisionQueryRange) crowd.getEditableAgent(a._crowdIndex)->boundary.reset();
+      // The same when it starts avoiding others with only the walls close by kept
+      // (NarrowUnusedWalls).
+      const bool avoids = p.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE;
+      if (p.collisionQueryRange > was.collisionQueryRange || (avoids && a._narrowWalls)) {
+        crowd.getEditableAgent(a._crowdIndex)->boundary.reset();
+        a._narrowWalls = false;
+      }
       crowd.updateAgentParameters(a._crowdIndex, &p);
     }
   }
 
   float alpha = 1;
-  bool stepped = true;
-  if (crowdSettings.updateRate <= 0) {
+  if (!everyFrame) _impl->accumulator += dt;
+  for (int i = 0; i < due; ++i) {
     SeparateCoincident();
-    crowd.update(dt, nullptr);
+    NarrowUnusedWalls();
+    crowd.update(step, nullptr);
     ++_impl->steps;
+    if (!everyFrame) _impl->accumulator -= step;
     for (auto& r : _agents)
-      if (NavMeshAgent* a = r.Get(); a->_crowdIndex >= 0) a->_previous = a->_current = ToVec(crowd.getAgent(a->_crowdIndex)->npos);
-  } else {
-    const float step = 1.f / crowdSettings.updateRate;
-    _impl->accumulator += dt;
-    int steps = 0;
-    while (_impl->accumulator >= step && steps < kMaxCrowdSteps) {
-      SeparateCoincident();
-      crowd.update(step, nullptr);
-      ++_impl->steps;
-      _impl->accumulator -= step;
-      ++steps;
-      for (auto& r : _agents)
-        if (NavMeshAgent* a = r.Get(); a->_crowdIndex >= 0) {
-          a->_previous = a->_current;
-          a->_current = ToVec(crowd.getAgent(a->_crowdIndex)->npos);
-        }
-    }
+      if (NavMeshAgent* a = r.Get(); a->_crowdIndex >= 0) {
+        a->_previous = everyFrame ? ToVec(crowd.getAgent(a->_crowdIndex)->npos) : a->_current;
+        a->_current = ToVec(crowd.getAgent(a->_crowdIndex)->npos);
+      }
+  }
+  if (!everyFrame) {
     _impl->accumulator = std::min(_impl->accumulator, step);  // a long frame drops what it cannot step
     alpha = _impl->accumulator / step;
-    stepped = steps > 0;
   }
+  const bool stepped = due > 0;
 
   for (auto& r : _agents) {
     NavMeshAgent& a = *r.Get();
@@ -1134,8 +1166,14 @@ void Navigation::Update(float dt) {
 
     // The facing follows the walk, but not over the last radius of the path, so a turn
     // the game makes on arrival is not fought.
-    Vec3 v = ToVec(ag.vel);
-    if (a.updateRotation && AgentHasPath(a) && remaining > a.radius && std::hypot(v.x, v.z) > 0.1f) {
+    // The walking direction changes only when the crowd steps: it is worked out again only
+    // when the velocity it came from has changed.
+    if (a._headingOf.x != ag.vel[0] || a._headingOf.y != ag.vel[2]) {
+      a._headingOf = Vec2(ag.vel[0], ag.vel[2]);
+      a._heading = std::atan2(ag.vel[0], ag.vel[2]) * math::kRad2Deg;
+      a._walkingOn = std::hypot(ag.vel[0], ag.vel[2]) > 0.1f;
+    }
+    if (a.updateRotation && a._walkingOn && AgentHasPath(a) && remaining > a.radius) {
       // The yaw this agent last turned to is kept with the rotation that gave: while nothing
       // else has turned the figure, it is read from there rather than out of the rotation,
       // and a figure already facing its way is not written again.
@@ -1145,8 +1183,7 @@ void Navigation::Update(float dt) {
         Vec3 f = t.forward();
         current = std::atan2(f.x, f.z) * math::kRad2Deg;
       }
-      float target = std::atan2(v.x, v.z) * math::kRad2Deg;
-      float delta = std::remainder(target - current, 360.f);
+      float delta = std::remainder(a._heading - current, 360.f);
       float turn = std::clamp(delta, -a.angularSpeed * dt, a.angularSpeed * dt);
       if (turn != 0 || turnedElsewhere) {
         float yaw = std::remainder(current + turn, 360.f);

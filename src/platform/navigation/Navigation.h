@@ -134,6 +134,7 @@ class Navigation {
   void Unplace(NavMeshAgent& agent);
   bool RequestTarget(NavMeshAgent& agent, const Vec3& target, bool report);
   void SeparateCoincident();  // before each crowd step: agents on one point step apart
+  void NarrowUnusedWalls();   // ...and agents that avoid no one keep only the walls close by
   void FollowPath(NavMeshAgent& agent);
 
   bool SetAgentDestination(NavMeshAgent& agent, const Vec3& target);
