@@ -4,6 +4,8 @@
 # (`play --shots`) at the same time as the others, so a before/after pair meets the same
 # machine load; the full club's line (mean, p95, draw calls, instances) is printed per binary.
 #   tools/frames.sh [BINARY ...]        default: build/release/nightclub
+#   FRAMES_THREADS=N tools/frames.sh    raster threads (default 2, as CI; "all": Mesa's own
+#                                       choice, one per core)
 # The pictures land in build/frames/N/ (N: the binary's place in the list).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -11,6 +13,10 @@ cd "$ROOT"
 [ $# -gt 0 ] || set -- build/release/nightclub
 command -v xvfb-run >/dev/null || { echo "frames: xvfb-run is missing (./club installs xvfb)" >&2; exit 1; }
 out=build/frames
+threads=${FRAMES_THREADS:-2}
+[[ $threads == all || $threads =~ ^[0-9]+$ ]] || { echo "frames: FRAMES_THREADS is a number or all" >&2; exit 2; }
+lp=(LP_NUM_THREADS="$threads")
+[ "$threads" = all ] && lp=()
 mkdir -p "$out"
 pids=()
 i=0
@@ -18,7 +24,7 @@ for bin in "$@"; do
   [ -x "$bin" ] || { echo "frames: $bin is not an executable" >&2; exit 2; }
   i=$((i + 1))
   rm -rf "${out:?}/$i"
-  LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 720x1280x24" \
+  env -u LP_NUM_THREADS LIBGL_ALWAYS_SOFTWARE=1 "${lp[@]}" xvfb-run -a -s "-screen 0 720x1280x24" \
     "$bin" play --content content --shots "$out/$i" >"$out/$i.log" 2>&1 &
   pids+=($!)
 done

@@ -21,6 +21,7 @@
 #include "app/Screenshot.h"
 #include "app/ShotSet.h"
 #include "app/ShapeRenderer.h"
+#include "app/UiRenderer.h"
 #include "platform/core/Context.h"
 #include "platform/stores/Stores.h"
 #include "platform/base/Time.h"
@@ -88,12 +89,6 @@ class FrameClock {
   size_t _uiItems = 0;
 };
 
-int DrawCallsOf(const ImDrawData* d) {
-  int n = 0;
-  for (int i = 0; d && i < d->CmdListsCount; ++i) n += d->CmdLists[i]->CmdBuffer.Size;
-  return n;
-}
-
 void DrawPause(const UiDrawer& ui, Vec2 window) {
   ImDrawList* dl = ImGui::GetForegroundDrawList();
   dl->AddRectFilled(ImVec2(0, 0), ImVec2(window.x, window.y), IM_COL32(10, 6, 20, 170));
@@ -146,10 +141,12 @@ int RunPlay(const PlayOptions& o) {
 
   ShapeRenderer shapes;
   if (!shapes.Init()) return 1;
+  UiRenderer uiRenderer;
+  if (!uiRenderer.Init()) return 1;
 
   int code = 0;
   if (!o.shots.empty()) {
-    code = RunShots(o, w.window, shapes, ui);
+    code = RunShots(o, w.window, shapes, ui, uiRenderer);
   } else {
     SimOptions so;
     so.content = o.content;
@@ -255,14 +252,14 @@ int RunPlay(const PlayOptions& o) {
       TutorialDrawer::Draw(ImGui::GetBackgroundDrawList(), pixels, pointScale, scene.camera(), ui, ctx.time().unscaledTime);
       if (paused) DrawPause(ui, window);
       ImGui::Render();
-      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+      uiRenderer.Render(ImGui::GetDrawData());
       rumble.Play(ctx.haptics());
       ++frame;
       bool done = o.frames > 0 && frame >= o.frames;
       if (o.frames > 0) glFinish();  // scripted runs time the whole frame, GPU work included
       auto t2 = std::chrono::steady_clock::now();
       clock.Add(std::chrono::duration<double, std::milli>(t1 - t0).count(),
-                std::chrono::duration<double, std::milli>(t2 - t1).count(), shapes.drawCalls() + DrawCallsOf(ImGui::GetDrawData()),
+                std::chrono::duration<double, std::milli>(t2 - t1).count(), shapes.drawCalls() + uiRenderer.drawCalls(),
                 shapes.instances(), ui.itemsDrawn());
       if (done) {
         if (!o.screenshot.empty() && !WriteScreenshot(o.screenshot, fbw, fbh)) code = 1;
@@ -284,6 +281,7 @@ int RunPlay(const PlayOptions& o) {
     }
   }
   shapes.Shutdown();
+  uiRenderer.Shutdown();
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();

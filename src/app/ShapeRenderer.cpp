@@ -1,12 +1,15 @@
 #include "app/ShapeRenderer.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
 #include "app/Gl.h"
+#include "app/ShaderProgram.h"
 
 namespace {
 
@@ -125,6 +128,41 @@ void main() {
 }
 )";
 
+// The tiled floors: their mesh carries the pattern and the light (FloorMesh); here only
+// what depends on the view, per vertex: the rim light (spread from the face's corners, as
+// the instanced box's vertices had it) and the vignette.
+const char* kFloorVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec4 aWeights;
+layout(location = 4) in vec3 aCorner0;
+layout(location = 5) in vec3 aCorner1;
+layout(location = 6) in vec3 aCorner2;
+layout(location = 7) in vec3 aCorner3;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+out vec3 vColor;
+float Rim(vec3 p) {
+  float edge = 1.0 - max(dot(aNormal, normalize(uCameraPos - p)), 0.0);
+  return edge * edge * edge * 0.25;
+}
+void main() {
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+  float rim = dot(aWeights, vec4(Rim(aCorner0), Rim(aCorner1), Rim(aCorner2), Rim(aCorner3)));
+  // Vertices just off the screen keep their true place, so the vignette interpolates
+  // evenly up to the edges.
+  vec2 uv = gl_Position.w > 1e-4 ? clamp(gl_Position.xy / gl_Position.w, -2.0, 2.0) * 0.5 : vec2(0.5);
+  vColor = (aColor + rim) * (1.0 - 0.45 * dot(uv, uv));
+}
+)";
+
+const char* kFloorFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
+)";
+
 const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in mat4 iModel;
@@ -205,40 +243,10 @@ void main() {
 }
 )";
 
-unsigned Compile(unsigned type, const char* src) {
-  unsigned s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  int ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    std::fprintf(stderr, "play: shader error: %s\n", log);
-  }
-  return s;
-}
-
 unsigned Link(const char* vs, const char* fs, int mode = -1, bool vertexMode = false) {
-  unsigned p = glCreateProgram();
   std::string header = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n";
   std::string frag = mode >= 0 ? header + fs : fs, vert = vertexMode ? header + vs : vs;
-  unsigned v = Compile(GL_VERTEX_SHADER, vert.c_str()), f = Compile(GL_FRAGMENT_SHADER, frag.c_str());
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  int ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    std::fprintf(stderr, "play: shader link error: %s\n", log);
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
+  return ShaderProgram::Link(vert.c_str(), frag.c_str());
 }
 
 void Push(std::vector<float>& v, const Vec3& p, const Vec3& n) {
@@ -372,7 +380,8 @@ bool ShapeRenderer::Init() {
   Upload(_disc, v, idx);
 
   _billboardProgram = Link(kBillboardVertex, kBillboardFragment);
-  if (!_billboardProgram) return false;
+  _floorProgram = Link(kFloorVertex, kFloorFragment);
+  if (!_billboardProgram || !_floorProgram) return false;
   const float corners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
   glGenVertexArrays(1, &_quadVao);
   glBindVertexArray(_quadVao);
@@ -416,7 +425,10 @@ void ShapeRenderer::Shutdown() {
     _programs[i] = _decalPrograms[i] = 0;
   }
   if (_billboardProgram) glDeleteProgram(_billboardProgram);
-  _billboardProgram = 0;
+  if (_floorProgram) glDeleteProgram(_floorProgram);
+  _billboardProgram = _floorProgram = 0;
+  for (FloorPiece& f : _floorPieces) DropFloor(f);
+  _floorPieces.clear();
 }
 
 void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Vec3& cameraPos) {
@@ -427,6 +439,7 @@ void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Ve
     for (auto& q : set) q.clear();
   for (auto& q : _ghosts) q.clear();
   for (auto& q : _decals) q.clear();
+  _floors.clear();
   _billboards.clear();
   _drawCalls = _instanceCount = _culled = 0;
   int viewport[4] = {0, 0, 1, 1};
@@ -441,6 +454,11 @@ void ShapeRenderer::Begin(const glm::mat4& view, const glm::mat4& proj, const Ve
   _planes[4] = t[3] + t[2];
   _planes[5] = t[3] - t[2];
   for (glm::vec4& p : _planes) p /= std::max(1e-6f, glm::length(Vec3(p)));
+  // The floors go to the rasteriser before the scene is walked, as the last frame had them:
+  // they seldom change, and its threads fill them while this thread walks the scene and
+  // transforms the shapes. End draws them again in the rare frame they changed.
+  DrawFloors(proj * view);
+  glFlush();
 }
 
 bool ShapeRenderer::Visible(const glm::mat4& model) const {
@@ -457,6 +475,15 @@ void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color,
 }
 
 void ShapeRenderer::Add(Shape shape, const glm::mat4& model, const Color& color, Surface surface) {
+  if (surface == Surface::Tiled && shape == Shape::Box && color.a >= 0.99f && FloorMesh::Fits(model)) {
+    // Kept whole: its mesh is culled by chunks, and stays built while the floor stays put.
+    FloorKey key;
+    const float* m = glm::value_ptr(model);
+    std::copy(m, m + 16, key.v);
+    key.v[16] = color.r, key.v[17] = color.g, key.v[18] = color.b, key.v[19] = color.a;
+    _floors.push_back(key);
+    return;
+  }
   if (!Visible(model)) {
     ++_culled;
     return;
@@ -543,6 +570,17 @@ void ShapeRenderer::End() {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
   };
+  // The floors first (Begin sent them), so the rasteriser's threads fill them while this
+  // thread works on. Drawing them after the shapes would spare their hidden pixels but keep
+  // the threads idle meanwhile, which costs more. When the floors changed since the last
+  // frame, what Begin drew is cleared away (to the caller's clear colour, still set) and
+  // the new ones are drawn.
+  if (FloorsChanged()) {
+    SyncFloors();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawFloors(vp);
+    glFlush();
+  }
   cull(true);
   for (int s = 0; s < kSurfaces; ++s) {
     bool any = false;
@@ -598,5 +636,115 @@ void ShapeRenderer::End() {
   }
   glDisable(GL_DEPTH_TEST);
   glFrontFace(GL_CCW);
+  glBindVertexArray(0);
+  // The scene goes to the rasteriser now, while the caller builds the screen's UI.
+  glFlush();
+  _drawCalls += _floorCalls;
+  _instanceCount += _floorsShown;
+  _culled += _floorsCulled;
+}
+
+bool ShapeRenderer::BoxVisible(const Vec3& lo, const Vec3& hi) const {
+  for (const glm::vec4& p : _planes) {
+    Vec3 far(p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z);
+    if (glm::dot(Vec3(p), far) + p.w < 0) return false;
+  }
+  return true;
+}
+
+void ShapeRenderer::DropFloor(FloorPiece& f) {
+  if (f.vao) {
+    glDeleteVertexArrays(1, &f.vao);
+    glDeleteBuffers(1, &f.vbo);
+    glDeleteBuffers(1, &f.ibo);
+  }
+  f.vao = f.vbo = f.ibo = 0;
+  f.chunks.clear();
+}
+
+void ShapeRenderer::BuildFloor(FloorPiece& f, const FloorKey& key) {
+  glm::mat4 model = glm::make_mat4(key.v);
+  _floorMesh.Build(model, Color{key.v[16], key.v[17], key.v[18], key.v[19]});
+  if (!f.vao) {
+    glGenVertexArrays(1, &f.vao);
+    glGenBuffers(1, &f.vbo);
+    glGenBuffers(1, &f.ibo);
+    glBindVertexArray(f.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.ibo);
+    using V = FloorMesh::Vertex;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, weights)));
+    for (int c = 0; c < 4; ++c) {
+      glEnableVertexAttribArray(4 + c);
+      glVertexAttribPointer(4 + c, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, corners) + c * 3 * sizeof(float)));
+    }
+  }
+  glBindVertexArray(f.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
+  const auto& verts = _floorMesh.vertices();
+  const auto& idx = _floorMesh.indices();
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(FloorMesh::Vertex)), verts.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(unsigned)), idx.data(), GL_STATIC_DRAW);
+  f.chunks = _floorMesh.chunks();
+  f.key = key;
+}
+
+bool ShapeRenderer::FloorsChanged() const {
+  if (_floorPieces.size() != _floors.size()) return true;
+  for (size_t i = 0; i < _floors.size(); ++i)
+    if (!std::equal(std::begin(_floors[i].v), std::end(_floors[i].v), std::begin(_floorPieces[i].key.v))) return true;
+  return false;
+}
+
+void ShapeRenderer::SyncFloors() {
+  // The built pieces follow this frame's floors; only one that changed is made again.
+  for (size_t i = 0; i < _floors.size(); ++i) {
+    if (i == _floorPieces.size()) _floorPieces.emplace_back();
+    FloorPiece& f = _floorPieces[i];
+    if (!f.vao || !std::equal(std::begin(f.key.v), std::end(f.key.v), std::begin(_floors[i].v))) BuildFloor(f, _floors[i]);
+  }
+  while (_floorPieces.size() > _floors.size()) {
+    DropFloor(_floorPieces.back());
+    _floorPieces.pop_back();
+  }
+}
+
+void ShapeRenderer::DrawFloors(const glm::mat4& vp) {
+  _floorCalls = _floorsShown = _floorsCulled = 0;
+  if (_floorPieces.empty()) return;
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glUseProgram(_floorProgram);
+  glUniformMatrix4fv(glGetUniformLocation(_floorProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+  glUniform3f(glGetUniformLocation(_floorProgram, "uCameraPos"), _cameraPos.x, _cameraPos.y, _cameraPos.z);
+  for (FloorPiece& f : _floorPieces) {
+    glBindVertexArray(f.vao);
+    bool shown = false;
+    // Runs of chunks in view, one draw each (a chunk's indices follow the one before).
+    for (size_t i = 0; i < f.chunks.size();) {
+      if (!BoxVisible(f.chunks[i].lo, f.chunks[i].hi)) {
+        ++i;
+        continue;
+      }
+      unsigned first = f.chunks[i].first, count = 0;
+      for (; i < f.chunks.size() && BoxVisible(f.chunks[i].lo, f.chunks[i].hi); ++i) count += f.chunks[i].count;
+      glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(first) * sizeof(unsigned)));
+      ++_floorCalls;
+      shown = true;
+    }
+    if (shown)
+      ++_floorsShown;
+    else
+      ++_floorsCulled;
+  }
   glBindVertexArray(0);
 }

@@ -4,11 +4,16 @@
 // rings, light pools) are flat discs shaded in one pass each: alpha-blended marks first,
 // then additive light. Shapes with alpha below 1 are drawn after the solid ones, blended
 // (ghosts of what a pad will build); glowing shapes ignore the light (neon, screens).
+// Tiled floors lying along the world's axes are drawn from meshes built when they change
+// (FloorMesh), culled by chunks, and sent in Begin, before the scene is walked. Each stage
+// goes to the rasteriser as soon as it is issued, so its threads fill pixels while this
+// thread prepares the next.
 #pragma once
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 #include <vector>
 
+#include "app/FloorMesh.h"
 #include "platform/base/Math.h"
 
 class ShapeRenderer {
@@ -51,6 +56,21 @@ class ShapeRenderer {
   void BuildMesh(Shape s, int detail);  // 0 fine, 1 coarse, 2 tiny
   bool Visible(const glm::mat4& model) const;
   void Upload(Mesh& m, const std::vector<float>& verts, const std::vector<unsigned>& idx);
+  // A tiled floor of this frame: its box's matrix and colour, which its mesh is built from.
+  struct FloorKey {
+    float v[20];
+  };
+  struct FloorPiece {
+    FloorKey key{};
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    std::vector<FloorMesh::Chunk> chunks;
+  };
+  bool BoxVisible(const Vec3& lo, const Vec3& hi) const;
+  bool FloorsChanged() const;  // this frame's floors are not the built ones
+  void SyncFloors();
+  void DrawFloors(const glm::mat4& viewProj);
+  void BuildFloor(FloorPiece& f, const FloorKey& key);
+  static void DropFloor(FloorPiece& f);
 
   static constexpr int kSurfaces = 4;  // Surface values, and Decal values
   unsigned _programs[kSurfaces] = {}, _decalPrograms[kSurfaces] = {};
@@ -62,6 +82,11 @@ class ShapeRenderer {
   std::vector<Instance> _queues[kSurfaces][int(Shape::Count) * kDetails];  // per surface, per mesh
   std::vector<Instance> _ghosts[int(Shape::Count)];
   std::vector<Instance> _decals[kSurfaces];
+  std::vector<FloorKey> _floors;          // this frame's
+  std::vector<FloorPiece> _floorPieces;   // built, in the order the floors come
+  FloorMesh _floorMesh;                   // scratch for building one
+  unsigned _floorProgram = 0;
+  int _floorCalls = 0, _floorsShown = 0, _floorsCulled = 0;  // of the floors' last draw
   // Sizes on the screen (pixels across) below which a shape takes the coarse, then the tiny mesh.
   static constexpr float kFinePixels = 56, kTinyPixels = 18;
   float _time = 0;

@@ -22,6 +22,7 @@
 #include "app/ServedBursts.h"
 #include "app/ShapeRenderer.h"
 #include "app/UiDrawer.h"
+#include "app/UiRenderer.h"
 #include "building/BuildableArea.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
@@ -137,8 +138,8 @@ Vec3 RoomSpot(Context& ctx, const RoomShot& shot, std::vector<const Component*>&
 class Session {
  public:
   Session(const PlayOptions& o, const std::string& save, const std::string& bot, SDL_Window* w, ShapeRenderer& shapes,
-          UiDrawer& ui)
-      : _window(w), _shapes(shapes), _ui(ui), _ctx(MakeContext(o, save)), _trace("") {
+          UiDrawer& ui, UiRenderer& uiRenderer)
+      : _window(w), _shapes(shapes), _ui(ui), _uiRenderer(uiRenderer), _ctx(MakeContext(o, save)), _trace("") {
     _so.content = o.content;
     _so.save = save;
     _so.seed = o.seed;
@@ -181,7 +182,7 @@ class Session {
       glFinish();
       _times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       _logic.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-      _calls = _shapes.drawCalls() + DrawCalls();
+      _calls = _shapes.drawCalls() + _uiRenderer.drawCalls();
       _instances = _shapes.instances();
       if (i + 1 < frames) SDL_GL_SwapWindow(_window);
     }
@@ -239,12 +240,6 @@ class Session {
     _ctx.RunFrame(kFrame);
     _game->AfterFrame();
   }
-  int DrawCalls() const {
-    const ImDrawData* d = ImGui::GetDrawData();
-    int n = 0;
-    for (int i = 0; d && i < d->CmdListsCount; ++i) n += d->CmdLists[i]->CmdBuffer.Size;
-    return n;
-  }
   void Draw() {
     int winW = 0, winH = 0;
     SDL_GetWindowSize(_window, &winW, &winH);
@@ -260,12 +255,13 @@ class Session {
     _ui.Draw(ImGui::GetBackgroundDrawList(), px, ps, _scene->camera());
     if (_bursts) _bursts->Draw(ImGui::GetBackgroundDrawList(), px, ps, _scene->camera());
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    _uiRenderer.Render(ImGui::GetDrawData());
   }
 
   SDL_Window* _window;
   ShapeRenderer& _shapes;
   UiDrawer& _ui;
+  UiRenderer& _uiRenderer;
   Context _ctx;
   SimOptions _so;
   Trace _trace;
@@ -282,7 +278,7 @@ class Session {
 
 }  // namespace
 
-int RunShots(const PlayOptions& o, SDL_Window* window, ShapeRenderer& shapes, UiDrawer& ui) {
+int RunShots(const PlayOptions& o, SDL_Window* window, ShapeRenderer& shapes, UiDrawer& ui, UiRenderer& uiRenderer) {
   std::error_code ec;
   fs::path dir(o.shots);
   fs::create_directories(dir, ec);
@@ -296,13 +292,13 @@ int RunShots(const PlayOptions& o, SDL_Window* window, ShapeRenderer& shapes, Ui
   bool ok = true;
   {
     // Nobody taps: the menu over the fresh club.
-    Session s(o, save, "none", window, shapes, ui);
+    Session s(o, save, "none", window, shapes, ui, uiRenderer);
     if (!s.Load()) return 1;
     s.RunUntil([] { return false; }, 2.0);
     ok &= s.Shoot(dir / "01_tap_to_start.png", kSettleFrames, false);
   }
   {
-    Session s(o, save, "greedy", window, shapes, ui);
+    Session s(o, save, "greedy", window, shapes, ui, uiRenderer);
     if (!s.Load()) return 1;
     Context& ctx = s.ctx();
     double start = ctx.time().time;
@@ -318,7 +314,7 @@ int RunShots(const PlayOptions& o, SDL_Window* window, ShapeRenderer& shapes, Ui
   }
   {
     // The upgrade panel, when the content has stations: the player is put on one.
-    Session s(o, save, "idle", window, shapes, ui);
+    Session s(o, save, "idle", window, shapes, ui, uiRenderer);
     if (!s.Load()) return 1;
     Context& ctx = s.ctx();
     s.RunUntil([] { return false; }, 3.0);
@@ -338,7 +334,7 @@ int RunShots(const PlayOptions& o, SDL_Window* window, ShapeRenderer& shapes, Ui
     // undrawn until the rooms show the visits the picture is for, at most a few game
     // minutes per picture, then the frame is drawn. Nobody is placed or posed: a state
     // that never comes is named in the log and the picture is taken without it.
-    Session s(o, save, "idle", window, shapes, ui);
+    Session s(o, save, "idle", window, shapes, ui, uiRenderer);
     if (!s.Load()) return 1;
     Context& ctx = s.ctx();
     s.RunUntil([] { return false; }, 3.0);  // past loading: the built rooms are up

@@ -20,5 +20,6 @@
 struct SDL_Window;
 class ShapeRenderer;
 class UiDrawer;
+class UiRenderer;
 
-int RunShots(const PlayOptions& options, SDL_Window* window, ShapeRenderer& shapes, UiDrawer& ui);
+int RunShots(const PlayOptions& options, SDL_Window* window, ShapeRenderer& shapes, UiDrawer& ui, UiRenderer& uiRenderer);

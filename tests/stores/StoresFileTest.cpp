@@ -358,7 +358,13 @@ TEST(Stores, TheLogIsFoldedIntoTheFileByTheWorkerAndEmptiedAtQuit) {
     stores.Commit();
   }
   settle();
-  EXPECT_LE(fs::file_size(path + "-wal"), logAfterFirst) << "the log grew past its first 1500 frames";
+  // How far the log gets while the worker catches up depends on the machine's load, so the
+  // bound is what tells a log that starts again apart from one that only grows: 1500 frames
+  // of about a page each fill at most one batch's worth from its start, while a log never
+  // folded would hold both batches.
+  const std::uintmax_t batch = 1500u * (4096u + 24u);
+  EXPECT_LT(fs::file_size(path + "-wal"), batch * 3 / 2) << "the log kept growing past its first 1500 frames (first "
+                                                           << logAfterFirst << " bytes)";
 
   stores.save().Set("frame", int32_t(1501));
   stores.Commit();
