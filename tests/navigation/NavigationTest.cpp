@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
@@ -585,5 +587,83 @@ TEST_F(NavigationTest, AgentOnAParkedAgentsPointWalksOff) {
     EXPECT_TRUE(arrived) << "ended at " << o.transform().position().x << ", " << o.transform().position().z;
     for (int f = 0; f < 3 * 60; ++f) local.RunFrame(kDt);
     EXPECT_LT(glm::length(parked.transform().position() - door), parkedHasDestination ? 0.15f : 0.9f);
+  }
+}
+
+// Agents at rest sit out the crowd steps that would leave them as they are. The same
+// club of parked, held, stopped and walking agents, pushed, moved by hand, sent off again
+// and given a new obstacle beside them, must come out bit for bit the same with it as
+// without, every frame, at every frame and at the club's 15 steps a second.
+TEST(NavigationRestTest, AgentsSittingOutStepsChangeNothing) {
+  struct Frame {
+    std::vector<Vec3> positions;
+    std::vector<Quat> rotations;
+    std::vector<float> remaining;
+  };
+  constexpr int kFrames = 14 * 60;
+  // One run of the scene (one context at a time): every agent's pose, every frame.
+  auto play = [](bool aside, float rate, std::vector<Frame>& frames) -> uint64_t {
+    Context ctx;
+    ctx.log().StartCapture();
+    Navigation& nav = ctx.navigation();
+    nav.setAsideResting = aside;
+    nav.crowdSettings.updateRate = rate;
+    nav.crowdSettings.avoidanceQuality = NavAvoidanceQuality::Low;
+    ctx.scene().CreateObject("Floor").AddComponent<NavMeshSurface>().size = Vec3(24, 0, 24);
+    EXPECT_TRUE(nav.UpdateNav());
+    std::vector<NavMeshAgent*> agents;
+    auto add = [&](const char* name, Vec3 at) {
+      GameObject& o = ctx.scene().CreateObject(name);
+      o.transform().localPosition = at;
+      agents.push_back(&o.AddComponent<NavMeshAgent>());
+      return agents.back();
+    };
+    add("Seated", Vec3(0, 0, 0));                                  // no destination
+    add("Held", Vec3(3, 0, 2))->SetDestination(Vec3(3, 0, 2.5f));  // held at its end
+    add("Stopped", Vec3(-4, 0, -3))->SetDestination(Vec3(8, 0, 8));
+    agents.back()->isStopped = true;
+    add("Lonely", Vec3(-9, 0, 9));  // nobody ever comes near
+    // Walkers through the parked ones: one straight over the seated agent's point.
+    add("Walker0", Vec3(-10, 0, 0))->SetDestination(Vec3(10, 0, 0.01f));
+    add("Walker1", Vec3(9, 0, 3))->SetDestination(Vec3(-9, 0, 1.5f));
+    add("Walker2", Vec3(0, 0, -10))->SetDestination(Vec3(3, 0, 9));
+    for (int f = 0; f < kFrames; ++f) {
+      if (f == 4 * 60) agents[1]->SetDestination(Vec3(-6, 0, -6));  // the held one sets off
+      if (f == 5 * 60) agents[0]->transform().localPosition = Vec3(5, 0, -5);  // moved by hand
+      if (f == 6 * 60) agents[2]->isStopped = false;
+      if (f == 9 * 60) {
+        // A new counter beside where the seated agent now rests: a rebuild under it.
+        GameObject& o = ctx.scene().CreateObject("Counter");
+        o.transform().localPosition = Vec3(5, 0, -3.8f);
+        o.AddComponent<NavMeshObstacle>().size = Vec3(3, 1, 1);
+        EXPECT_TRUE(nav.UpdateNav());
+      }
+      if (f == 10 * 60) agents[4]->SetDestination(Vec3(5, 0, -5.2f));  // into the moved one
+      ctx.RunFrame(kDt);
+      Frame& fr = frames.emplace_back();
+      for (NavMeshAgent* a : agents) {
+        fr.positions.push_back(a->transform().position());
+        fr.rotations.push_back(a->transform().rotation());
+        fr.remaining.push_back(a->remainingDistance());
+      }
+    }
+    return nav.stepsSatOut();
+  };
+  for (float rate : {0.f, 15.f}) {
+    SCOPED_TRACE("crowd steps a second: " + std::to_string(rate));
+    std::vector<Frame> with, without;
+    const uint64_t satOut = play(true, rate, with);
+    EXPECT_EQ(play(false, rate, without), 0u);
+    ASSERT_EQ(with.size(), without.size());
+    for (size_t f = 0; f < with.size(); ++f) {
+      const Frame &a = with[f], &b = without[f];
+      const bool same = std::memcmp(a.positions.data(), b.positions.data(), a.positions.size() * sizeof(Vec3)) == 0 &&
+                        std::memcmp(a.rotations.data(), b.rotations.data(), a.rotations.size() * sizeof(Quat)) == 0 &&
+                        std::memcmp(a.remaining.data(), b.remaining.data(), a.remaining.size() * sizeof(float)) == 0;
+      ASSERT_TRUE(same) << "the runs part at frame " << f;
+    }
+    // It did sit steps out, more than the lonely agent alone could.
+    const uint64_t steps = rate > 0 ? kFrames / 4 : kFrames;
+    EXPECT_GT(satOut, steps * 3 / 2);
   }
 }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -453,6 +454,19 @@ struct Navigation::Impl {
   int crowdAgents = 0;                   // the crowd's capacity and neighbour radius
   float crowdRadius = 0;
   std::vector<Ref<NavMeshAgent>> slots;  // crowd index -> agent
+  // Per crowd index: what the agent was like before the step being taken, and whether the
+  // last step it took left it exactly as it found it (see SetAsideResting).
+  struct Rest {
+    float pos[3] = {0, 0, 0}, center[3] = {0, 0, 0};
+    dtPolyRef poly = 0;
+    float range = 0;
+    int segments = 0;
+    bool watched = false;  // a candidate this step: looked at again after it
+    bool settled = false;  // the last step changed nothing about it
+    bool aside = false;    // left out of this step
+  };
+  std::vector<Rest> rest;
+  std::vector<int> aside;  // crowd indices left out of the step under way
   float accumulator = 0;                 // unstepped time at a fixed crowd rate
   uint32_t steps = 0;                    // crowd steps taken
   bool fullSaid = false;                 // the crowd turned an agent away and has had no place free since
@@ -470,6 +484,8 @@ struct Navigation::Impl {
     query = nullptr;
     mesh = nullptr;
     slots.clear();
+    rest.clear();
+    aside.clear();
   }
 
   // Agents within this of the floor (sideways, up and down) are on it.
@@ -710,6 +726,8 @@ bool Navigation::UpdateNav(const std::vector<NavMeshSurface*>& listed) {
     FillAvoidanceLevels(*m.crowd);
     m.fullSaid = false;
     m.slots.assign(static_cast<size_t>(maxAgents), Ref<NavMeshAgent>());
+    m.rest.assign(static_cast<size_t>(maxAgents), Impl::Rest{});
+    m.aside.reserve(static_cast<size_t>(maxAgents));
     m.accumulator = 0;
     for (auto& r : _agents) {
       NavMeshAgent* a = r.Get();
@@ -717,6 +735,8 @@ bool Navigation::UpdateNav(const std::vector<NavMeshSurface*>& listed) {
       if (PlaceAgent(*a, a->transform().position()) && a->_hasDestination) RequestTarget(*a, a->_requested, false);
     }
   } else {
+    // New tiles may move what a step makes of an agent at rest: each takes a whole step again.
+    for (Impl::Rest& r : m.rest) r.settled = false;
     for (Built& b : built) {
       if (dtTileRef old = m.mesh->getTileRefAt(b.tx, b.tz, 0)) m.mesh->removeTile(old, nullptr, nullptr);
       m.tileInputs[static_cast<size_t>(b.tz * grid.tilesX + b.tx)] = 0;
@@ -908,6 +928,7 @@ bool Navigation::PlaceAgent(NavMeshAgent& agent, const Vec3& position) {
   }
   agent._crowdIndex = idx;
   agent._narrowWalls = false;  // a new crowd agent gathers its walls in full
+  _impl->rest[static_cast<size_t>(idx)].settled = false;
   _impl->slots[static_cast<size_t>(idx)] = Ref<NavMeshAgent>(agent);
   agent._previous = agent._current = agent._written = p;
   agent.transform().SetPosition(p);
@@ -1079,6 +1100,97 @@ void Navigation::NarrowUnusedWalls() {
   }
 }
 
+namespace {
+
+bool Zero(const float v[3]) {
+  // +0 bit for bit: the crowd's own step leaves a still agent's velocities at +0.
+  return !std::signbit(v[0]) && !std::signbit(v[1]) && !std::signbit(v[2]) && v[0] == 0 && v[1] == 0 && v[2] == 0;
+}
+bool SameBits(const float a[3], const float b[3]) { return std::memcmp(a, b, 3 * sizeof(float)) == 0; }
+
+// At rest by the crowd's own rules: no target, not moving, not steering, so its step
+// changes nothing unless another agent comes within its neighbour search.
+bool Still(const dtCrowdAgent& ag) {
+  return ag.state == DT_CROWDAGENT_STATE_WALKING && ag.targetState == DT_CROWDAGENT_TARGET_NONE &&
+         !(ag.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) && !ag.partial && Zero(ag.vel) && Zero(ag.dvel);
+}
+
+}  // namespace
+
+// Most of the crowd stands (seated, queued, held at a counter), and a crowd step still
+// runs each one through its walls, its neighbours, collisions and a move along the mesh,
+// to leave it where it was. An agent whose last step changed nothing about it, that is
+// still at rest, on the same polygon and walls, and has no other agent within its
+// neighbour search, would come out of this step the same again: it sits the step out
+// (the crowd passes over agents that are not walking). The others still meet it as
+// before: it stays in the crowd's grid with its place and velocity, and what they do
+// never moves it unless one of them comes within its reach, which brings it back.
+void Navigation::SetAsideResting() {
+  Impl& m = *_impl;
+  dtCrowd& crowd = *m.crowd;
+  m.aside.clear();
+  for (auto& r : _agents) {
+    const int i = r.Get()->_crowdIndex;
+    if (i < 0) continue;
+    dtCrowdAgent& ag = *crowd.getEditableAgent(i);
+    Impl::Rest& rest = m.rest[static_cast<size_t>(i)];
+    rest.aside = false;
+    rest.watched = Still(ag);
+    if (!rest.watched) {
+      rest.settled = false;
+      continue;
+    }
+    const float range = ag.params.collisionQueryRange;
+    if (rest.settled && SameBits(ag.npos, rest.pos) && SameBits(ag.boundary.getCenter(), rest.center) &&
+        ag.corridor.getFirstPoly() == rest.poly && ag.boundary.getSegmentCount() == rest.segments && range == rest.range) {
+      // Nobody within its neighbour search (with a margin): the step would find none.
+      const float reach = range + 1e-3f;
+      bool alone = true;
+      for (auto& o : _agents) {
+        const int k = o.Get()->_crowdIndex;
+        if (k < 0 || k == i) continue;
+        if (dtVdist2DSqr(ag.npos, crowd.getAgent(k)->npos) <= reach * reach) {
+          alone = false;
+          break;
+        }
+      }
+      if (alone) {
+        rest.aside = true;
+        ag.state = DT_CROWDAGENT_STATE_OFFMESH;
+        m.aside.push_back(i);
+        ++_satOut;
+        continue;
+      }
+    }
+    dtVcopy(rest.pos, ag.npos);
+    dtVcopy(rest.center, ag.boundary.getCenter());
+    rest.poly = ag.corridor.getFirstPoly();
+    rest.segments = ag.boundary.getSegmentCount();
+    rest.range = range;
+  }
+}
+
+void Navigation::TakeBackResting(float dt) {
+  Impl& m = *_impl;
+  dtCrowd& crowd = *m.crowd;
+  for (int i : m.aside) {
+    dtCrowdAgent& ag = *crowd.getEditableAgent(i);
+    ag.state = DT_CROWDAGENT_STATE_WALKING;
+    ag.nneis = 0;               // what its search would have found
+    ag.targetReplanTime += dt;  // the one thing the step changes in a walking agent at rest
+  }
+  for (auto& r : _agents) {
+    const int i = r.Get()->_crowdIndex;
+    if (i < 0) continue;
+    Impl::Rest& rest = m.rest[static_cast<size_t>(i)];
+    if (!rest.watched || rest.aside) continue;
+    const dtCrowdAgent& ag = *crowd.getAgent(i);
+    rest.settled = Still(ag) && ag.nneis == 0 && SameBits(ag.npos, rest.pos) &&
+                   SameBits(ag.boundary.getCenter(), rest.center) && ag.corridor.getFirstPoly() == rest.poly &&
+                   ag.boundary.getSegmentCount() == rest.segments && ag.params.collisionQueryRange == rest.range;
+  }
+}
+
 void Navigation::Update(float dt) {
   std::erase_if(_agents, [](const Ref<NavMeshAgent>& r) { return !r; });
   if (dt <= 0 || !_impl->crowd) return;
@@ -1130,7 +1242,9 @@ void Navigation::Update(float dt) {
   for (int i = 0; i < due; ++i) {
     SeparateCoincident();
     NarrowUnusedWalls();
+    if (setAsideResting) SetAsideResting();
     crowd.update(step, nullptr);
+    if (setAsideResting) TakeBackResting(step);
     ++_impl->steps;
     if (!everyFrame) _impl->accumulator -= step;
     for (auto& r : _agents)

@@ -90,6 +90,10 @@ class Navigation {
   // Crowd behaviour; avoidance quality and update rate apply from the next Update.
   NavCrowdSettings crowdSettings;
 
+  // Agents that a crowd step would leave exactly as they are sit it out (the outcome is
+  // the same bit for bit); off only to compare runs with it.
+  bool setAsideResting = true;
+
   // Moves the agents by `dt` scaled seconds and writes their Transforms. Called once a
   // frame by Context::RunFrame after the scheduler.
   void Update(float dt);
@@ -116,6 +120,8 @@ class Navigation {
   // Rebuilds that changed the mesh (an UpdateNav with nothing new to build does not count).
   uint64_t rebuilds() const { return _rebuilds; }
   int tilesBuiltLastRebuild() const { return _tilesBuilt; }  // 0 when nothing had changed
+  // Agent steps sat out at rest (see setAsideResting), since the start.
+  uint64_t stepsSatOut() const { return _satOut; }
 
  private:
   friend class NavMeshAgent;
@@ -135,6 +141,8 @@ class Navigation {
   bool RequestTarget(NavMeshAgent& agent, const Vec3& target, bool report);
   void SeparateCoincident();  // before each crowd step: agents on one point step apart
   void NarrowUnusedWalls();   // ...and agents that avoid no one keep only the walls close by
+  void SetAsideResting();     // ...and agents a step would leave as they are sit it out
+  void TakeBackResting(float dt);  // after the step
   void FollowPath(NavMeshAgent& agent);
 
   bool SetAgentDestination(NavMeshAgent& agent, const Vec3& target);
@@ -150,5 +158,6 @@ class Navigation {
   std::vector<Ref<NavMeshSurface>> _surfaces;  // enabled surfaces
   std::vector<Ref<NavMeshObstacle>> _obstacles;
   uint64_t _rebuilds = 0;
+  uint64_t _satOut = 0;
   int _tilesBuilt = 0;
 };
