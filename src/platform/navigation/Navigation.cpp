@@ -446,6 +446,8 @@ struct Navigation::Impl {
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
   dtCrowd* crowd = nullptr;
+  // The crowd's agents, one array: reached from its first, without a library call apiece.
+  dtCrowdAgent* agents = nullptr;
   dtQueryFilter filter;
   NavMeshBuildSettings settings;       // those the current mesh was built with
   float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
@@ -467,6 +469,11 @@ struct Navigation::Impl {
   };
   std::vector<Rest> rest;
   std::vector<int> aside;  // crowd indices left out of the step under way
+  struct Spot {
+    float x, z;  // where an agent stands before the step
+    int index;   // its crowd index
+  };
+  std::vector<Spot> spots;  // every agent in the crowd, for the step under way
   float accumulator = 0;                 // unstepped time at a fixed crowd rate
   uint32_t steps = 0;                    // crowd steps taken
   bool fullSaid = false;                 // the crowd turned an agent away and has had no place free since
@@ -481,11 +488,13 @@ struct Navigation::Impl {
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
     crowd = nullptr;
+    agents = nullptr;
     query = nullptr;
     mesh = nullptr;
     slots.clear();
     rest.clear();
     aside.clear();
+    spots.clear();
   }
 
   // Agents within this of the floor (sideways, up and down) are on it.
@@ -724,10 +733,12 @@ bool Navigation::UpdateNav(const std::vector<NavMeshSurface*>& listed) {
       return false;
     }
     FillAvoidanceLevels(*m.crowd);
+    m.agents = m.crowd->getEditableAgent(0);
     m.fullSaid = false;
     m.slots.assign(static_cast<size_t>(maxAgents), Ref<NavMeshAgent>());
     m.rest.assign(static_cast<size_t>(maxAgents), Impl::Rest{});
     m.aside.reserve(static_cast<size_t>(maxAgents));
+    m.spots.reserve(static_cast<size_t>(maxAgents));
     m.accumulator = 0;
     for (auto& r : _agents) {
       NavMeshAgent* a = r.Get();
@@ -755,7 +766,7 @@ bool Navigation::UpdateNav(const std::vector<NavMeshSurface*>& listed) {
       if (!a) continue;
       bool stale = a->_crowdIndex < 0;
       if (!stale) {
-        const dtCrowdAgent& ag = *m.crowd->getAgent(a->_crowdIndex);
+        const dtCrowdAgent& ag = m.agents[a->_crowdIndex];
         const dtPolyRef* path = ag.corridor.getPath();
         for (int k = 0; k < ag.corridor.getPathCount() && !stale; ++k) stale = !m.mesh->isValidPolyRef(path[k]);
         stale = stale || (ag.targetRef && !m.mesh->isValidPolyRef(ag.targetRef)) || ag.state == DT_CROWDAGENT_STATE_INVALID;
@@ -1004,26 +1015,26 @@ void Navigation::ResetAgentPath(NavMeshAgent& agent) {
 
 Vec3 Navigation::AgentVelocity(const NavMeshAgent& agent) const {
   if (agent._crowdIndex < 0) return Vec3(0);
-  return ToVec(_impl->crowd->getAgent(agent._crowdIndex)->vel);
+  return ToVec(_impl->agents[agent._crowdIndex].vel);
 }
 
 bool Navigation::AgentPathPending(const NavMeshAgent& agent) const {
   if (!agent._hasDestination) return false;
   if (agent._crowdIndex < 0) return true;  // waits for a mesh
-  unsigned char t = _impl->crowd->getAgent(agent._crowdIndex)->targetState;
+  unsigned char t = _impl->agents[agent._crowdIndex].targetState;
   return t == DT_CROWDAGENT_TARGET_REQUESTING || t == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
          t == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
 bool Navigation::AgentHasPath(const NavMeshAgent& agent) const {
   if (!agent._hasDestination || agent._holding || agent._crowdIndex < 0) return false;
-  return _impl->crowd->getAgent(agent._crowdIndex)->targetState == DT_CROWDAGENT_TARGET_VALID;
+  return _impl->agents[agent._crowdIndex].targetState == DT_CROWDAGENT_TARGET_VALID;
 }
 
 float Navigation::AgentRemainingDistance(const NavMeshAgent& agent) const {
   constexpr float kUnknown = std::numeric_limits<float>::infinity();
   if (agent._crowdIndex < 0) return agent._hasDestination ? kUnknown : 0.f;
-  const dtCrowdAgent& ag = *_impl->crowd->getAgent(agent._crowdIndex);
+  const dtCrowdAgent& ag = _impl->agents[agent._crowdIndex];
   if (!agent._hasDestination) return 0.f;
   // Held at the end, the crowd no longer walks a path: what is left is the step back.
   if (agent._holding && ag.targetState == DT_CROWDAGENT_TARGET_NONE) return glm::length(agent._holdAt - ToVec(ag.npos));
@@ -1051,15 +1062,14 @@ float Navigation::AgentRemainingDistance(const NavMeshAgent& agent) const {
 // pair the later agent in crowd order steps off, in a direction fixed by its index (the
 // next ones round when a wall is in the way), so the game stays the same run after run.
 void Navigation::SeparateCoincident() {
-  dtCrowd& crowd = *_impl->crowd;
   for (auto& r : _agents) {
     const int i = r.Get()->_crowdIndex;
     if (i < 0) continue;
-    dtCrowdAgent& ag = *crowd.getEditableAgent(i);
+    dtCrowdAgent& ag = _impl->agents[i];
     if (ag.state != DT_CROWDAGENT_STATE_WALKING) continue;
     bool stacked = false;
     for (int k = 0; k < ag.nneis && !stacked; ++k) {
-      const dtCrowdAgent& nei = *crowd.getAgent(ag.neis[k].idx);
+      const dtCrowdAgent& nei = _impl->agents[ag.neis[k].idx];
       stacked = ag.neis[k].idx < i && dtVdist2DSqr(ag.npos, nei.npos) < kCoincident * kCoincident;
     }
     if (!stacked) continue;
@@ -1083,13 +1093,12 @@ void Navigation::SeparateCoincident() {
 // polygon where it stands, which is cheap and keeps the crowd from gathering them; one
 // that starts avoiding has them gathered afresh in full (see Update).
 void Navigation::NarrowUnusedWalls() {
-  dtCrowd& crowd = *_impl->crowd;
   constexpr float kNear = 0.01f;
   for (auto& r : _agents) {
     NavMeshAgent& a = *r.Get();
     const int i = a._crowdIndex;
     if (i < 0) continue;
-    dtCrowdAgent& ag = *crowd.getEditableAgent(i);
+    dtCrowdAgent& ag = _impl->agents[i];
     if (ag.state != DT_CROWDAGENT_STATE_WALKING || (ag.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE)) continue;
     // As far as the crowd lets an agent walk before it gathers its walls again.
     const float renew = ag.params.collisionQueryRange * 0.25f;
@@ -1127,13 +1136,15 @@ bool Still(const dtCrowdAgent& ag) {
 // never moves it unless one of them comes within its reach, which brings it back.
 void Navigation::SetAsideResting() {
   Impl& m = *_impl;
-  dtCrowd& crowd = *m.crowd;
+  // The crowd's agents lie in one array: reached from its first, without a call apiece.
+  dtCrowdAgent* const agents = m.agents;
   m.aside.clear();
-  for (auto& r : _agents) {
-    const int i = r.Get()->_crowdIndex;
-    if (i < 0) continue;
-    dtCrowdAgent& ag = *crowd.getEditableAgent(i);
-    Impl::Rest& rest = m.rest[static_cast<size_t>(i)];
+  m.spots.clear();
+  for (auto& r : _agents)
+    if (const int i = r.Get()->_crowdIndex; i >= 0) m.spots.push_back({agents[i].npos[0], agents[i].npos[2], i});
+  for (const Impl::Spot& spot : m.spots) {
+    dtCrowdAgent& ag = agents[spot.index];
+    Impl::Rest& rest = m.rest[static_cast<size_t>(spot.index)];
     rest.aside = false;
     rest.watched = Still(ag);
     if (!rest.watched) {
@@ -1146,10 +1157,9 @@ void Navigation::SetAsideResting() {
       // Nobody within its neighbour search (with a margin): the step would find none.
       const float reach = range + 1e-3f;
       bool alone = true;
-      for (auto& o : _agents) {
-        const int k = o.Get()->_crowdIndex;
-        if (k < 0 || k == i) continue;
-        if (dtVdist2DSqr(ag.npos, crowd.getAgent(k)->npos) <= reach * reach) {
+      for (const Impl::Spot& o : m.spots) {
+        const float dx = o.x - spot.x, dz = o.z - spot.z;
+        if (o.index != spot.index && dx * dx + dz * dz <= reach * reach) {
           alone = false;
           break;
         }
@@ -1157,7 +1167,7 @@ void Navigation::SetAsideResting() {
       if (alone) {
         rest.aside = true;
         ag.state = DT_CROWDAGENT_STATE_OFFMESH;
-        m.aside.push_back(i);
+        m.aside.push_back(spot.index);
         ++_satOut;
         continue;
       }
@@ -1172,19 +1182,17 @@ void Navigation::SetAsideResting() {
 
 void Navigation::TakeBackResting(float dt) {
   Impl& m = *_impl;
-  dtCrowd& crowd = *m.crowd;
+  dtCrowdAgent* const agents = m.agents;
   for (int i : m.aside) {
-    dtCrowdAgent& ag = *crowd.getEditableAgent(i);
+    dtCrowdAgent& ag = agents[i];
     ag.state = DT_CROWDAGENT_STATE_WALKING;
     ag.nneis = 0;               // what its search would have found
     ag.targetReplanTime += dt;  // the one thing the step changes in a walking agent at rest
   }
-  for (auto& r : _agents) {
-    const int i = r.Get()->_crowdIndex;
-    if (i < 0) continue;
-    Impl::Rest& rest = m.rest[static_cast<size_t>(i)];
+  for (const Impl::Spot& spot : m.spots) {
+    Impl::Rest& rest = m.rest[static_cast<size_t>(spot.index)];
     if (!rest.watched || rest.aside) continue;
-    const dtCrowdAgent& ag = *crowd.getAgent(i);
+    const dtCrowdAgent& ag = agents[spot.index];
     rest.settled = Still(ag) && ag.nneis == 0 && SameBits(ag.npos, rest.pos) &&
                    SameBits(ag.boundary.getCenter(), rest.center) && ag.corridor.getFirstPoly() == rest.poly &&
                    ag.boundary.getSegmentCount() == rest.segments && ag.params.collisionQueryRange == rest.range;
@@ -1218,7 +1226,7 @@ void Navigation::Update(float dt) {
       if (PlaceAgent(a, at) && a._hasDestination) RequestTarget(a, a._requested, false);
     }
     if (a._crowdIndex < 0 || due == 0) continue;
-    const dtCrowdAgent& ag = *crowd.getAgent(a._crowdIndex);
+    const dtCrowdAgent& ag = _impl->agents[a._crowdIndex];
     const bool shortcutStep = ((_impl->steps + uint32_t(a._crowdIndex)) & 1u) == 0;
     dtCrowdAgentParams p = MakeParams(a, a._holding, a._hasDestination, a._remaining, quality, _impl->crowdRadius,
                                       ag.nneis == 0, shortcutStep);
@@ -1230,7 +1238,7 @@ void Navigation::Update(float dt) {
       // (NarrowUnusedWalls).
       const bool avoids = p.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE;
       if (p.collisionQueryRange > was.collisionQueryRange || (avoids && a._narrowWalls)) {
-        crowd.getEditableAgent(a._crowdIndex)->boundary.reset();
+        _impl->agents[a._crowdIndex].boundary.reset();
         a._narrowWalls = false;
       }
       crowd.updateAgentParameters(a._crowdIndex, &p);
@@ -1249,8 +1257,8 @@ void Navigation::Update(float dt) {
     if (!everyFrame) _impl->accumulator -= step;
     for (auto& r : _agents)
       if (NavMeshAgent* a = r.Get(); a->_crowdIndex >= 0) {
-        a->_previous = everyFrame ? ToVec(crowd.getAgent(a->_crowdIndex)->npos) : a->_current;
-        a->_current = ToVec(crowd.getAgent(a->_crowdIndex)->npos);
+        a->_previous = everyFrame ? ToVec(_impl->agents[a->_crowdIndex].npos) : a->_current;
+        a->_current = ToVec(_impl->agents[a->_crowdIndex].npos);
       }
   }
   if (!everyFrame) {
@@ -1262,7 +1270,7 @@ void Navigation::Update(float dt) {
   for (auto& r : _agents) {
     NavMeshAgent& a = *r.Get();
     if (a._crowdIndex < 0) continue;
-    const dtCrowdAgent& ag = *crowd.getAgent(a._crowdIndex);
+    const dtCrowdAgent& ag = _impl->agents[a._crowdIndex];
     // Between crowd steps nothing the crowd knows has moved: what the path has to say, and
     // whether the agent holds, came out the same last frame (a request the game made since
     // waits for the next step), so only the drawn position and the facing go on.
@@ -1313,7 +1321,7 @@ void Navigation::Update(float dt) {
 // reach, and holds the agent still at the end of its path (walking back if pushed away).
 void Navigation::FollowPath(NavMeshAgent& a) {
   dtCrowd& crowd = *_impl->crowd;
-  const dtCrowdAgent& ag = *crowd.getAgent(a._crowdIndex);
+  const dtCrowdAgent& ag = _impl->agents[a._crowdIndex];
   if (a._hasDestination && !a._reportedPath) {
     if (ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
       a._reportedPath = true;
