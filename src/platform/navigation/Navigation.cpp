@@ -1141,8 +1141,22 @@ void Navigation::SetAsideResting() {
   m.aside.clear();
   m.spots.clear();
   for (auto& r : _agents)
-    if (const int i = r.Get()->_crowdIndex; i >= 0) m.spots.push_back({agents[i].npos[0], agents[i].npos[2], i});
-  for (const Impl::Spot& spot : m.spots) {
+    if (const int i = r.Get()->_crowdIndex; i >= 0) {
+      const float x = agents[i].npos[0], z = agents[i].npos[2];
+      // An agent somewhere past any number cannot be said to be far from anyone: all step.
+      if (!std::isfinite(x) || !std::isfinite(z)) {
+        for (Impl::Rest& rest : m.rest) rest.settled = false;
+        m.spots.clear();
+        return;
+      }
+      m.spots.push_back({x, z, i});
+    }
+  // Along x, so each agent's neighbours are looked for among the few beside it.
+  std::sort(m.spots.begin(), m.spots.end(), [](const Impl::Spot& a, const Impl::Spot& b) {
+    return a.x < b.x || (a.x == b.x && a.index < b.index);
+  });
+  for (size_t n = 0; n < m.spots.size(); ++n) {
+    const Impl::Spot& spot = m.spots[n];
     dtCrowdAgent& ag = agents[spot.index];
     Impl::Rest& rest = m.rest[static_cast<size_t>(spot.index)];
     rest.aside = false;
@@ -1156,14 +1170,13 @@ void Navigation::SetAsideResting() {
         ag.corridor.getFirstPoly() == rest.poly && ag.boundary.getSegmentCount() == rest.segments && range == rest.range) {
       // Nobody within its neighbour search (with a margin): the step would find none.
       const float reach = range + 1e-3f;
-      bool alone = true;
-      for (const Impl::Spot& o : m.spots) {
+      auto near = [&](const Impl::Spot& o) {
         const float dx = o.x - spot.x, dz = o.z - spot.z;
-        if (o.index != spot.index && dx * dx + dz * dz <= reach * reach) {
-          alone = false;
-          break;
-        }
-      }
+        return dx * dx + dz * dz <= reach * reach;
+      };
+      bool alone = true;
+      for (size_t k = n + 1; alone && k < m.spots.size() && m.spots[k].x - spot.x <= reach; ++k) alone = !near(m.spots[k]);
+      for (size_t k = n; alone && k-- > 0 && spot.x - m.spots[k].x <= reach;) alone = !near(m.spots[k]);
       if (alone) {
         rest.aside = true;
         ag.state = DT_CROWDAGENT_STATE_OFFMESH;
