@@ -372,19 +372,30 @@ TEST_F(NavigationTest, AgentsAvoidEachOther) {
   struct Case {
     NavAvoidanceQuality quality;
     float updateRate;
+    float wallReach = 1;
+    bool corridor = false;  // between two long counters, where the walls matter
   };
-  // Low at 15 steps a second is the club's own crowd: the two walk alone (keeping only
-  // the walls close by) until they meet.
+  // Low at 10 steps a second, heeding walls over half the neighbour search, is the club's
+  // own crowd: the two walk alone (keeping only the walls close by) until they meet.
   const Case cases[] = {{NavAvoidanceQuality::Medium, 0}, {NavAvoidanceQuality::Low, 30}, {NavAvoidanceQuality::Low, 15},
-                        {NavAvoidanceQuality::High, 0}};
+                        {NavAvoidanceQuality::Low, 10, 0.5f},
+                        {NavAvoidanceQuality::Low, 10, 0.5f, true}, {NavAvoidanceQuality::High, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(DescribeEnum(c.quality).NameOf(static_cast<int32_t>(c.quality))) + " at " +
-                 std::to_string(c.updateRate));
+                 std::to_string(c.updateRate) + ", walls over " + std::to_string(c.wallReach) +
+                 (c.corridor ? " in a corridor" : ""));
     Context local;
     local.log().StartCapture();
     local.navigation().crowdSettings.avoidanceQuality = c.quality;
     local.navigation().crowdSettings.updateRate = c.updateRate;
+    local.navigation().crowdSettings.avoidanceWallReach = c.wallReach;
     local.scene().CreateObject("Floor").AddComponent<NavMeshSurface>().size = Vec3(20, 0, 20);
+    for (float z : {-2.2f, 2.2f})
+      if (c.corridor) {
+        GameObject& counter = local.scene().CreateObject("Counter");
+        counter.transform().localPosition = Vec3(0, 0, z);
+        counter.AddComponent<NavMeshObstacle>().size = Vec3(10, 1, 1);
+      }
     ASSERT_TRUE(local.navigation().UpdateNav());
     GameObject& oa = local.scene().CreateObject("A");
     oa.transform().localPosition = Vec3(-6, 0, 0);

@@ -56,6 +56,7 @@ NC_RECORD_DEFINE(NavCrowdSettings) {
   b.Field("updateRate", &NavCrowdSettings::updateRate);
   b.Field("maxAgents", &NavCrowdSettings::maxAgents);
   b.Field("maxAgentRadius", &NavCrowdSettings::maxAgentRadius);
+  b.Field("avoidanceWallReach", &NavCrowdSettings::avoidanceWallReach);
 }
 
 // ---- [SECTION] helpers ---------------------------------------------------------------
@@ -1091,20 +1092,27 @@ void Navigation::SeparateCoincident() {
 // quarter of that: for a walker that is alone, on its last stretch or at rest, that was
 // the costliest part of its step, for nothing. Such an agent gets the walls of its own
 // polygon where it stands, which is cheap and keeps the crowd from gathering them; one
-// that starts avoiding has them gathered afresh in full (see Update).
+// that starts avoiding has them gathered afresh (see Update). An avoiding agent has them
+// gathered as far as `avoidanceWallReach` says, here before the crowd would: the crowd
+// then finds them fresh and leaves them.
 void Navigation::NarrowUnusedWalls() {
   constexpr float kNear = 0.01f;
+  const float reach = std::clamp(crowdSettings.avoidanceWallReach, 0.05f, 1.f);
+  const bool narrowAvoiders = reach < 1;
   for (auto& r : _agents) {
     NavMeshAgent& a = *r.Get();
     const int i = a._crowdIndex;
     if (i < 0) continue;
     dtCrowdAgent& ag = _impl->agents[i];
-    if (ag.state != DT_CROWDAGENT_STATE_WALKING || (ag.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE)) continue;
+    if (ag.state != DT_CROWDAGENT_STATE_WALKING) continue;
+    const bool avoids = ag.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE;
+    if (avoids && !narrowAvoiders) continue;
     // As far as the crowd lets an agent walk before it gathers its walls again.
     const float renew = ag.params.collisionQueryRange * 0.25f;
     if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > renew * renew) {
-      ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, kNear, _impl->query, &_impl->filter);
-      a._narrowWalls = true;
+      const float range = avoids ? ag.params.collisionQueryRange * reach : kNear;
+      ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, range, _impl->query, &_impl->filter);
+      a._narrowWalls = !avoids;
     }
   }
 }

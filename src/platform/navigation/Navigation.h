@@ -71,6 +71,10 @@ struct NavCrowdSettings {
                                  // steps the Transforms are interpolated.
   int32_t maxAgents = 256;       // crowd capacity, applied at the next UpdateNav
   float maxAgentRadius = 1.0f;   // largest agent radius the neighbour search covers (UpdateNav)
+  // How far an agent avoiding others heeds the walls, as a share of its neighbour search
+  // (1: all of it). Gathering the walls round it is the dearest part of its step, and the
+  // nearest ones are what steer it.
+  float avoidanceWallReach = 1.0f;
   static const RecordInfo& StaticRecord();
 };
 
@@ -140,7 +144,7 @@ class Navigation {
   void Unplace(NavMeshAgent& agent);
   bool RequestTarget(NavMeshAgent& agent, const Vec3& target, bool report);
   void SeparateCoincident();  // before each crowd step: agents on one point step apart
-  void NarrowUnusedWalls();   // ...and agents that avoid no one keep only the walls close by
+  void NarrowUnusedWalls();   // ...and agents keep only the walls they need
   void SetAsideResting();     // ...and agents a step would leave as they are sit it out
   void TakeBackResting(float dt);  // after the step
   void FollowPath(NavMeshAgent& agent);
