@@ -93,6 +93,9 @@ class Navigation {
 
   // Crowd behaviour; avoidance quality and update rate apply from the next Update.
   NavCrowdSettings crowdSettings;
+  // Threads a rebuild builds its tiles on; 0 takes one per core, up to 4. The mesh is the
+  // same bits however many.
+  int buildThreads = 0;
 
   // Agents that a crowd step would leave exactly as they are sit it out (the outcome is
   // the same bit for bit); off only to compare runs with it.
