@@ -7,7 +7,8 @@
 // and one with nothing new to build changes nothing. A
 // crowd then moves every enabled NavMeshAgent along paths on that mesh, steering round the
 // others, and writes the positions back into the agents' Transforms once a frame (after
-// the scheduler, see Context::RunFrame).
+// the scheduler, see Context::RunFrame). Agents at rest that a crowd step would leave as
+// they are sit that step out, which changes nothing but its cost.
 //
 // Requests that can only get close say so: an off-mesh destination is moved to the
 // nearest point of the mesh with a warning, and a path that cannot reach its end is
