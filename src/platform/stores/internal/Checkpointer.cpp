@@ -33,7 +33,7 @@ unsigned Checkpointer::completed() const {
 // before that a checkpoint is a no-op that still answers SQLITE_OK, and the log would grow
 // for as long as the game runs. One read of the schema opens it.
 bool Checkpointer::Open(sqlite3*& db) {
-  if (sqlite3_open_v2(_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, Database::kWriterVfs) == SQLITE_OK &&
+  if (sqlite3_open_v2(_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, Database::WriterVfs()) == SQLITE_OK &&
       sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
     return true;
   sqlite3_close(db);  // the game's own connection reports problems with the file

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/stores/internal/FrameWriteVfs.h"
+
 DbValue DbValue::Integer(int64_t v) {
   DbValue d;
   d.type = Type::Integer;
@@ -134,11 +136,13 @@ DbValue Database::Statement::ColumnValue(int column) const {
 
 Database::~Database() { Close(); }
 
+const char* Database::WriterVfs() { return FrameWriteVfs::Register() ? FrameWriteVfs::kName : kLockedVfs; }
+
 int Database::Open(const std::string& path, std::string& error, bool readOnly) {
   Close();
   int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   // A look leaves the file to others as it found it; a writer holds it for the process.
-  _lastCode = sqlite3_open_v2(path.c_str(), &_db, flags, readOnly ? nullptr : kWriterVfs);
+  _lastCode = sqlite3_open_v2(path.c_str(), &_db, flags, readOnly ? nullptr : WriterVfs());
   if (_lastCode != SQLITE_OK) {
     error = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(_lastCode);
     Close();
