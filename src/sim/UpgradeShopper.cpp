@@ -20,8 +20,8 @@
 #include "upgrades/UpgradePanel.h"
 #include "upgrades/UpgradePanelCreator.h"
 
-UpgradeShopper::UpgradeShopper(Context& ctx)
-    : _ctx(ctx), _index(std::make_unique<SceneIndex>(ctx, SceneIndex::Kinds<UpgradeArea, UpgradePanel>())) {}
+UpgradeShopper::UpgradeShopper(Context& ctx, SceneIndex& index, size_t stationKind, size_t panelKind)
+    : _ctx(ctx), _index(index), _stationKind(stationKind), _panelKind(panelKind) {}
 
 UpgradeShopper::~UpgradeShopper() = default;
 
@@ -30,9 +30,9 @@ UpgradeShopper::~UpgradeShopper() = default;
 void UpgradeShopper::Scan() {
   if (_ctx.time().time < _nextScan) return;
   _nextScan = _ctx.time().time + 2.0;
-  _index->Refresh();
-  _index->Collect(0, _stations);
-  _panel = _index->First<UpgradePanel>(1, true);
+  _index.Refresh();
+  _index.Collect(_stationKind, _stations);
+  _panel = _index.First<UpgradePanel>(_panelKind, true);
 }
 
 const UpgradeData* UpgradeShopper::Data() {

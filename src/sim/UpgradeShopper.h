@@ -27,7 +27,9 @@ class UpgradeShopper {
     Vec3 station{0, 0, 0};
   };
 
-  explicit UpgradeShopper(Context& ctx);
+  // Reads the stations (kind `stationKind`) and the panel (`panelKind`) off `index`, which
+  // the bot keeps and outlives this.
+  UpgradeShopper(Context& ctx, SceneIndex& index, size_t stationKind, size_t panelKind);
   ~UpgradeShopper();
   // The row worth saving for while the open pad still asks `padRemaining` (-1: no pad),
   // among the stations that are built.
@@ -43,7 +45,8 @@ class UpgradeShopper {
   void Scan();
   const UpgradeData* Data();
   Context& _ctx;
-  std::unique_ptr<SceneIndex> _index;
+  SceneIndex& _index;
+  size_t _stationKind, _panelKind;
   double _nextScan = 0;
   std::vector<Ref<UpgradeArea>> _stations;
   std::vector<BotSpending::Offer> _offers;  // Best's rows, kept so a call allocates nothing
