@@ -49,11 +49,6 @@ void ListRooms(std::vector<Room>& out) {
   Add(level->poleDanceControllers, out);
 }
 
-template <class T>
-void HandlesOf(const std::vector<Ref<T>>& list, std::vector<Handle>& out) {
-  for (const Ref<T>& r : list) out.push_back(r.handle());
-}
-
 std::vector<Room> Rooms() {
   std::vector<Room> out;
   ListRooms(out);
@@ -72,7 +67,6 @@ void RoomStats::Attach(SimStats& stats) {
   SimStats* s = &stats;
   _stats = s;
   for (auto& m : s->servedBySourceByMinute) m.reserve(24 * 60);
-  for (auto* h : {&_roomHandles, &_roomHandlesNow}) h->reserve(64);  // the club's rooms, with room to spare
   RoomPayment::OnNoteProduced().Subscribe([s](RoomPayment::Source src, Vec3) { ++s->moneyBySource[size_t(src)]; });
   RoomPayment::OnPaymentStarted().Subscribe([this, s](RoomPayment::Source src) {
     ++s->servedBySource[size_t(src)];
@@ -91,7 +85,7 @@ void RoomStats::AfterFrame(const Violation& violation) {
       _servedThisMinute[size_t(i)] = 0;
     }
   }
-  KeepRooms();  // into a kept list, for this watch and the stall watch
+  ListRooms(_rooms);  // into a kept list, for this watch and the stall watch
   for (const Room& r : _rooms) {
     Handle h = r.component->handle();
     if (!r.places->HeadReady()) {
@@ -104,28 +98,6 @@ void RoomStats::AfterFrame(const Violation& violation) {
                 std::to_string(it->second) + " without starting");
   }
   WatchStalls(violation);
-}
-
-// The level's lists only grow as rooms are built, and a listed room goes away only with
-// its object, which moves the scene's components version: the same level, the same
-// handles and the same version list the same rooms, so most frames list nothing.
-void RoomStats::KeepRooms() {
-  LevelManager* level = RoomLevel::Active();
-  const uint64_t version = Ctx().scene().componentsVersion();
-  _roomHandlesNow.clear();
-  if (level) {
-    HandlesOf(level->gameRoomControllers, _roomHandlesNow);
-    HandlesOf(level->foosballControllers, _roomHandlesNow);
-    HandlesOf(level->blackJackControllers, _roomHandlesNow);
-    HandlesOf(level->danceFloorControllers, _roomHandlesNow);
-    HandlesOf(level->poleDanceControllers, _roomHandlesNow);
-  }
-  if (_roomsListed && level == _roomsLevel && version == _roomsVersion && _roomHandlesNow == _roomHandles) return;
-  _roomsListed = true;
-  _roomsLevel = level;
-  _roomsVersion = version;
-  _roomHandles.swap(_roomHandlesNow);
-  ListRooms(_rooms);
 }
 
 namespace {

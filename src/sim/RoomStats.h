@@ -61,13 +61,6 @@ class RoomStats {
   // Kept between frames; each frame's view is rebuilt into the spare list.
   std::vector<RoomPlaces::PlaceView> _views;
   std::vector<Room> _rooms;  // this frame's rooms, listed once for both watches
-  // What _rooms was listed from: the level, its room lists' handles and the scene's
-  // components version. While all three hold, listing again would give the same rooms.
-  void KeepRooms();
-  const void* _roomsLevel = nullptr;
-  uint64_t _roomsVersion = 0;
-  bool _roomsListed = false;
-  std::vector<Handle> _roomHandles, _roomHandlesNow;
   std::vector<Since> _walking, _walkingNext, _handedOn, _handedOnNext;
   std::array<double, kSources> _lastPaid{};
   std::array<double, kSources> _readySince{-1, -1, -1, -1, -1, -1};
