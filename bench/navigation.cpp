@@ -37,9 +37,13 @@ void BuildClub(Context& ctx) {
 
 Vec3 RandomPoint(Random& r) { return Vec3(r.Range(-14.f, 14.f), 0, r.Range(-24.f, 24.f)); }
 
-void Retarget(std::vector<NavMeshAgent*>& agents, Random& r) {
-  for (NavMeshAgent* a : agents)
+// The first `seated` agents stay where they arrive (a table's customers), the others walk on.
+void Retarget(std::vector<NavMeshAgent*>& agents, Random& r, size_t seated = 0) {
+  for (size_t i = 0; i < agents.size(); ++i) {
+    NavMeshAgent* a = agents[i];
+    if (i < seated && !a->pathPending() && a->remainingDistance() < 0.5f) continue;  // arrived: stays
     if (!a->pathPending() && a->remainingDistance() < 0.5f) a->SetDestination(RandomPoint(r));
+  }
 }
 
 // Time of Navigation::Update alone (manual time), with agents re-targeted between frames.
@@ -50,6 +54,7 @@ void BM_CrowdUpdate(benchmark::State& state) {
   Navigation& nav = ctx.navigation();
   nav.crowdSettings.avoidanceQuality = static_cast<NavAvoidanceQuality>(state.range(1));
   nav.crowdSettings.updateRate = static_cast<float>(state.range(2));
+  nav.crowdSettings.avoidanceWallReach = static_cast<float>(state.range(4)) / 100.f;
   BuildClub(ctx);
   nav.UpdateNav();
   Random& r = ctx.random();
@@ -61,12 +66,13 @@ void BM_CrowdUpdate(benchmark::State& state) {
     a.speed = r.Range(1.5f, 3.5f);
     agents.push_back(&a);
   }
+  const size_t seated = agents.size() * size_t(state.range(3)) / 100;
   for (int i = 0; i < 120; ++i) {  // spread out and under way
     Retarget(agents, r);
     nav.Update(kDt);
   }
   for (auto _ : state) {
-    Retarget(agents, r);
+    Retarget(agents, r, seated);
     auto t0 = std::chrono::steady_clock::now();
     nav.Update(kDt);
     auto t1 = std::chrono::steady_clock::now();
@@ -75,22 +81,29 @@ void BM_CrowdUpdate(benchmark::State& state) {
   int walking = 0;
   for (NavMeshAgent* a : agents) walking += a->hasPath() ? 1 : 0;
   state.counters["walking"] = walking;
+  state.counters["sat_out_per_step"] =
+      nav.crowdSettings.updateRate > 0 ? double(nav.stepsSatOut()) / (double(state.iterations() + 120) * kDt * nav.crowdSettings.updateRate) : 0;
 }
-// agents, avoidance quality (1 Low .. 4 High), crowd steps per second (0 = every frame);
-// 60 at Low and 15 steps a second is the club's own crowd (30 was, before)
+// agents, avoidance quality (1 Low .. 4 High), crowd steps per second (0 = every frame),
+// percent of agents that stay where they arrive, walls heeded by avoiders (percent of the
+// neighbour search); 60 at Low, 10 steps a second, walls over half the search and half of
+// them seated is the club's own crowd (15 steps and every wall, before)
 BENCHMARK(BM_CrowdUpdate)
-    ->ArgNames({"agents", "quality", "rate"})
-    ->Args({60, 1, 15})
-    ->Args({60, 1, 30})
-    ->Args({50, 1, 0})
-    ->Args({50, 2, 0})
-    ->Args({50, 3, 0})
-    ->Args({50, 4, 0})
-    ->Args({50, 2, 30})
-    ->Args({200, 1, 0})
-    ->Args({200, 2, 0})
-    ->Args({200, 3, 0})
-    ->Args({200, 2, 30})
+    ->ArgNames({"agents", "quality", "rate", "seated", "walls"})
+    ->Args({60, 1, 10, 50, 50})
+    ->Args({60, 1, 10, 0, 50})
+    ->Args({60, 1, 15, 50, 100})
+    ->Args({60, 1, 15, 0, 100})
+    ->Args({60, 1, 30, 0, 100})
+    ->Args({50, 1, 0, 0, 100})
+    ->Args({50, 2, 0, 0, 100})
+    ->Args({50, 3, 0, 0, 100})
+    ->Args({50, 4, 0, 0, 100})
+    ->Args({50, 2, 30, 0, 100})
+    ->Args({200, 1, 0, 0, 100})
+    ->Args({200, 2, 0, 0, 100})
+    ->Args({200, 3, 0, 0, 100})
+    ->Args({200, 2, 30, 0, 100})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
