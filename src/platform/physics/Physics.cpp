@@ -23,6 +23,7 @@
 
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/internal/Geometry.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TransformWatcher.h"
@@ -31,11 +32,11 @@
 
 // ---- [SECTION] geometry ------------------------------------------------------------------
 
-namespace {
+namespace physics_geometry {
 
 constexpr float kEps = 1e-6f;
 
-Vec3 ClosestOnSegment(const Vec3& a, const Vec3& b, const Vec3& p, float* tOut = nullptr) {
+static Vec3 ClosestOnSegment(const Vec3& a, const Vec3& b, const Vec3& p, float* tOut = nullptr) {
   Vec3 ab = b - a;
   float len2 = glm::dot(ab, ab);
   float t = len2 > kEps ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
@@ -44,7 +45,7 @@ Vec3 ClosestOnSegment(const Vec3& a, const Vec3& b, const Vec3& p, float* tOut =
 }
 
 // Closest points of segments p1q1 and p2q2 (the standard clamped solution).
-void ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1, Vec3& c2) {
+static void ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1, Vec3& c2) {
   Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
   float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
   float s = 0, t = 0;
@@ -78,17 +79,16 @@ void ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const
 }
 
 // Shapes made by Collider::BoxShape carry their inverse rotation, worked out once.
-Vec3 ToBoxLocal(const ColliderShape& box, const Vec3& p) { return box.inverse * (p - box.center); }
+static Vec3 ToBoxLocal(const ColliderShape& box, const Vec3& p) { return box.inverse * (p - box.center); }
 
-Vec3 ClosestOnBox(const ColliderShape& box, const Vec3& p) {
+static Vec3 ClosestOnBox(const ColliderShape& box, const Vec3& p) {
   // A caller's own shape may not carry its inverse: worked out here.
   Vec3 l = glm::clamp(glm::inverse(box.rotation) * (p - box.center), -box.halfExtents, box.halfExtents);
   return box.center + box.rotation * l;
 }
 
-// Whether the squared distance from la + (lb - la) t to the box [-h, h] cannot fall as t
-// goes from 0 to 1, as computed in floats: on each axis the point either stays put or moves
-// away from the box's far side (it starts on or inside the slab, or beyond it on the side it
+// The distance can only rise from the start when, on each axis, the point either stays put
+// or moves away from the box's far side (it starts on or inside the slab, or beyond it on the side it
 // heads to). Each axis's term is then non-decreasing in t, and so is their sum, because every
 // float operation on the way rounds monotonically. A capsule standing on or beside a box
 // (its lower end `a` nearest) is the common case. NaN answers no.
@@ -104,7 +104,7 @@ bool DistanceRisesFromStart(const Vec3& la, const Vec3& lb, const Vec3& h) {
 // Closest points between a segment and a box. The distance from a point moving along the
 // segment to a convex body is convex in the segment parameter, so a golden-section search
 // finds its minimum; 28 rounds narrow the parameter to about 1e-6 of the segment.
-float SegmentBoxClosest(const ColliderShape& box, const Vec3& a, const Vec3& b, Vec3& onSeg, Vec3& onBox) {
+float SegmentBoxClosest(const ColliderShape& box, const Vec3& a, const Vec3& b, Vec3& onSeg, Vec3& onBox, bool shortcut) {
   const Quat& inv = box.inverse;
   Vec3 la = inv * (a - box.center), lb = inv * (b - box.center);
   const Vec3& h = box.halfExtents;
@@ -113,7 +113,7 @@ float SegmentBoxClosest(const ColliderShape& box, const Vec3& a, const Vec3& b, 
     Vec3 d = p - glm::clamp(p, -h, h);
     return glm::dot(d, d);
   };
-  if (DistanceRisesFromStart(la, lb, h)) {
+  if (shortcut && DistanceRisesFromStart(la, lb, h)) {
     // The search could end no lower than the start, and the start wins ties below, so the
     // answer is the start's, bit for bit, without the search.
     float best = dist2(0);
@@ -155,9 +155,9 @@ float SegmentBoxClosest(const ColliderShape& box, const Vec3& a, const Vec3& b, 
   return std::sqrt(best);
 }
 
-Vec3 Axis(const Quat& q, int i) { return q * Vec3(i == 0, i == 1, i == 2); }
+static Vec3 Axis(const Quat& q, int i) { return q * Vec3(i == 0, i == 1, i == 2); }
 
-bool BoxBoxOverlap(const ColliderShape& A, const ColliderShape& B) {
+static bool BoxBoxOverlap(const ColliderShape& A, const ColliderShape& B) {
   Vec3 a[3] = {Axis(A.rotation, 0), Axis(A.rotation, 1), Axis(A.rotation, 2)};
   Vec3 b[3] = {Axis(B.rotation, 0), Axis(B.rotation, 1), Axis(B.rotation, 2)};
   Vec3 d = B.center - A.center;
@@ -178,7 +178,7 @@ bool BoxBoxOverlap(const ColliderShape& A, const ColliderShape& B) {
   return true;
 }
 
-bool BoundsOverlap(const ColliderShape& s, const ColliderShape& t) {
+static bool BoundsOverlap(const ColliderShape& s, const ColliderShape& t) {
   return s.min.x <= t.max.x && t.min.x <= s.max.x && s.min.y <= t.max.y && t.min.y <= s.max.y && s.min.z <= t.max.z &&
          t.min.z <= s.max.z;
 }
@@ -200,7 +200,7 @@ bool ShapesOverlap(const ColliderShape& s, const ColliderShape& t) {
 }
 
 // Ray (unit direction) against a box: slab test in the box's frame.
-bool RayBox(const ColliderShape& box, const Vec3& o, const Vec3& dir, float& tHit, Vec3& normal) {
+static bool RayBox(const ColliderShape& box, const Vec3& o, const Vec3& dir, float& tHit, Vec3& normal) {
   const Quat& inv = box.inverse;
   Vec3 lo = inv * (o - box.center), ld = inv * dir;
   float tmin = 0, tmax = std::numeric_limits<float>::infinity();
@@ -227,7 +227,7 @@ bool RayBox(const ColliderShape& box, const Vec3& o, const Vec3& dir, float& tHi
   return true;
 }
 
-bool RaySphere(const Vec3& c, float r, const Vec3& o, const Vec3& dir, float& t) {
+static bool RaySphere(const Vec3& c, float r, const Vec3& o, const Vec3& dir, float& t) {
   Vec3 m = o - c;
   float b = glm::dot(m, dir), cc = glm::dot(m, m) - r * r;
   if (cc > 0 && b > 0) return false;
@@ -237,7 +237,7 @@ bool RaySphere(const Vec3& c, float r, const Vec3& o, const Vec3& dir, float& t)
   return true;
 }
 
-bool RayCapsule(const ColliderShape& cap, const Vec3& o, const Vec3& dir, float& tHit, Vec3& normal) {
+static bool RayCapsule(const ColliderShape& cap, const Vec3& o, const Vec3& dir, float& tHit, Vec3& normal) {
   float best = std::numeric_limits<float>::infinity();
   float t;
   if (RaySphere(cap.a, cap.radius, o, dir, t)) best = std::min(best, t);
@@ -268,7 +268,9 @@ bool RayCapsule(const ColliderShape& cap, const Vec3& o, const Vec3& dir, float&
   return true;
 }
 
-}  // namespace
+}  // namespace physics_geometry
+
+using namespace physics_geometry;
 
 Vec3 Physics::ClosestPoint(const ColliderShape& s, const Vec3& p) {
   if (s.type == ColliderShape::Type::Box) return ClosestOnBox(s, p);
@@ -658,15 +660,17 @@ struct Physics::World final : TransformWatcher {
     Proxy& p = proxies[i];
     if (!p.live) return;
     // Unchanged settings bytes give the trigger flag and layer the shape was made with.
-    if (p.inGrid && !p.moved && copies[size_t(i)].Same()) {
+    SettingsCopy& copy = copies[size_t(i)];
+    const bool sameSettings = p.inGrid && copy.Same();
+    if (sameSettings && !p.moved) {
       CheckStill(p);
       return;
     }
-    bool trig = p.collider->IsTriggerVolume();
-    int layer = SafeLayer(p.object->layer);
+    const bool trig = sameSettings ? p.trigger : p.collider->IsTriggerVolume();
+    const int layer = sameSettings ? p.layer : SafeLayer(p.object->layer);
     p.moved = false;
     ColliderShape s = p.collider->WorldShape();
-    copies[size_t(i)].Take(*p.collider, *p.object);
+    if (!sameSettings) copy.Take(*p.collider, *p.object);
     if (p.inGrid && SameShape(s, p.shape) && trig == p.trigger && layer == p.layer) {
       p.shape = s;  // equal, but kept bit for bit as the pose gives it (a move reads it back)
       return;
