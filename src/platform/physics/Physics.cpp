@@ -1055,7 +1055,13 @@ uint32_t Physics::MoveController(CharacterController& cc, const Vec3& motion) {
 
   const float boundsReach = (cap.radius + skin) * 1.01f + 1e-3f;
   const float boundsReach2 = boundsReach * boundsReach;
+  // The contacts in `contacts` are of this position (bit for bit) while `contactsKept`: the
+  // final flags usually ask again where the last push-out looked, and get the same answer.
+  Vec3 contactsPos(0);
+  bool contactsKept = false;
   auto contactsAt = [&](const Vec3& pos, std::vector<Contact>& out) {
+    contactsKept = &out == &w.contacts;
+    contactsPos = pos;
     out.clear();
     Vec3 a = pos + cap.offA, b = pos + cap.offB;
     const Vec3 segLo = glm::min(a, b), segHi = glm::max(a, b);
@@ -1207,7 +1213,8 @@ uint32_t Physics::MoveController(CharacterController& cc, const Vec3& motion) {
   flags = CharacterController::None | (flags & (CharacterController::Sides | CharacterController::Above));
   {
     std::vector<Contact>& last = w.lastContacts;
-    contactsAt(pos, last);
+    if (contactsKept && std::memcmp(&contactsPos, &pos, sizeof pos) == 0) last.assign(contacts.begin(), contacts.end());
+    else contactsAt(pos, last);
     for (const Contact& c : last) {
       if (c.normal.y >= walkCos) flags |= CharacterController::Below;
       else if (c.normal.y <= -walkCos) flags |= CharacterController::Above;
