@@ -7,6 +7,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TransformMarks.h"
 #include "platform/core/TransformWatcher.h"
 #include "platform/base/Log.h"
 
@@ -63,30 +64,75 @@ bool SameBits(const FreshPose& f, const Vec3& p, const Quat& r, const Vec3& s) {
 }
 }  // namespace
 
+namespace {
+// Every pose and rotation version of every Transform comes from here, so none is handed out
+// twice (see poseVersion). One game runs on one thread.
+uint64_t gVersions = 0;
+}  // namespace
+
 void Transform::UpdatePose() const {
   if (_parent) {
     _parent->UpdatePose();
-    if (!_moved && _parentPoseVersion == _parent->_poseVersion) return;
-  } else if (!_moved) {
+    if (!(_stale & kPoseStale) && _parentPoseVersion == _parent->_poseVersion) return;
+  } else if (!(_stale & kPoseStale)) {
     return;
   }
   Recompute();
 }
 
 void Transform::Recompute() const {
+  Quat rotation;
   if (_parent) {
     const Transform& p = *_parent;
     _worldPosition = p.TransformPoint(localPosition);
-    _worldRotation = p._worldRotation * localRotation;
+    rotation = p._worldRotation * localRotation;
     _worldScale = p._worldScale * localScale;
     _parentPoseVersion = p._poseVersion;
   } else {
     _worldPosition = localPosition;
-    _worldRotation = localRotation;
+    rotation = localRotation;
     _worldScale = localScale;
   }
-  ++_poseVersion;
-  _moved = false;
+  if (_rotationVersion == 0 || std::memcmp(&rotation, &_worldRotation, sizeof rotation) != 0) _rotationVersion = ++gVersions;
+  _worldRotation = rotation;
+  _poseVersion = ++gVersions;
+  _stale &= uint8_t(~kPoseStale);
+}
+
+const Transform::LocalInverse& Transform::Inverse() const {
+  auto fresh = [this] {
+    auto safe = [](float s) { return std::abs(s) < 1e-9f ? 1e-9f : s; };
+    return LocalInverse{glm::inverse(localRotation), Vec3(safe(localScale.x), safe(localScale.y), safe(localScale.z))};
+  };
+  if (_stale & kInverseStale) {
+    _inverse = fresh();
+    _stale &= uint8_t(~kInverseStale);
+  }
+#ifndef NDEBUG
+  const LocalInverse now = fresh();
+  if (std::memcmp(&now, &_inverse, sizeof now) != 0) {
+    if (Context* ctx = Context::TryCurrent())
+      ctx->log().Error("transform of '" + gameObject().Path() +
+                       "' changed without being told (one axis or a plain reference written?): its kept inverse was "
+                       "out of date");
+    _inverse = now;
+  }
+#endif
+  return _inverse;
+}
+
+const Quat& Transform::inverseRotation() const {
+  const Transform& t = Pose();
+  if (_inverseRotationOf != t._rotationVersion) {
+    _inverseRotation = glm::inverse(t._worldRotation);
+    _inverseRotationOf = t._rotationVersion;
+  }
+  return _inverseRotation;
+}
+
+void Transform::Heard(bool placed) {
+  if (placed && _mark) TransformMarks::Set(_mark);
+  if (_watchedBelow) TellWatchers();
 }
 
 // Debug builds compare every read of a cached pose with a fresh one: a local value written
@@ -97,7 +143,7 @@ void Transform::Check() const {
     ctx->log().Error("transform of '" + gameObject().Path() +
                      "' changed without being told (one axis or a plain reference written?): its cached world "
                      "pose was out of date");
-  for (const Transform* t = this; t; t = t->_parent) t->_moved = true;
+  for (const Transform* t = this; t; t = t->_parent) t->_stale = kAllStale;
   UpdatePose();
 }
 
@@ -137,7 +183,7 @@ void Transform::SetPosition(const Vec3& world) {
 }
 
 void Transform::SetRotation(const Quat& world) {
-  localRotation = _parent ? glm::inverse(_parent->rotation()) * world : world;
+  localRotation = _parent ? _parent->inverseRotation() * world : world;
 }
 
 Vec3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
@@ -159,9 +205,9 @@ Vec3 Transform::TransformPoint(const Vec3& p) const {
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   Vec3 inParent = _parent ? _parent->InverseTransformPoint(world) : world;
-  Vec3 v = glm::inverse(localRotation) * (inParent - localPosition);
-  auto safe = [](float s) { return std::abs(s) < 1e-9f ? 1e-9f : s; };
-  return Vec3(v.x / safe(localScale.x), v.y / safe(localScale.y), v.z / safe(localScale.z));
+  const LocalInverse& inverse = Inverse();
+  Vec3 v = inverse.rotation * (inParent - localPosition);
+  return Vec3(v.x / inverse.scale.x, v.y / inverse.scale.y, v.z / inverse.scale.z);
 }
 
 Vec3 Transform::TransformDirection(const Vec3& d) const { return rotation() * d; }
