@@ -71,13 +71,14 @@ uint64_t gVersions = 0;
 }  // namespace
 
 void Transform::UpdatePose() const {
+  if (_freshAt == _changes) return;  // found up to date since the last change anywhere
   if (_parent) {
     _parent->UpdatePose();
-    if (!(_stale & kPoseStale) && _parentPoseVersion == _parent->_poseVersion) return;
-  } else if (!(_stale & kPoseStale)) {
-    return;
+    if ((_stale & kPoseStale) || _parentPoseVersion != _parent->_poseVersion) Recompute();
+  } else if (_stale & kPoseStale) {
+    Recompute();
   }
-  Recompute();
+  _freshAt = _changes;
 }
 
 void Transform::Recompute() const {
@@ -143,7 +144,10 @@ void Transform::Check() const {
     ctx->log().Error("transform of '" + gameObject().Path() +
                      "' changed without being told (one axis or a plain reference written?): its cached world "
                      "pose was out of date");
-  for (const Transform* t = this; t; t = t->_parent) t->_stale = kAllStale;
+  for (const Transform* t = this; t; t = t->_parent) {
+    t->_stale = kAllStale;
+    t->_freshAt = 0;
+  }
   UpdatePose();
 }
 

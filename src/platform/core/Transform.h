@@ -38,6 +38,12 @@ class Transform : public Component {
   Transform* _parent = nullptr;
   mutable uint64_t _poseVersion = 0;
   mutable uint64_t _parentPoseVersion = 0;  // the parent's, when this pose was made
+  // Every change of any Transform's local values or parent counts here; a pose found up to
+  // date keeps the count it was found at, and stands, parents and all, while it holds: many
+  // reads between two changes (labels, colliders, cameras) then walk no parents. One game
+  // runs on one thread.
+  static inline uint64_t _changes = 1;
+  mutable uint64_t _freshAt = 0;
 
  public:
   Vec3 position() const { return Pose()._worldPosition; }
@@ -78,6 +84,7 @@ class Transform : public Component {
   // writing a local value some other way (one axis, a raw pointer).
   void Moved() {
     _stale = kAllStale;
+    ++_changes;
     if (_watchedBelow | _mark) Heard(true);
   }
   // Moves on every time the world pose is redone (never while it stands), so a cache of
@@ -110,7 +117,7 @@ class Transform : public Component {
   friend class Scene;
   // The cached world pose, brought up to date first.
   const Transform& Pose() const {
-    UpdatePose();
+    if (_freshAt != _changes) UpdatePose();
 #ifndef NDEBUG
     Check();
 #endif
@@ -122,6 +129,7 @@ class Transform : public Component {
   // A local value of this slot (0 position, 1 rotation, 2 scale) changed.
   void ChangedLocal(int slot) {
     _stale = kAllStale;
+    ++_changes;
     if (_watchedBelow | (slot == 0 ? _mark : 0)) Heard(slot == 0);
   }
   friend struct transform_value::TellTransform;
