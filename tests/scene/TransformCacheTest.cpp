@@ -31,10 +31,24 @@ bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// A world point into the local space, level by level from the root, each level's rotation
+// and scale undone afresh.
+Vec3 FreshInverse(const Transform& t, const Vec3& world) {
+  Vec3 inParent = t.parent() ? FreshInverse(*t.parent(), world) : world;
+  Vec3 v = glm::inverse(Quat(t.localRotation)) * (inParent - Vec3(t.localPosition));
+  auto safe = [](float s) { return std::abs(s) < 1e-9f ? 1e-9f : s; };
+  return Vec3(v.x / safe(t.localScale.x), v.y / safe(t.localScale.y), v.z / safe(t.localScale.z));
+}
+
 void ExpectFresh(const Transform& t) {
   EXPECT_TRUE(SameBits(t.position(), FreshPosition(t))) << t.gameObject().Path();
   EXPECT_TRUE(SameBits(t.rotation(), FreshRotation(t))) << t.gameObject().Path();
   EXPECT_TRUE(SameBits(t.lossyScale(), FreshScale(t))) << t.gameObject().Path();
+  // The kept inverses (the local one behind InverseTransformPoint, the world rotation's
+  // behind SetRotation) are those of the values now.
+  const Vec3 probe(0.3f, -2.5f, 7.25f);
+  EXPECT_TRUE(SameBits(t.InverseTransformPoint(probe), FreshInverse(t, probe))) << t.gameObject().Path();
+  EXPECT_TRUE(SameBits(t.inverseRotation(), glm::inverse(FreshRotation(t)))) << t.gameObject().Path();
 }
 
 class TransformCache : public ::testing::Test {
@@ -94,6 +108,44 @@ INSTANTIATE_TEST_SUITE_P(
                  f.parent.Moved();
                }}),
     [](const ::testing::TestParamInfo<Change>& i) { return std::string(i.param.name); });
+
+// The rotation version moves exactly when the world rotation's bits do: a move, or a turn
+// to the same rotation, leaves it; a turn anywhere above moves it.
+TEST_F(TransformCache, RotationVersionMovesExactlyWhenTheWorldRotationDoes) {
+  struct Step {
+    const char* label;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"the parent moved", [&] { parent.localPosition += Vec3(1, 0, 0); }},
+      {"the grandparent scaled", [&] { grand.localScale = Vec3(3, 3, 3); }},
+      {"its own rotation assigned again", [&] { child.localRotation = Quat(child.localRotation); }},
+      {"the world rotation set to what it is", [&] { child.SetRotation(child.rotation()); }},
+      {"the grandparent turned", [&] { grand.SetLocalEulerAngles(Vec3(0, 31, 0)); }},
+      {"it turned", [&] { child.SetLocalEulerAngles(Vec3(5, 0, 45)); }},
+      {"it moved to another parent", [&] { child.SetParent(&other, false); }},
+  };
+  for (const Step& step : steps) {
+    const uint64_t v = child.rotationVersion();
+    const Quat before = child.rotation();
+    step.change();
+    const bool turned = !SameBits(FreshRotation(child), before);
+    EXPECT_EQ(child.rotationVersion() != v, turned) << step.label;
+    ExpectFresh(child);
+  }
+}
+
+// Many reads between two changes walk no parents; the first change anywhere after them,
+// however far up, is seen by the next read below it.
+TEST_F(TransformCache, APoseFoundUpToDateStandsOnlyUntilTheNextChange) {
+  for (int i = 0; i < 3; ++i) ExpectFresh(child);
+  grand.localPosition = Vec3(-1, 5, 2);
+  ExpectFresh(child);
+  other.localRotation = Quat(glm::angleAxis(1.f, Vec3(0, 1, 0)));  // elsewhere: a change all the same
+  parent.localScale = Vec3(2, 1, 1);
+  ExpectFresh(child);
+  ExpectFresh(other);
+}
 
 TEST_F(TransformCache, PoseVersionMovesOnlyWhenThePoseIsRedone) {
   const uint64_t v = child.poseVersion();
