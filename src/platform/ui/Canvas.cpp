@@ -60,12 +60,14 @@ void Canvas::ApplyScreen(Vec2 screen) {
 bool Canvas::ScreenAsApplied(Vec2 screen) const {
   if (!isScreenSpace()) return true;
   const Transform& t = transform();
-  if (!_scaleKnown || t.parent()) return false;
-  // What ApplyScreen would write, at the root: its rectangle's settings are heard when they
-  // change, the Transform's place too; its rotation and scale are compared here.
+  const RectTransform* rt = _ownRect;
+  if (!_scaleKnown || t.parent() || !rt) return false;
+  // What ApplyScreen would write, at the root, compared with what is there.
   const ScaleInputs inputs{screen, referenceResolution, matchWidthOrHeight, scaleWithScreenSize};
   return SameBits(inputs, _scaleInputs) && SameBits(t.localRotation, Quat(1, 0, 0, 0)) &&
-         SameBits(t.localScale, Vec3(_scale, _scale, 1)) && SameBits(t.localPosition, Vec3(screen * 0.5f, 0));
+         SameBits(t.localScale, Vec3(_scale, _scale, 1)) && SameBits(t.localPosition, Vec3(screen * 0.5f, 0)) &&
+         SameBits(rt->anchorMin, Vec2(0, 0)) && SameBits(rt->anchorMax, Vec2(0, 0)) &&
+         SameBits(rt->pivot, Vec2(0.5f, 0.5f)) && SameBits(rt->sizeDelta, screen / _scale);
 }
 
 void Canvas::Awake() {

@@ -32,7 +32,8 @@ class Canvas : public Component {
   // Transform; the UI refresh brings the anchored position into step).
   void ApplyScreen(Vec2 screenSize);
   // Whether ApplyScreen over a screen of that size would leave everything as it is (always
-  // so for a world canvas). Only a canvas at the root is answered without placing it again.
+  // so for a world canvas). Only a canvas at the root is answered without placing it again;
+  // its own rectangle as of the last refresh.
   bool ScreenAsApplied(Vec2 screenSize) const;
   uint64_t registrationOrder() const { return _registration; }
   // Listed inside another canvas, which now syncs this one's elements (and is told of their

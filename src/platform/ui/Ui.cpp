@@ -284,7 +284,8 @@ void Ui::RefreshCanvas(Canvas& canvas) {
   if (IsNested(canvas)) return;  // refreshed with its root
   RectTransform* rt = canvas._ownRect;
   if (!rt) return;
-  canvas.ApplyScreen(Ctx().input().screenSize());
+  const Vec2 screen = Ctx().input().screenSize();
+  if (!canvas.ScreenAsApplied(screen)) canvas.ApplyScreen(screen);
   const uint64_t version = canvas.gameObject().subtreeVersion();
   if (!canvas._elementsBuilt || canvas._elementsVersion != version) {
     std::vector<Canvas::Element>& flat = State().flat;
@@ -316,32 +317,40 @@ void Ui::RefreshCanvas(Canvas& canvas) {
   // Only a marked element can have moved (or a layout, whose settings are not heard): the
   // rest is not looked at. Debug builds look at every element, to catch a change unheard.
   uint8_t* marks = TransformMarks::Row(canvas._mark);
+  size_t first = 0;  // the first element synced: those before it stand, and no parent of a later one moves
   if (!all) {
+    std::memset(redo, 0, count);
     bool any = false;
-#ifndef NDEBUG
-    bool unheard = false;
-#endif
-    for (size_t i = 0; i < count; ++i) {
+    auto look = [&](size_t i) {
       const Canvas::Element& e = elements[i];
-#ifdef NDEBUG
-      if (!marks[i] && !e.layout) {
-        redo[i] = 0;
-        continue;
-      }
-#endif
-      const bool moved = (e.rect && !e.rect->SyncedAsIs(*e.transform)) || LayoutMoved(e);
-      redo[i] = moved;
-      if (!moved) continue;
-#ifndef NDEBUG
-      unheard = unheard || (!marks[i] && !e.layout);
-#endif
+      if (!((e.rect && !e.rect->SyncedAsIs(*e.transform)) || LayoutMoved(e))) return;
+      redo[i] = 1;
       any = true;
       if (e.parent >= 0) {
         const LayoutGroup* around = elements[e.parent].layout;
         if (around && around->enabled()) redo[e.parent] = 1;
       }
+    };
+#ifdef NDEBUG
+    for (const void* m = std::memchr(marks, 1, count); m;) {
+      const size_t i = size_t(static_cast<const uint8_t*>(m) - marks);
+      look(i);
+      m = i + 1 < count ? std::memchr(marks + i + 1, 1, count - i - 1) : nullptr;
     }
-#ifndef NDEBUG
+    if (canvas._layoutCount >= 0) {
+      for (int32_t k = 0; k < canvas._layoutCount; ++k) look(size_t(canvas._layoutAt[k]));
+    } else {
+      for (size_t i = 0; i < count; ++i)
+        if (elements[i].layout) look(i);
+    }
+#else
+    // Every element, to catch one that moved unmarked (a layout is looked at either way).
+    for (size_t i = 0; i < count; ++i) look(i);
+    bool unheard = false;
+    for (size_t i = 0; i < count; ++i) {
+      const Canvas::Element& e = elements[i];
+      if (!marks[i] && !e.layout && e.rect && !e.rect->SyncedAsIs(*e.transform)) unheard = true;
+    }
     if (unheard || (quiet && any))
       Ctx().log().Error("canvas '" + canvas.gameObject().Path() +
                         "' changed without being told (a setting written one axis at a time, or through a plain "
@@ -350,10 +359,12 @@ void Ui::RefreshCanvas(Canvas& canvas) {
     std::memset(marks, 0, count);
     // Most boards sit still for minutes: checking is then all their frames cost.
     if (!any) return;
+    while (!redo[first]) ++first;
+    std::memset(pushDown, 0, first);
   } else {
     std::memset(marks, 0, count);
   }
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = first; i < count; ++i) {
     Canvas::Element& e = elements[i];
     const bool root = e.parent < 0;
     if (!all && !redo[i] && (root || !pushDown[e.parent])) {
