@@ -71,14 +71,21 @@ uint64_t gVersions = 0;
 }  // namespace
 
 void Transform::UpdatePose() const {
-  if (_freshAt == _changes) return;  // found up to date since the last change anywhere
-  if (_parent) {
-    _parent->UpdatePose();
-    if ((_stale & kPoseStale) || _parentPoseVersion != _parent->_poseVersion) Recompute();
-  } else if (_stale & kPoseStale) {
-    Recompute();
-  }
-  _freshAt = _changes;
+  if (!(_stale & kPoseStale)) return;
+  if (_parent) _parent->UpdatePose();
+  Recompute();
+}
+
+void Transform::StalePose() {
+  _stale |= kPoseStale;
+  // A child already marked has everything under it marked.
+  for (Transform* c : _children)
+    if (!(c->_stale & kPoseStale)) c->StalePose();
+}
+
+void Transform::StaleAll() const {
+  _stale = kAllStale;
+  for (const Transform* c : _children) c->StaleAll();
 }
 
 void Transform::Recompute() const {
@@ -88,7 +95,6 @@ void Transform::Recompute() const {
     _worldPosition = p.TransformPoint(localPosition);
     rotation = p._worldRotation * localRotation;
     _worldScale = p._worldScale * localScale;
-    _parentPoseVersion = p._poseVersion;
   } else {
     _worldPosition = localPosition;
     rotation = localRotation;
@@ -144,10 +150,9 @@ void Transform::Check() const {
     ctx->log().Error("transform of '" + gameObject().Path() +
                      "' changed without being told (one axis or a plain reference written?): its cached world "
                      "pose was out of date");
-  for (const Transform* t = this; t; t = t->_parent) {
-    t->_stale = kAllStale;
-    t->_freshAt = 0;
-  }
+  const Transform* top = this;
+  while (top->_parent) top = top->_parent;
+  top->StaleAll();
   UpdatePose();
 }
 

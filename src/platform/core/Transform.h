@@ -1,10 +1,10 @@
 // Position, rotation and scale in a parent-child hierarchy. World position, rotation and
 // scale are cached per Transform and redone only after the Transform or one of its parents
 // changed, with the same arithmetic as computing them afresh, so a cached pose has every bit
-// of a fresh one. A change costs one flag (the local values are TransformValues, which say
-// when they are assigned), and a word to the watched Transforms under it if there are any; a
-// read checks the parent chain's pose versions, a few loads per level, and redoes only the
-// levels whose own values or parent pose moved.
+// of a fresh one. A change costs a flag on the Transform and on those under it not flagged
+// yet (the local values are TransformValues, which say when they are assigned), and a word
+// to the watched Transforms under it if there are any; a read of a pose up to date checks
+// that one flag, and a read of one out of date redoes only the flagged levels above it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,9 @@ class Transform : public Component {
   // Beside the local values, so a write touches no further memory (the UI rewrites
   // thousands a frame); the parent and pose versions follow, for the same reason on reads.
   // Set by every change of the local values or the parent: what is then out of date (the
-  // world pose, the local inverse), each cleared when redone.
+  // world pose, the local inverse), each cleared when redone. A pose out of date is so for
+  // everything under it too: a change marks the children down to the first already marked,
+  // so a read of a pose up to date looks at this flag alone.
   enum Stale : uint8_t { kPoseStale = 1, kInverseStale = 2, kAllStale = 3 };
   mutable uint8_t _stale = kAllStale;
   uint32_t _watchedBelow = 0;  // watches on this Transform and everything under it
@@ -37,13 +39,6 @@ class Transform : public Component {
  private:
   Transform* _parent = nullptr;
   mutable uint64_t _poseVersion = 0;
-  mutable uint64_t _parentPoseVersion = 0;  // the parent's, when this pose was made
-  // Every change of any Transform's local values or parent counts here; a pose found up to
-  // date keeps the count it was found at, and stands, parents and all, while it holds: many
-  // reads between two changes (labels, colliders, cameras) then walk no parents. One game
-  // runs on one thread.
-  static inline uint64_t _changes = 1;
-  mutable uint64_t _freshAt = 0;
 
  public:
   Vec3 position() const { return Pose()._worldPosition; }
@@ -83,8 +78,8 @@ class Transform : public Component {
   // is redone when next read. Assigning a local value or a parent does this; call it after
   // writing a local value some other way (one axis, a raw pointer).
   void Moved() {
-    _stale = kAllStale;
-    ++_changes;
+    _stale |= kInverseStale;
+    if (!(_stale & kPoseStale)) StalePose();
     if (_watchedBelow | _mark) Heard(true);
   }
   // Moves on every time the world pose is redone (never while it stands), so a cache of
@@ -117,7 +112,7 @@ class Transform : public Component {
   friend class Scene;
   // The cached world pose, brought up to date first.
   const Transform& Pose() const {
-    if (_freshAt != _changes) UpdatePose();
+    if (_stale & kPoseStale) UpdatePose();
 #ifndef NDEBUG
     Check();
 #endif
@@ -125,11 +120,13 @@ class Transform : public Component {
   }
   void UpdatePose() const;
   void Recompute() const;
+  void StalePose();  // marks this pose and those under it out of date (see _stale)
+  void StaleAll() const;  // the same for every pose under it, marked or not
   void Check() const;
   // A local value of this slot (0 position, 1 rotation, 2 scale) changed.
   void ChangedLocal(int slot) {
-    _stale = kAllStale;
-    ++_changes;
+    _stale |= kInverseStale;
+    if (!(_stale & kPoseStale)) StalePose();
     if (_watchedBelow | (slot == 0 ? _mark : 0)) Heard(slot == 0);
   }
   friend struct transform_value::TellTransform;
