@@ -700,3 +700,45 @@ TEST(UiCanvas, AnUnheardWriteIsReportedInDebugBuilds) {
   ExpectRect(ScreenRect(*item.GetComponent<RectTransform>()), Vec2(360 + 25 - 40, 640 - 10), Vec2(80, 20), "synced all the same");
 #endif
 }
+
+// An element's parent rectangle is kept between asks: after every change of parent (one
+// with a rectangle or without, gone, or a rectangle added to it) it is the one there now.
+TEST(UiRect, TheKeptParentRectangleIsAlwaysTheOneThere) {
+  Context ctx;
+  Scene& scene = ctx.scene();
+  GameObject& canvas = Ui::CreateCanvas(scene, "Canvas");
+  GameObject& a = Ui::CreateElement(scene, "A", canvas.transform());
+  GameObject& plain = scene.CreateObject("Plain", &canvas.transform());
+  GameObject& item = Ui::CreateElement(scene, "Item", a.transform());
+  RectTransform& rt = *item.GetComponent<RectTransform>();
+  auto fresh = [&]() -> RectTransform* {
+    Transform* p = item.transform().parent();
+    return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+  };
+  struct Step {
+    const char* label;
+    std::function<void()> change;
+  };
+  GameObject* b = nullptr;
+  const std::vector<Step> steps = {
+      {"nothing", [] {}},
+      {"moved under an object without a rectangle", [&] { item.transform().SetParent(&plain.transform(), false); }},
+      {"a rectangle added to that object", [&] { plain.AddComponent<RectTransform>(); }},
+      {"moved to the root", [&] { item.transform().SetParent(nullptr, false); }},
+      {"moved under another element", [&] {
+         b = &Ui::CreateElement(scene, "B", canvas.transform());
+         item.transform().SetParent(&b->transform(), false);
+       }},
+      {"that element destroyed with it moved out first", [&] {
+         item.transform().SetParent(&a.transform(), false);
+         (void)rt.parentRectTransform();
+         scene.Destroy(*b);
+         scene.ProcessDestroys();
+       }},
+  };
+  for (const Step& step : steps) {
+    (void)rt.parentRectTransform();  // kept from before the change
+    step.change();
+    EXPECT_EQ(rt.parentRectTransform(), fresh()) << step.label;
+  }
+}

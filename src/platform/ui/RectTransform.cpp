@@ -1,6 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/TransformMarks.h"
 #include "platform/view/SameBits.h"
 
@@ -32,7 +33,17 @@ void RectTransform::Changed() {
 
 RectTransform* RectTransform::parentRectTransform() const {
   Transform* p = transform().parent();
-  return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+  if (!p) return nullptr;
+  // Asked for every level of every rect() (a joystick's knob each frame of a drag): kept
+  // while the parent is the same and no component anywhere came or went (a parent gone
+  // counts, its address may come back as another object).
+  const uint64_t components = gameObject().scene().componentsVersion();
+  if (_parentKnown && _parentOf == p && _parentComponents == components) return _parentRect;
+  _parentRect = p->gameObject().GetComponent<RectTransform>();
+  _parentOf = p;
+  _parentComponents = components;
+  _parentKnown = true;
+  return _parentRect;
 }
 
 Rect RectTransform::parentRect() const {

@@ -96,6 +96,11 @@ class RectTransform : public Component {
 
  private:
   uint32_t _mark = 0;
+  // parentRectTransform's answer, as of a parent and a components version.
+  mutable RectTransform* _parentRect = nullptr;
+  mutable const Transform* _parentOf = nullptr;  // compared by address, never followed
+  mutable uint64_t _parentComponents = 0;
+  mutable bool _parentKnown = false;
   Vec2 AnchorReference() const;
   Vec2 AnchorReference(const Rect& parent) const;
   bool _synced = false;
