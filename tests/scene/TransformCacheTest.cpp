@@ -2,7 +2,9 @@
 // moved (the Transform, a parent far up, a new parent), and it must stand while nothing did.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -161,6 +163,36 @@ TEST_F(TransformCache, PoseVersionMovesOnlyWhenThePoseIsRedone) {
   child.SetParent(&other, true);
   EXPECT_NE(child.poseVersion(), moved);
   ExpectFresh(child);
+}
+
+// A point through a chain, every level's sums written out in full: the reference for a
+// level at the identity, which the engine passes through without them.
+Vec3 FullSums(const Transform& t, Vec3 p) {
+  for (const Transform* l = &t; l; l = l->parent())
+    p = Vec3(l->localPosition) + Quat(l->localRotation) * (Vec3(l->localScale) * p);
+  return p;
+}
+
+TEST(TransformPoints, ThroughLevelsAtTheIdentityAPointComesOutAsTheFullSumsGiveIt) {
+  Context ctx;
+  Scene& scene = ctx.scene();
+  Transform& floor = scene.CreateObject("Floor").transform();  // identity, as holders are
+  Transform& pads = scene.CreateObject("Pads", &floor).transform();
+  Transform& pad = scene.CreateObject("Pad", &pads).transform();
+  pad.localPosition = Vec3(2, -0.f, 3);
+  Transform& turned = scene.CreateObject("Turned", &pads).transform();
+  turned.SetLocalEulerAngles(Vec3(0, 90, 0));
+  const float inf = std::numeric_limits<float>::infinity();
+  const Vec3 points[] = {{0, 0, 0},      {-0.f, -0.f, -0.f}, {-0.f, 1, -0.f},  {1e-40f, -1e-40f, 3},
+                         {1e30f, -7, 0}, {-2.5f, 0, -0.f},   {inf, 0, 1},      {0, std::nanf(""), -0.f}};
+  for (const Transform* t : {&floor, &pads, &pad, &turned})
+    for (const Vec3& p : points) {
+      const Vec3 got = t->TransformPoint(p), want = FullSums(*t, p);
+      EXPECT_TRUE(SameBits(got, want)) << t->gameObject().Path() << " (" << p.x << ", " << p.y << ", " << p.z << ")";
+    }
+  // A level that leaves the identity by a signed zero takes the full sums again.
+  pads.localPosition = Vec3(-0.f, 0, 0);
+  for (const Vec3& p : points) EXPECT_TRUE(SameBits(pad.TransformPoint(p), FullSums(pad, p)));
 }
 
 // Random edits over a chain deeper than any walk keeps on its stack: after each, every level

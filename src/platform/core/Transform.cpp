@@ -1,7 +1,9 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Context.h"
@@ -58,6 +60,11 @@ FreshPose Fresh(const Transform& t) {
           FreshScale(t)};
 }
 
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 bool SameBits(const FreshPose& f, const Vec3& p, const Quat& r, const Vec3& s) {
   return std::memcmp(&f.position, &p, sizeof p) == 0 && std::memcmp(&f.rotation, &r, sizeof r) == 0 &&
          std::memcmp(&f.scale, &s, sizeof s) == 0;
@@ -109,7 +116,10 @@ void Transform::Recompute() const {
 const Transform::LocalInverse& Transform::Inverse() const {
   auto fresh = [this] {
     auto safe = [](float s) { return std::abs(s) < 1e-9f ? 1e-9f : s; };
-    return LocalInverse{glm::inverse(localRotation), Vec3(safe(localScale.x), safe(localScale.y), safe(localScale.z))};
+    const bool identity = SameBits(Vec3(localPosition), Vec3(0, 0, 0)) && SameBits(Quat(localRotation), Quat(1, 0, 0, 0)) &&
+                          SameBits(Vec3(localScale), Vec3(1, 1, 1));
+    return LocalInverse{glm::inverse(localRotation), Vec3(safe(localScale.x), safe(localScale.y), safe(localScale.z)),
+                        identity};
   };
   if (_stale & kInverseStale) {
     _inverse = fresh();
@@ -117,7 +127,7 @@ const Transform::LocalInverse& Transform::Inverse() const {
   }
 #ifndef NDEBUG
   const LocalInverse now = fresh();
-  if (std::memcmp(&now, &_inverse, sizeof now) != 0) {
+  if (!SameBits(now.rotation, _inverse.rotation) || !SameBits(now.scale, _inverse.scale) || now.identity != _inverse.identity) {
     if (Context* ctx = Context::TryCurrent())
       ctx->log().Error("transform of '" + gameObject().Path() +
                        "' changed without being told (one axis or a plain reference written?): its kept inverse was "
@@ -208,7 +218,11 @@ void Transform::LookAt(const Vec3& target) {
 // Level by level to the root rather than through the parent's cached pose: a point is
 // rounded at each level exactly as it always was.
 Vec3 Transform::TransformPoint(const Vec3& p) const {
-  Vec3 local = localPosition + localRotation * (localScale * p);
+  // Through a level at the identity (most holders: the floor, the pads) a finite point comes
+  // out as the sums below would give it: 1 * p is p, rotating by (1, +0, +0, +0) adds only
+  // zeros, and adding the +0 position turns a -0 into +0, which is p + (+0).
+  const bool through = Inverse().identity && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  Vec3 local = through ? p + Vec3(0, 0, 0) : localPosition + localRotation * (localScale * p);
   return _parent ? _parent->TransformPoint(local) : local;
 }
 

@@ -137,6 +137,9 @@ class Transform : public Component {
   struct LocalInverse {
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1, 1, 1};  // the scale with its zeros made tiny, to divide by
+    // The local values are exactly the identity's (+0 position, rotation (1, +0, +0, +0),
+    // scale 1): a finite point then comes through TransformPoint's sums as itself plus +0.
+    bool identity = false;
   };
   const LocalInverse& Inverse() const;
   void CountWatches(int delta);  // on this Transform's parents
