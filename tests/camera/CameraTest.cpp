@@ -285,7 +285,9 @@ TEST(PoseWatch, AKeptPoseHoldsOnlyWhileItWouldComeOutTheSame) {
     step.change();
     EXPECT_EQ(full.Unchanged(&leaf), !step.moves) << step.label;
     EXPECT_EQ(turning.Unchanged(&leaf), !step.turns) << step.label;
-    if (full.Unchanged(&leaf)) EXPECT_EQ(bits(leaf), before) << step.label;
+    if (full.Unchanged(&leaf)) {
+      EXPECT_EQ(bits(leaf), before) << step.label;
+    }
     const Quat r = leaf.rotation();
     EXPECT_EQ(turning.Unchanged(&leaf), std::memcmp(&r, &rotationBefore, sizeof r) == 0) << step.label;
     EXPECT_FALSE(full.Unchanged(&other)) << "another Transform is never the one kept";
