@@ -190,6 +190,23 @@ TEST(TransformPoints, ThroughLevelsAtTheIdentityAPointComesOutAsTheFullSumsGiveI
       const Vec3 got = t->TransformPoint(p), want = FullSums(*t, p);
       EXPECT_TRUE(SameBits(got, want)) << t->gameObject().Path() << " (" << p.x << ", " << p.y << ", " << p.z << ")";
     }
+  // And back: every mix of signed zeros, tiny and plain values, infinities and NaN comes
+  // into each local space as the sums written out give it: bit for bit, but for which NaN
+  // comes out where two meet (the compiler may order an addition's operands either way).
+  auto same = [](const Vec3& a, const Vec3& b) {
+    for (int i = 0; i < 3; ++i)
+      if (std::isnan(a[i]) ? !std::isnan(b[i]) : !SameBits(a[i], b[i])) return false;
+    return true;
+  };
+  const float values[] = {0.f, -0.f, 1e-40f, -3.5f, inf, std::nanf("")};
+  for (const Transform* t : {&floor, &pads, &pad, &turned})
+    for (float x : values)
+      for (float y : values)
+        for (float z : values) {
+          const Vec3 p(x, y, z);
+          EXPECT_TRUE(same(t->InverseTransformPoint(p), FreshInverse(*t, p)))
+              << t->gameObject().Path() << " (" << x << ", " << y << ", " << z << ")";
+        }
   // A level that leaves the identity by a signed zero takes the full sums again.
   pads.localPosition = Vec3(-0.f, 0, 0);
   for (const Vec3& p : points) EXPECT_TRUE(SameBits(pad.TransformPoint(p), FullSums(pad, p)));

@@ -229,6 +229,9 @@ Vec3 Transform::TransformPoint(const Vec3& p) const {
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   Vec3 inParent = _parent ? _parent->InverseTransformPoint(world) : world;
   const LocalInverse& inverse = Inverse();
+  // At the identity, taking away the +0 position and dividing by 1 leave every value as it
+  // is (signed zeros, infinities and NaNs too): only the rotation's sums remain.
+  if (inverse.identity) return inverse.rotation * inParent;
   Vec3 v = inverse.rotation * (inParent - localPosition);
   return Vec3(v.x / inverse.scale.x, v.y / inverse.scale.y, v.z / inverse.scale.z);
 }
