@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,66 @@ TEST_F(Lifecycle, DestroyDuringIterationDoesNotSkipOthers) {
                        "o0.OnDisable", "o0.OnDestroy"}));
   Frame();
   EXPECT_EQ(Take(), (V{"o2.Update", "o3.Update"}));
+}
+
+// The Update phase walks only live components. A hook that enables or disables others
+// mid-walk must get the same Updates as a walk over every started component that checks
+// each one on arrival: one that comes alive after the running one runs this frame, one
+// before it (or the running one, enabled again) waits for the next frame.
+TEST_F(Lifecycle, EnablingAndDisablingDuringUpdateRunsWhatAnArrivalCheckWould) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> startDisabled;  // of a, x, b, c, d (creation order); b acts
+    std::vector<std::pair<std::string, bool>> actions;  // SetEnabled from b's Update
+    bool hideCd;                                         // b then hides the object holding c and d
+    V thisFrame, nextFrame;
+  };
+  const Case cases[] = {
+      {"a later one disabled", {"x"}, {{"c", false}}, false, {"a", "b", "d"}, {"a", "b", "d"}},
+      {"an earlier one disabled", {"x"}, {{"a", false}}, false, {"a", "b", "c", "d"}, {"b", "c", "d"}},
+      {"an earlier one enabled", {"x", "a"}, {{"a", true}}, false, {"b", "c", "d"}, {"a", "b", "c", "d"}},
+      {"a later one enabled", {"x", "c"}, {{"c", true}}, false, {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+      {"itself disabled", {"x"}, {{"b", false}}, false, {"a", "b", "c", "d"}, {"a", "c", "d"}},
+      {"itself off and on", {"x"}, {{"b", false}, {"b", true}}, false, {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+      {"itself off, then one just before it on", {"x"}, {{"b", false}, {"x", true}}, false, {"a", "b", "c", "d"},
+       {"a", "x", "c", "d"}},
+      {"itself off, then one after it on", {"x", "c"}, {{"b", false}, {"c", true}}, false, {"a", "b", "c", "d"},
+       {"a", "c", "d"}},
+      {"the first and a later one swap", {"x", "d"}, {{"a", false}, {"d", true}, {"a", true}}, false,
+       {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+      {"the rest hidden", {"x"}, {}, true, {"a", "b"}, {"a", "b"}},
+  };
+  for (const Case& k : cases) {
+    Context local;
+    Scene& s = local.scene();
+    GameObject& front = s.CreateObject("Front");
+    GameObject& back = s.CreateObject("Back");
+    std::map<std::string, Probe*> probes;
+    for (const char* label : {"a", "x", "b"}) probes[label] = &Add<Probe>(front, label);
+    for (const char* label : {"c", "d"}) probes[label] = &Add<Probe>(back, label);
+    for (const std::string& label : k.startDisabled) probes[label]->SetEnabled(false);
+    local.RunFrame(1 / 60.f);
+    for (auto& [label, p] : probes) p->SetEnabled(true);  // every one started once
+    local.RunFrame(1 / 60.f);
+    for (const std::string& label : k.startDisabled) probes[label]->SetEnabled(false);
+    probes["b"]->onUpdate = [&](Probe& self) {
+      self.onUpdate = nullptr;
+      for (auto& [label, on] : k.actions) probes[label]->SetEnabled(on);
+      if (k.hideCd) back.SetActive(false);
+    };
+    auto updates = [&] {
+      V out;
+      for (const std::string& e : Take())
+        if (e.size() > 7 && e.compare(e.size() - 7, 7, ".Update") == 0) out.push_back(e.substr(0, e.size() - 7));
+      return out;
+    };
+    Take();
+    local.RunFrame(1 / 60.f);
+    EXPECT_EQ(updates(), k.thisFrame) << k.label;
+    local.RunFrame(1 / 60.f);
+    EXPECT_EQ(updates(), k.nextFrame) << k.label;
+    EXPECT_EQ(s.updateCount(), k.nextFrame.size()) << k.label;
+  }
 }
 
 TEST_F(Lifecycle, QuitDestroysTheWholeScene) {
