@@ -112,6 +112,14 @@ class Animator : public Component {
   void LateUpdate() override;
 
  private:
+  // What a settled machine's frame reads, together and next to the public settings above
+  // (`states`, `speed`): most animators' frames are only this.
+  int _state = -1;
+  float _time = 0;
+  bool _bound = false;
+  // The last Advance fired nothing and nothing it depends on has moved since (cleared by
+  // every parameter change and state entry).
+  bool _settled = false;
   struct Value {
     int32_t hash;
     AnimatorParameter::Type type;
@@ -152,13 +160,7 @@ class Animator : public Component {
   std::vector<uint32_t> _fromState;          // per state + 1: first of its transitions
   uint32_t _anyCount = 0;
   std::vector<BoundCondition> _conditions;
-  int _state = -1;
-  float _time = 0;
   std::string _previous;
-  bool _bound = false;
-  // The last Advance fired nothing and nothing it depends on has moved since (cleared by
-  // every parameter change and state entry).
-  bool _settled = false;
   // One kept copy per nesting depth of RunBehaviours: entering a state allocates nothing.
   std::vector<std::unique_ptr<AnimatorState>> _hookStates;
   size_t _hookDepth = 0;
