@@ -9,7 +9,8 @@
 // reset. Unknown parameters and states are reported once each as warnings and ignored.
 // Re-showing the object resets the machine to its defaults unless keepStateOnDisable.
 // Binding (Rebind, on enable) resolves every transition's states and parameters to
-// indices, so a frame compares no names; edits to the lists take effect at the next bind.
+// indices, so a frame compares no names; edits to the lists take effect at the next bind
+// (a state's speed when the state is next entered).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -116,6 +117,7 @@ class Animator : public Component {
   // (`states`, `speed`): most animators' frames are only this.
   int _state = -1;
   float _time = 0;
+  float _stateSpeed = 1;  // the current state's speed, read when it was entered
   bool _bound = false;
   // The last Advance fired nothing and nothing it depends on has moved since (cleared by
   // every parameter change and state entry).
