@@ -260,6 +260,64 @@ TEST_F(Lifecycle, EnablingAndDisablingDuringUpdateRunsWhatAnArrivalCheckWould) {
   }
 }
 
+// A component that does not want updates is passed by; wanting them again, from another's
+// Update or between frames, brings it back on the frame an Update that checked a flag of
+// its own on arrival would first have done its work.
+TEST_F(Lifecycle, WantingUpdatesAgainRunsOnTheFrameAnArrivalCheckWould) {
+  enum class When { BeforeFrame, FromB };
+  struct Case {
+    const char* label;
+    std::string who;  // of a, b, c (creation order); b's Update acts when FromB
+    When when;
+    bool enabled;       // who is enabled when it is woken
+    V thisFrame, nextFrame;
+  };
+  const Case cases[] = {
+      {"woken between frames", "c", When::BeforeFrame, true, {"a", "b", "c"}, {"a", "b", "c"}},
+      {"a later one woken mid-walk", "c", When::FromB, true, {"a", "b", "c"}, {"a", "b", "c"}},
+      {"an earlier one woken mid-walk", "a", When::FromB, true, {"b", "c"}, {"a", "b", "c"}},
+      {"woken while disabled", "c", When::FromB, false, {"a", "b"}, {"a", "b"}},
+  };
+  for (const Case& k : cases) {
+    Context local;
+    Scene& s = local.scene();
+    GameObject& o = s.CreateObject("O");
+    std::map<std::string, Probe*> probes;
+    for (const char* label : {"a", "b", "c"}) probes[label] = &Add<Probe>(o, label);
+    Probe& who = *probes[k.who];
+    who.SetWantsUpdate(false);  // before its Start: it never runs an Update until woken
+    local.RunFrame(1 / 60.f);
+    local.RunFrame(1 / 60.f);
+    EXPECT_EQ(s.updateCount(), 2u) << k.label;
+    who.SetEnabled(k.enabled);
+    if (k.when == When::BeforeFrame) who.SetWantsUpdate(true);
+    probes["b"]->onUpdate = [&](Probe& self) {
+      self.onUpdate = nullptr;
+      if (k.when == When::FromB) who.SetWantsUpdate(true);
+    };
+    auto updates = [&] {
+      V out;
+      for (const std::string& e : Take())
+        if (e.size() > 7 && e.compare(e.size() - 7, 7, ".Update") == 0) out.push_back(e.substr(0, e.size() - 7));
+      return out;
+    };
+    Take();
+    local.RunFrame(1 / 60.f);
+    EXPECT_EQ(updates(), k.thisFrame) << k.label;
+    local.RunFrame(1 / 60.f);
+    EXPECT_EQ(updates(), k.nextFrame) << k.label;
+    who.SetEnabled(true);  // enabled again, it takes its place
+    local.RunFrame(1 / 60.f);
+    EXPECT_EQ(updates(), (V{"a", "b", "c"})) << k.label;
+    who.SetWantsUpdate(false);
+    local.RunFrame(1 / 60.f);
+    V rest;
+    for (const char* label : {"a", "b", "c"})
+      if (k.who != label) rest.push_back(label);
+    EXPECT_EQ(updates(), rest) << k.label;
+  }
+}
+
 TEST_F(Lifecycle, QuitDestroysTheWholeScene) {
   GameObject& a = scene.CreateObject("A");
   Add<Probe>(a, "a");

@@ -61,8 +61,15 @@ void Scene::SetLive(Component& c, bool live) {
   if (!c._started) return;  // RunStart lists it when it starts
   const ClassInfo& cls = c.GetClass();
   for (auto [hook, list] : {std::pair{ClassInfo::kUpdate, &_updateList}, std::pair{ClassInfo::kFixedUpdate, &_fixedList},
-                            std::pair{ClassInfo::kLateUpdate, &_lateList}})
-    if (cls.Has(hook)) live ? Join(*list, c) : Leave(*list, c);
+                            std::pair{ClassInfo::kLateUpdate, &_lateList}}) {
+    if (!cls.Has(hook) || (hook == ClassInfo::kUpdate && !c._wantsUpdate)) continue;
+    live ? Join(*list, c) : Leave(*list, c);
+  }
+}
+
+void Scene::OnWantsUpdateChanged(Component& c) {
+  if (!c._started || !c._live || !c.GetClass().Has(ClassInfo::kUpdate)) return;  // SetLive lists it when it goes live
+  c._wantsUpdate ? Join(_updateList, c) : Leave(_updateList, c);
 }
 
 Scene::Scene() {

@@ -68,7 +68,8 @@ class Scene {
 
   bool isQuitting() const { return _quitting; }
   size_t liveComponentCount() const { return _started + _startQueue.size(); }
-  // Components each frame phase visits: started, live ones whose class overrides that hook.
+  // Components each frame phase visits: started, live ones whose class overrides that hook
+  // (and, for Update, that want updates).
   size_t updateCount() const { return _updateList.items.size(); }
   size_t fixedUpdateCount() const { return _fixedList.items.size(); }
   size_t lateUpdateCount() const { return _lateList.items.size(); }
@@ -77,6 +78,7 @@ class Scene {
   void OnHierarchyChanged(GameObject& root);
   void OnComponentAdded(Component& c);
   void OnComponentEnabledChanged(Component& c);
+  void OnWantsUpdateChanged(Component& c);
   void AddRoot(GameObject& o) { _roots.push_back(&o); }
   void RemoveRoot(GameObject& o);
 
