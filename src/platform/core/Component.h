@@ -61,4 +61,6 @@ class Component : public Object {
   bool _destroyed = false;    // OnDestroy has run or is pending
   bool _queuedStart = false;
   bool _wantsUpdate = true;   // see SetWantsUpdate
+  uint8_t _hooks = 0;         // its class's frame hooks, kept when it starts (ClassInfo::Hook bits)
+  int32_t _priority = 0;      // its class's priority, kept when it starts
 };

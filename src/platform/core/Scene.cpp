@@ -29,46 +29,48 @@ bool ByPriority(const Component* a, const Component* b) {
 // before it (or the running one itself, enabled again) waits for the next.
 template <void (Component::*Hook)()>
 void Scene::RunHook(HookList& list) {
+  list.walking = true;
   for (list.at = 0; list.at < std::ptrdiff_t(list.items.size()); ++list.at) {
-    list.running = list.items[size_t(list.at)];
-    (list.running->*Hook)();
+    const HookEntry& e = list.items[size_t(list.at)];
+    list.running = e.key;
+    (e.component->*Hook)();
   }
-  list.running = nullptr;
+  list.walking = false;
 }
 
-bool Scene::InOrder(const Component* a, const Component* b) {
-  int pa = a->GetClass().priority, pb = b->GetClass().priority;
-  return pa != pb ? pa < pb : a->_order < b->_order;
-}
+Scene::HookKey Scene::KeyOf(const Component& c) { return {c._priority, c._order}; }
 
 void Scene::Join(HookList& list, Component& c) {
-  list.items.insert(std::upper_bound(list.items.begin(), list.items.end(), &c, InOrder), &c);
+  const HookKey key = KeyOf(c);
+  auto it = std::upper_bound(list.items.begin(), list.items.end(), key,
+                             [](const HookKey& k, const HookEntry& e) { return k < e.key; });
+  list.items.insert(it, HookEntry{key, &c});
   // Entries up to `at` are the walked ones, all at or before the running one in order.
-  if (list.running && !InOrder(list.running, &c)) ++list.at;
+  if (list.walking && !(list.running < key)) ++list.at;
 }
 
 void Scene::Leave(HookList& list, Component& c) {
-  // The lists are short and a component leaves rarely (hidden, disabled, freed).
-  auto it = std::find(list.items.begin(), list.items.end(), &c);
-  if (it == list.items.end()) return;
+  const HookKey key = KeyOf(c);
+  auto it = std::lower_bound(list.items.begin(), list.items.end(), key,
+                             [](const HookEntry& e, const HookKey& k) { return e.key < k; });
+  if (it == list.items.end() || it->component != &c) return;
   const std::ptrdiff_t at = it - list.items.begin();
   list.items.erase(it);
-  if (list.running && at <= list.at) --list.at;
+  if (list.walking && at <= list.at) --list.at;
 }
 
 void Scene::SetLive(Component& c, bool live) {
   c._live = live;
-  if (!c._started) return;  // RunStart lists it when it starts
-  const ClassInfo& cls = c.GetClass();
+  if (!c._started || !c._hooks) return;  // RunStart lists it when it starts
   for (auto [hook, list] : {std::pair{ClassInfo::kUpdate, &_updateList}, std::pair{ClassInfo::kFixedUpdate, &_fixedList},
                             std::pair{ClassInfo::kLateUpdate, &_lateList}}) {
-    if (!cls.Has(hook) || (hook == ClassInfo::kUpdate && !c._wantsUpdate)) continue;
+    if (!(c._hooks & hook) || (hook == ClassInfo::kUpdate && !c._wantsUpdate)) continue;
     live ? Join(*list, c) : Leave(*list, c);
   }
 }
 
 void Scene::OnWantsUpdateChanged(Component& c) {
-  if (!c._started || !c._live || !c.GetClass().Has(ClassInfo::kUpdate)) return;  // SetLive lists it when it goes live
+  if (!c._started || !c._live || !(c._hooks & ClassInfo::kUpdate)) return;  // SetLive lists it when it goes live
   c._wantsUpdate ? Join(_updateList, c) : Leave(_updateList, c);
 }
 
@@ -348,7 +350,8 @@ void Scene::Free(GameObject& o) {
     if (c->_started) --_started;
   for (auto* list : {&_updateList, &_fixedList, &_lateList}) {
     auto& items = list->items;
-    items.erase(std::remove_if(items.begin(), items.end(), dead), items.end());
+    items.erase(std::remove_if(items.begin(), items.end(), [&](const HookEntry& e) { return dead(e.component); }),
+                items.end());
   }
   _startQueue.erase(std::remove_if(_startQueue.begin(), _startQueue.end(), dead), _startQueue.end());
   _activationQueue.erase(std::remove_if(_activationQueue.begin(), _activationQueue.end(), dead),
@@ -406,6 +409,9 @@ void Scene::RunStart() {
       if (c->_started || c->_destroyed || !c->_live) continue;
       c->_started = true;
       ++_started;
+      const ClassInfo& cls = c->GetClass();
+      c->_hooks = cls.hooks & (ClassInfo::kUpdate | ClassInfo::kFixedUpdate | ClassInfo::kLateUpdate);
+      c->_priority = cls.priority;
       SetLive(*c, true);  // live already: joins the lists of the hooks its class overrides
       c->Start();
     }

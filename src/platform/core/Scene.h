@@ -91,12 +91,24 @@ class Scene {
   void Free(GameObject& o);
   void Live(Component& c);
   // Started, live components of one hook, sorted by (priority, order), and the walk over them.
-  struct HookList {
-    std::vector<Component*> items;
-    std::ptrdiff_t at = 0;         // index of the entry being run, while `running`
-    Component* running = nullptr;  // set only while the list is walked
+  // Entries carry their sort key, so joining and leaving search the list without reading
+  // the components in it.
+  struct HookKey {
+    int32_t priority = 0;
+    uint64_t order = 0;
+    bool operator<(const HookKey& o) const { return priority != o.priority ? priority < o.priority : order < o.order; }
   };
-  static bool InOrder(const Component* a, const Component* b);  // by class priority, then creation order
+  struct HookEntry {
+    HookKey key;
+    Component* component;
+  };
+  struct HookList {
+    std::vector<HookEntry> items;
+    std::ptrdiff_t at = 0;  // index of the entry being run, while `walking`
+    HookKey running;        // its key
+    bool walking = false;
+  };
+  static HookKey KeyOf(const Component& c);
   void SetLive(Component& c, bool live);  // the one place liveness changes: keeps the lists
   void Join(HookList& list, Component& c);
   void Leave(HookList& list, Component& c);
