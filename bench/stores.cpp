@@ -1,6 +1,7 @@
 // Cost of the end-of-frame commit of the profile database, on a file in /tmp: with no
-// change (must be next to nothing), and with 50 and 500 changed keys (target for 50:
-// at most 0.3 ms). "Commit" times the commit alone; "Frame" adds the typed writes.
+// change (must be next to nothing), with one, 50 and 500 changed keys (target for 50:
+// at most 0.3 ms), and the club's usual writing frame (PlayFrame). "Commit" times the
+// commit alone; "Frame" adds the typed writes.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -49,7 +50,23 @@ void Commit(benchmark::State& state) {
   }
   state.counters["commits"] = double(p.stores->commits());
 }
-BENCHMARK(Commit)->Arg(0)->Arg(50)->Arg(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Commit)->Arg(0)->Arg(1)->Arg(50)->Arg(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The club's usual frame that writes: the balance, and now and then a carried stack with it.
+void PlayFrame(benchmark::State& state) {
+  Profile p;
+  int32_t round = 0;
+  for (auto _ : state) {
+    ++round;
+    p.stores->preferences().SetInt("Money", round);
+    if (round % 2 == 0) p.stores->save().Set(p.keys[0], std::vector<int32_t>{round, 1, 2});
+    auto start = std::chrono::steady_clock::now();
+    p.stores->Commit();
+    auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+}
+BENCHMARK(PlayFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void Frame(benchmark::State& state) {
   int changed = int(state.range(0));

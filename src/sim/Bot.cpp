@@ -18,10 +18,11 @@ class IdleBot : public Bot {
  public:
   explicit IdleBot(Context& ctx) : _tap(ctx) {}
   void BeforeFrame() override { _tap.BeforeFrame(); }
-  std::string activity() const override { return "idle"; }
+  const std::string& activity() const override { return _activity; }
 
  private:
   TapToStart _tap;
+  const std::string _activity = "idle";
 };
 
 }  // namespace

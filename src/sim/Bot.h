@@ -13,6 +13,7 @@ class Bot {
   // "greedy" (plays as a good player would), "idle" (only taps to start); nullptr otherwise.
   static std::unique_ptr<Bot> Make(const std::string& name, Context& ctx);
   virtual void BeforeFrame() = 0;
-  // What the bot is doing now, for the trace ("collect StarterPile").
-  virtual std::string activity() const { return {}; }
+  // What the bot is doing now, for the trace ("collect StarterPile"); read every frame,
+  // so it is handed out without a copy.
+  virtual const std::string& activity() const = 0;
 };

@@ -27,19 +27,24 @@
 #include "production/Upgrader.h"
 #include "game/DataManager.h"
 #include "sim/SceneIndex.h"
+#include "upgrades/UpgradeArea.h"
+#include "upgrades/UpgradePanel.h"
 
 namespace {
 float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 }  // namespace
 
-// The kinds the bot looks for, in the order Scan reads them from the index.
+// The kinds the bot looks for, in the order Scan reads them from the index; the shopper's
+// two follow.
 enum Kind : size_t { kPlayer, kPile, kProducer, kCounter, kDemands, kTrash, kWaiter, kUpgrader };
+static_assert(BotWorld::kStationKind == kUpgrader + 1 && BotWorld::kPanelKind == kUpgrader + 2);
 
 BotWorld::BotWorld(Context& ctx)
     : _ctx(ctx),
       _index(std::make_unique<SceneIndex>(ctx, SceneIndex::Kinds<PlayerController, StarterPackage, CollectableProducer, CollectPoint,
-                                                                 WorldDemandController, TrashCan, WaiterController, Upgrader>())) {}
+                                                                 WorldDemandController, TrashCan, WaiterController, Upgrader,
+                                                                 UpgradeArea, UpgradePanel>())) {}
 
 BotWorld::~BotWorld() = default;
 

@@ -28,6 +28,11 @@ class BotWorld {
   ~BotWorld();
   void Refresh();  // rescans the scene every few seconds of game time
 
+  // The bot's one index of the scene, which also lists the upgrade stations and the panel
+  // (the kinds below) for the shopper: one walk serves both.
+  SceneIndex& index() { return *_index; }
+  static constexpr size_t kStationKind = 8, kPanelKind = 9;
+
   PlayerController* player() const;
   PlayerCarrier* carrier() const;
   FixedJoystick* joystick() const;

@@ -24,7 +24,11 @@ namespace {
 float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 }  // namespace
 
-GreedyBot::GreedyBot(Context& ctx) : _ctx(ctx), _tap(ctx), _world(std::make_unique<BotWorld>(ctx)), _shopper(ctx) {}
+GreedyBot::GreedyBot(Context& ctx)
+    : _ctx(ctx),
+      _tap(ctx),
+      _world(std::make_unique<BotWorld>(ctx)),
+      _shopper(ctx, _world->index(), BotWorld::kStationKind, BotWorld::kPanelKind) {}
 
 GreedyBot::~GreedyBot() = default;
 

@@ -32,7 +32,7 @@ class GreedyBot : public Bot {
   explicit GreedyBot(Context& ctx);
   ~GreedyBot() override;
   void BeforeFrame() override;
-  std::string activity() const override { return _activity; }
+  const std::string& activity() const override { return _activity; }
 
  private:
   struct Goal {

@@ -2,11 +2,29 @@
 
 #include <algorithm>
 
+#include "platform/core/FieldRegistry.h"
 #include "platform/core/Context.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 
-SceneIndex::SceneIndex(Context& ctx, std::vector<Match> kinds) : _ctx(ctx), _kinds(std::move(kinds)) {}
+SceneIndex::SceneIndex(Context& ctx, std::vector<Kind> kinds) : _ctx(ctx), _kinds(std::move(kinds)) {
+  for (const Kind& k : _kinds) _byClass = _byClass && k.byClass;
+}
+
+// Which kinds a component is; asked of every component of the scene on each walk, so the
+// answer for a class is kept (classes are few, components many).
+uint32_t SceneIndex::KindsOf(Component* c) {
+  auto ask = [&] {
+    uint32_t kinds = 0;
+    for (size_t k = 0; k < _kinds.size(); ++k)
+      if (_kinds[k].match(c)) kinds |= 1u << k;
+    return kinds;
+  };
+  if (!_byClass) return ask();
+  auto [it, fresh] = _classKinds.try_emplace(&c->GetClass(), 0);
+  if (fresh) it->second = ask();
+  return it->second;
+}
 
 void SceneIndex::Refresh() {
   if (!_built || _ctx.scene().componentsVersion() != _componentsVersion || !StillInPlace()) Rebuild();
@@ -26,9 +44,7 @@ void SceneIndex::Walk(Transform& t) {
   _path.push_back(&t);
   GameObject& o = t.gameObject();
   for (const auto& c : o.components()) {
-    uint32_t kinds = 0;
-    for (size_t k = 0; k < _kinds.size(); ++k)
-      if (_kinds[k](c.get())) kinds |= 1u << k;
+    uint32_t kinds = KindsOf(c.get());
     if (!kinds) continue;
     Entry e{c.get(), kinds, uint32_t(_chains.size()), uint32_t(_path.size()), true};
     for (size_t i = _path.size(); i-- > 0;) {  // the object first, its root last

@@ -9,11 +9,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Handle.h"
 #include "platform/core/GameObject.h"
 
+struct ClassInfo;
 class Context;
 class Component;
 class Transform;
@@ -21,12 +23,16 @@ class Transform;
 class SceneIndex {
  public:
   using Match = bool (*)(Component*);
+  struct Kind {
+    Match match;
+    bool byClass;  // the answer depends on the component's registered class alone
+  };
   template <class... T>
-  static std::vector<Match> Kinds() {
-    return {[](Component* c) { return GameObject::As<T>(c) != nullptr; }...};
+  static std::vector<Kind> Kinds() {
+    return {Kind{[](Component* c) { return GameObject::As<T>(c) != nullptr; }, requires { T::StaticClass(); }}...};
   }
 
-  SceneIndex(Context& ctx, std::vector<Match> kinds);
+  SceneIndex(Context& ctx, std::vector<Kind> kinds);
   void Refresh();
 
   // The listed components of kinds[kind] (the T it was made with), in scene order; those
@@ -57,8 +63,12 @@ class SceneIndex {
   bool StillInPlace();
   bool Before(const Entry& a, const Entry& b) const;
 
+  uint32_t KindsOf(Component* c);
+
   Context& _ctx;
-  std::vector<Match> _kinds;
+  std::vector<Kind> _kinds;
+  bool _byClass = true;  // every kind goes by class: a class's answer is looked up once
+  std::unordered_map<const ClassInfo*, uint32_t> _classKinds;
   std::vector<Entry> _entries;
   std::vector<Transform*> _chains;
   std::vector<Transform*> _path;  // the walk's current chain, root first

@@ -174,7 +174,7 @@ void SimGame::AfterFrame() {
     _earnedAtMinute = _stats.moneyEarned;
   }
   if (_bot) {
-    std::string a = _bot->activity();
+    const std::string& a = _bot->activity();
     if (a != _lastActivity) {
       _trace.Event(t.time, t.frameCount, "Bot:" + a);
       _lastActivity = a;

@@ -133,7 +133,13 @@ json ReportJson(const SimStats& s) {
           {"invariants", {{"ok", s.violations.empty()}, {"violations", s.violations}}},
           {"staff", StaffJson(s.staff)},
           {"items_served", ItemsServedJson(s.staff)},
-          {"store", {{"ok", s.stored}, {"error", s.storeError}, {"stored_game_seconds", s.storedSeconds}}},
+          {"store",
+           {{"ok", s.stored},
+            {"error", s.storeError},
+            {"stored_game_seconds", s.storedSeconds},
+            {"commits", s.storeCommits},
+            {"statements", s.storeStatements},
+            {"rows_written", s.storeRows}}},
           {"peak_rss_kb_by_game_hour", s.peakRssKbByHour},
           {"exit_code", s.exitCode},
           {"pads_total", s.padsTotal},
@@ -243,6 +249,9 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress, std::chrono::ste
     bar.Done();
     stats.frames = ctx.time().frameCount;
     stats.gameSeconds = ctx.time().time;
+    stats.storeCommits = stores.commits();
+    stats.storeStatements = stores.sqlStatements();
+    stats.storeRows = stores.rowsWritten();
     bool failed = stores.commitFailing();
     std::string failure = stores.commitError();
     game.Finish();

@@ -110,6 +110,9 @@ struct SimStats {
   bool stored = true;
   std::string storeError;
   double storedSeconds = 0;
+  // The run's frames' work on the profile: transactions, SQL statements and rows.
+  uint64_t storeCommits = 0, storeStatements = 0;
+  int64_t storeRows = 0;
   int exitCode = 0;
   int padsTotal = 0;                      // pads in the unlock order
   std::vector<int64_t> earnedByMinute;    // money collected in each full game minute

@@ -12,6 +12,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"
+#include "building/BuildableArea.h"
+#include "save/SaveData.h"
 #include "upgrades/LayoutItem.h"
 #include "upgrades/Upgradable.h"
 #include "upgrades/UpgradeArea.h"
@@ -20,8 +22,13 @@
 #include "upgrades/UpgradePanel.h"
 #include "upgrades/UpgradePanelCreator.h"
 
-UpgradeShopper::UpgradeShopper(Context& ctx)
-    : _ctx(ctx), _index(std::make_unique<SceneIndex>(ctx, SceneIndex::Kinds<UpgradeArea, UpgradePanel>())) {}
+UpgradeShopper::UpgradeShopper(Context& ctx, SceneIndex& index, size_t stationKind, size_t panelKind)
+    : _ctx(ctx), _index(index), _stationKind(stationKind), _panelKind(panelKind) {
+  std::shared_ptr<uint64_t> changes = _changes;
+  Save::SaveData::Class().OnDestroyed.Subscribe([changes](Save::SaveData*) { ++*changes; });
+  BuildableArea::OnCreateBuilding().Subscribe([changes] { ++*changes; });
+  UpgradeItem::OnUpgradeClicked().Subscribe([changes](UpgradeType) { ++*changes; });
+}
 
 UpgradeShopper::~UpgradeShopper() = default;
 
@@ -30,9 +37,10 @@ UpgradeShopper::~UpgradeShopper() = default;
 void UpgradeShopper::Scan() {
   if (_ctx.time().time < _nextScan) return;
   _nextScan = _ctx.time().time + 2.0;
-  _index->Refresh();
-  _index->Collect(0, _stations);
-  _panel = _index->First<UpgradePanel>(1, true);
+  ++*_changes;  // the stations and the panel are read again
+  _index.Refresh();
+  _index.Collect(_stationKind, _stations);
+  _panel = _index.First<UpgradePanel>(_panelKind, true);
 }
 
 const UpgradeData* UpgradeShopper::Data() {
@@ -43,6 +51,17 @@ const UpgradeData* UpgradeShopper::Data() {
 }
 
 bool UpgradeShopper::Best(int padRemaining, Pick& pick) {
+  Scan();
+  if (_best.known && _best.padRemaining == padRemaining && _best.changes == *_changes) {
+    if (_best.found) pick = _best.pick;
+    return _best.found;
+  }
+  bool found = Choose(padRemaining, pick);
+  _best = {true, padRemaining, *_changes, found, pick};
+  return found;
+}
+
+bool UpgradeShopper::Choose(int padRemaining, Pick& pick) {
   const UpgradeData* data = Data();
   if (!data) return false;
   // Lists kept between calls; only the chosen row's station is placed in the world.

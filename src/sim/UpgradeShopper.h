@@ -27,10 +27,14 @@ class UpgradeShopper {
     Vec3 station{0, 0, 0};
   };
 
-  explicit UpgradeShopper(Context& ctx);
+  // Reads the stations (kind `stationKind`) and the panel (`panelKind`) off `index`, which
+  // the bot keeps and outlives this.
+  UpgradeShopper(Context& ctx, SceneIndex& index, size_t stationKind, size_t panelKind);
   ~UpgradeShopper();
   // The row worth saving for while the open pad still asks `padRemaining` (-1: no pad),
-  // among the stations that are built.
+  // among the stations that are built. Worked out again only when something it reads may
+  // have moved: the pad's price, the stations (each scan), a level (every upgradable area
+  // saves after each change of level), a new building; otherwise the last answer stands.
   bool Best(int padRemaining, Pick& pick);
   // The pick is still for sale at its price: its station is shown and its level unbought.
   bool StillOffered(const Pick& pick);
@@ -43,11 +47,23 @@ class UpgradeShopper {
   void Scan();
   const UpgradeData* Data();
   Context& _ctx;
-  std::unique_ptr<SceneIndex> _index;
+  SceneIndex& _index;
+  size_t _stationKind, _panelKind;
   double _nextScan = 0;
   std::vector<Ref<UpgradeArea>> _stations;
   std::vector<BotSpending::Offer> _offers;  // Best's rows, kept so a call allocates nothing
   std::vector<UpgradeArea*> _offeredAt;     // the station of each row, during one call
+  bool Choose(int padRemaining, Pick& pick);
+  struct Answer {
+    bool known = false;
+    int padRemaining = 0;
+    uint64_t changes = 0;
+    bool found = false;
+    Pick pick;
+  } _best;
+  // Counts the saves and buildings that may move a price or a station; held by the
+  // subscriptions too, which outlive this object at teardown.
+  std::shared_ptr<uint64_t> _changes = std::make_shared<uint64_t>(0);
   Ref<UpgradePanel> _panel;
   bool _fingerDown = false;
   Vec2 _at{0, 0};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/core/Scene.h"
+#include "platform/view/PoseWatch.h"
 #include "platform/view/VirtualCamera.h"
 
 namespace {
@@ -234,6 +236,67 @@ TEST(CameraRig, AKeptPoseFollowsEveryMoveOfWhatItComesFrom) {
     s.Destroy(freshObject);
     ctx.RunFrame(1 / 60.f);
   }
+}
+
+// What a camera or a label kept stands exactly while the pose it came from would come out
+// the same: a watch that says unchanged has every bit of the pose as kept, and a move or a
+// turn anywhere above is seen. A rotation watch ignores moves and scaling.
+TEST(PoseWatch, AKeptPoseHoldsOnlyWhileItWouldComeOutTheSame) {
+  Context ctx;
+  Scene& s = ctx.scene();
+  Transform& root = s.CreateObject("Root").transform();
+  Transform& mid = s.CreateObject("Mid", &root).transform();
+  Transform& leaf = s.CreateObject("Leaf", &mid).transform();
+  Transform& other = s.CreateObject("Other").transform();
+  mid.localPosition = Vec3(1, 0, 2);
+  leaf.SetLocalEulerAngles(Vec3(0, 40, 0));
+
+  struct Step {
+    const char* label;
+    std::function<void()> change;
+    bool moves, turns;
+  };
+  const std::vector<Step> steps = {
+      {"nothing", [] {}, false, false},
+      {"the same values assigned again", [&] { mid.localPosition = Vec3(mid.localPosition); }, false, false},
+      {"something else moved and turned", [&] { other.localPosition = Vec3(3, 0, 0); other.SetEulerAngles(Vec3(0, 70, 0)); }, false, false},
+      {"the root moved", [&] { root.localPosition += Vec3(0, 0, 1); }, true, false},
+      {"the middle scaled", [&] { mid.localScale = Vec3(2, 2, 2); }, true, false},
+      {"the root turned", [&] { root.SetEulerAngles(Vec3(0, 15, 0)); }, true, true},
+      {"it turned itself", [&] { leaf.localRotation = math::Euler(Vec3(10, 0, 0)); }, true, true},
+      {"its middle (which never turned) taken away", [&] { leaf.SetParent(&root, false); }, true, false},
+      {"moved under another that turned", [&] { leaf.SetParent(&other, false); }, true, true},
+  };
+  auto bits = [](const Transform& t) {
+    std::vector<unsigned char> out(sizeof(Vec3) * 2 + sizeof(Quat));
+    const Vec3 p = t.position(), sc = t.lossyScale();
+    const Quat r = t.rotation();
+    std::memcpy(out.data(), &p, sizeof p);
+    std::memcpy(out.data() + sizeof p, &sc, sizeof sc);
+    std::memcpy(out.data() + 2 * sizeof p, &r, sizeof r);
+    return out;
+  };
+  PoseWatch full, turning(PoseWatch::Parts::Rotation);
+  for (const Step& step : steps) {
+    full.Keep(&leaf);
+    turning.Keep(&leaf);
+    const std::vector<unsigned char> before = bits(leaf);
+    const Quat rotationBefore = leaf.rotation();
+    step.change();
+    EXPECT_EQ(full.Unchanged(&leaf), !step.moves) << step.label;
+    EXPECT_EQ(turning.Unchanged(&leaf), !step.turns) << step.label;
+    if (full.Unchanged(&leaf)) {
+      EXPECT_EQ(bits(leaf), before) << step.label;
+    }
+    const Quat r = leaf.rotation();
+    EXPECT_EQ(turning.Unchanged(&leaf), std::memcmp(&r, &rotationBefore, sizeof r) == 0) << step.label;
+    EXPECT_FALSE(full.Unchanged(&other)) << "another Transform is never the one kept";
+  }
+  full.Keep(nullptr);
+  EXPECT_TRUE(full.Unchanged(nullptr));
+  EXPECT_FALSE(full.Unchanged(&leaf));
+  full.Forget();
+  EXPECT_FALSE(full.Unchanged(nullptr));
 }
 
 }  // namespace

@@ -450,6 +450,29 @@ TEST_F(NavigationTest, RebuildRedoesOnlyTheTilesUnderAChange) {
   EXPECT_TRUE(walker.isOnNavMesh());
 }
 
+// Tiles are built side by side on threads: the mesh must come out as one thread builds it.
+TEST_F(NavigationTest, TilesBuiltSideBySideMatchOneByOne) {
+  Floor(Vec3(0), Vec3(30, 0, 30));
+  Floor(Vec3(20, 0.4f, 0), Vec3(10, 0, 6));  // a raised stage across tile edges
+  Obstacle({{-6, 0.5f, 3}, {3, 1, 1.5f}, 30});
+  Obstacle({{7, 1.5f, -8}, {1, 3, 9}, 0});
+  Obstacle({{0.2f, 0.5f, 0.2f}, {2, 1, 2}, 45});
+  nav.buildThreads = 1;
+  ASSERT_TRUE(nav.UpdateNav());
+  const int tiles = nav.tilesBuiltLastRebuild();
+  ASSERT_GT(tiles, 8);
+  const std::vector<Vec3> oneByOne = nav.MeshTriangles();
+  const int polygons = nav.polygonCount();
+  for (int threads : {2, 4, 7}) {
+    nav.buildThreads = threads;
+    nav.crowdSettings.maxAgents += 1;  // a new crowd capacity builds every tile afresh
+    ASSERT_TRUE(nav.UpdateNav());
+    EXPECT_EQ(nav.tilesBuiltLastRebuild(), tiles) << threads << " threads";
+    EXPECT_EQ(nav.polygonCount(), polygons) << threads << " threads";
+    EXPECT_TRUE(nav.MeshTriangles() == oneByOne) << threads << " threads";
+  }
+}
+
 TEST_F(NavigationTest, BuildProblemsAreReportedAndLeaveNoMesh) {
   ExpectError announced0("no enabled NavMeshSurface");
   ExpectError announced1("no walkable floor is left");

@@ -87,6 +87,90 @@ TEST(Stores, AFrameWritesItsRowsInTheFewestStatements) {
   EXPECT_EQ(log.errorCount(), 0u);
 }
 
+namespace {
+// Runs `query` on `path` with the sqlite3 shell, another program; what it printed, or
+// "busy" when it could not read the file.
+std::string ReadFromAnotherProcess(const std::string& path, const std::string& query) {
+  int out[2];
+  if (pipe(out) != 0) return "no pipe";
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    if (FILE* quiet = freopen("/dev/null", "w", stderr)) (void)quiet;
+    execlp("sqlite3", "sqlite3", path.c_str(), query.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string got;
+  char buf[64];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) got.append(buf, size_t(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return "no sqlite3 shell";
+  while (!got.empty() && got.back() == '\n') got.pop_back();
+  return got.empty() ? "busy" : got;
+}
+}  // namespace
+
+// The game holds its profile for its process while it runs (so its commits take their
+// locks without system calls): another program finds it busy and changes nothing, reads
+// it once the game has quit, and one that holds it when a game starts keeps that game off
+// the file.
+TEST(Stores, WhileAGameRunsItsProfileIsItsAloneAndOtherProgramsReadItAfterwards) {
+  TempDir dir;
+  std::string path = dir / "profile.db";
+  const std::string money = "SELECT value FROM preferences WHERE key = 'Money'";
+  {
+    Log log(false, "");
+    Stores game(path, log);
+    ASSERT_EQ(game.status(), Stores::Status::Ok);
+    game.preferences().SetInt("Money", 7);
+    game.Commit();
+    EXPECT_EQ(ReadFromAnotherProcess(path, money), "busy");
+    game.preferences().SetInt("Money", 8);  // the game goes on writing meanwhile
+    game.Commit();
+    EXPECT_EQ(log.errorCount(), 0u);
+  }
+  EXPECT_EQ(ReadFromAnotherProcess(path, money), "8");
+
+  ExpectError announced("is busy: another program holds it");
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // the shell, with the file open: it reads, then waits for its input
+    dup2(go[0], 0);
+    dup2(ready[1], 1);
+    close(go[0]);
+    close(go[1]);
+    close(ready[0]);
+    close(ready[1]);
+    if (FILE* quiet = freopen("/dev/null", "w", stderr)) (void)quiet;
+    execlp("sqlite3", "sqlite3", "-cmd", money.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ready[1]);
+  close(go[0]);
+  char shown[2] = {0, 0};
+  ASSERT_EQ(read(ready[0], shown, 2), 2);  // "8\n": it has read the file
+  ASSERT_EQ(shown[0], '8');
+  {
+    Log log(false, "");
+    log.StartCapture();
+    Stores game(path, log);
+    EXPECT_EQ(game.status(), Stores::Status::Locked) << game.statusMessage();
+    EXPECT_FALSE(game.persistent());
+  }
+  close(go[1]);  // the shell's input ends: it quits
+  close(ready[0]);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(ReadFromAnotherProcess(path, money), "8");  // nothing of it changed
+}
+
 TEST(Stores, AKilledGameKeepsEveryCommittedFrame) {
   TempDir dir;
   std::string path = dir / "profile.db";

@@ -17,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "../support/ExpectError.h"
 
 namespace {
 
@@ -610,6 +611,25 @@ TEST(UiCanvas, ASettledCanvasFollowsEveryChangeAsAFreshOneWould) {
          b.box->GetComponent<RectTransform>()->AnchoredPosition();
        }},
       {"the screen resized", [](Board&, Scene&) { Ctx().input().SetScreen(Vec2(1080, 1920), 160); }},
+      {"a setting written through the field registry",  // as content, copies and --set write
+       [](Board& b, Scene&) {
+         const FieldInfo* field = RectTransform::StaticClass().FindField("sizeDelta");
+         *static_cast<Vec2*>(field->access(static_cast<Component*>(b.label->GetComponent<RectTransform>()))) = Vec2(5, 5);
+       }},
+      {"a child moved every frame, as a joystick's knob",
+       [](Board& b, Scene&) {
+         for (int i = 0; i < 3; ++i) {
+           b.label->transform().GetChild(0)->gameObject().GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(float(i), 2));
+           Ui::Refresh();
+         }
+       }},
+      {"an element moved to another canvas",
+       [](Board& b, Scene& s) {
+         GameObject& second = Ui::CreateCanvas(s, "Second");
+         b.label->transform().SetParent(&second.transform(), false);
+         Ui::Refresh();
+         b.label->GetComponent<RectTransform>()->anchoredPosition = Vec2(30, 40);
+       }},
   };
   for (const Change& change : changes) {
     std::vector<float> settled, fresh;
@@ -627,5 +647,98 @@ TEST(UiCanvas, ASettledCanvasFollowsEveryChangeAsAFreshOneWould) {
       fresh = Seen(b);
     }
     EXPECT_EQ(settled, fresh) << change.label;
+  }
+}
+
+// A canvas is told of its elements' changes by marks they carry. An element that has left a
+// canvas since destroyed (its marks now another's) can at worst make that one look for
+// nothing: the canvas that reuses them stays as a fresh one would be.
+TEST(UiCanvas, MarksLeftOnElementsOfACanvasGoneAreHarmless) {
+  Context ctx;
+  Scene& scene = ctx.scene();
+  GameObject& gone = Ui::CreateCanvas(scene, "Gone");
+  GameObject& left = Ui::CreateElement(scene, "Left", gone.transform(), Vec2(50, 50));
+  GameObject& holder = scene.CreateObject("Holder");  // no canvas
+  Ui::Refresh();
+  left.transform().SetParent(&holder.transform(), false);
+  scene.Destroy(gone);
+  scene.ProcessDestroys();
+  // The next canvas takes the marks the gone one gave back.
+  GameObject& next = Ui::CreateCanvas(scene, "Next");
+  GameObject& item = Ui::CreateElement(scene, "Item", next.transform(), Vec2(80, 20));
+  item.GetComponent<RectTransform>()->anchoredPosition = Vec2(10, 0);
+  Ui::Refresh();
+  const Rect before = ScreenRect(*item.GetComponent<RectTransform>());
+  for (int i = 0; i < 3; ++i) {
+    left.GetComponent<RectTransform>()->sizeDelta = Vec2(float(60 + i), 50);
+    left.transform().localPosition = Vec3(float(i), 0, 0);
+    const Rect now = ScreenRect(*item.GetComponent<RectTransform>());
+    EXPECT_EQ(now.min, before.min);
+    EXPECT_EQ(now.size, before.size);
+  }
+  item.GetComponent<RectTransform>()->anchoredPosition = Vec2(-30, 5);
+  ExpectRect(ScreenRect(*item.GetComponent<RectTransform>()), Vec2(360 - 30 - 40, 640 + 5 - 10), Vec2(80, 20), "moved after");
+}
+
+// A setting written past its notice (one axis, a plain reference) leaves a canvas that
+// believes nothing changed; debug builds check such a canvas anyway and say so.
+TEST(UiCanvas, AnUnheardWriteIsReportedInDebugBuilds) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the check runs in debug builds";
+#else
+  Context ctx;
+  Scene& scene = ctx.scene();
+  GameObject& canvas = Ui::CreateCanvas(scene, "Canvas");
+  GameObject& item = Ui::CreateElement(scene, "Item", canvas.transform(), Vec2(80, 20));
+  for (int i = 0; i < 2; ++i) Ui::Refresh();
+  Vec2& raw = item.GetComponent<RectTransform>()->anchoredPosition;
+  raw.x = 25;
+  {
+    ExpectError e("canvas 'Canvas' changed without being told");
+    Ui::Refresh();
+  }
+  ExpectRect(ScreenRect(*item.GetComponent<RectTransform>()), Vec2(360 + 25 - 40, 640 - 10), Vec2(80, 20), "synced all the same");
+#endif
+}
+
+// An element's parent rectangle is kept between asks: after every change of parent (one
+// with a rectangle or without, gone, or a rectangle added to it) it is the one there now.
+TEST(UiRect, TheKeptParentRectangleIsAlwaysTheOneThere) {
+  Context ctx;
+  Scene& scene = ctx.scene();
+  GameObject& canvas = Ui::CreateCanvas(scene, "Canvas");
+  GameObject& a = Ui::CreateElement(scene, "A", canvas.transform());
+  GameObject& plain = scene.CreateObject("Plain", &canvas.transform());
+  GameObject& item = Ui::CreateElement(scene, "Item", a.transform());
+  RectTransform& rt = *item.GetComponent<RectTransform>();
+  auto fresh = [&]() -> RectTransform* {
+    Transform* p = item.transform().parent();
+    return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+  };
+  struct Step {
+    const char* label;
+    std::function<void()> change;
+  };
+  GameObject* b = nullptr;
+  const std::vector<Step> steps = {
+      {"nothing", [] {}},
+      {"moved under an object without a rectangle", [&] { item.transform().SetParent(&plain.transform(), false); }},
+      {"a rectangle added to that object", [&] { plain.AddComponent<RectTransform>(); }},
+      {"moved to the root", [&] { item.transform().SetParent(nullptr, false); }},
+      {"moved under another element", [&] {
+         b = &Ui::CreateElement(scene, "B", canvas.transform());
+         item.transform().SetParent(&b->transform(), false);
+       }},
+      {"that element destroyed with it moved out first", [&] {
+         item.transform().SetParent(&a.transform(), false);
+         (void)rt.parentRectTransform();
+         scene.Destroy(*b);
+         scene.ProcessDestroys();
+       }},
+  };
+  for (const Step& step : steps) {
+    (void)rt.parentRectTransform();  // kept from before the change
+    step.change();
+    EXPECT_EQ(rt.parentRectTransform(), fresh()) << step.label;
   }
 }

@@ -1,12 +1,15 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TransformMarks.h"
 #include "platform/core/TransformWatcher.h"
 #include "platform/base/Log.h"
 
@@ -57,36 +60,96 @@ FreshPose Fresh(const Transform& t) {
           FreshScale(t)};
 }
 
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 bool SameBits(const FreshPose& f, const Vec3& p, const Quat& r, const Vec3& s) {
   return std::memcmp(&f.position, &p, sizeof p) == 0 && std::memcmp(&f.rotation, &r, sizeof r) == 0 &&
          std::memcmp(&f.scale, &s, sizeof s) == 0;
 }
 }  // namespace
 
+namespace {
+// Every pose and rotation version of every Transform comes from here, so none is handed out
+// twice (see poseVersion). One game runs on one thread.
+uint64_t gVersions = 0;
+}  // namespace
+
 void Transform::UpdatePose() const {
-  if (_parent) {
-    _parent->UpdatePose();
-    if (!_moved && _parentPoseVersion == _parent->_poseVersion) return;
-  } else if (!_moved) {
-    return;
-  }
+  if (!(_stale & kPoseStale)) return;
+  if (_parent) _parent->UpdatePose();
   Recompute();
 }
 
+void Transform::StalePose() {
+  _stale |= kPoseStale;
+  // A child already marked has everything under it marked.
+  for (Transform* c : _children)
+    if (!(c->_stale & kPoseStale)) c->StalePose();
+}
+
+void Transform::StaleAll() const {
+  _stale = kAllStale;
+  for (const Transform* c : _children) c->StaleAll();
+}
+
 void Transform::Recompute() const {
+  Quat rotation;
   if (_parent) {
     const Transform& p = *_parent;
     _worldPosition = p.TransformPoint(localPosition);
-    _worldRotation = p._worldRotation * localRotation;
+    rotation = p._worldRotation * localRotation;
     _worldScale = p._worldScale * localScale;
-    _parentPoseVersion = p._poseVersion;
   } else {
     _worldPosition = localPosition;
-    _worldRotation = localRotation;
+    rotation = localRotation;
     _worldScale = localScale;
   }
-  ++_poseVersion;
-  _moved = false;
+  if (_rotationVersion == 0 || std::memcmp(&rotation, &_worldRotation, sizeof rotation) != 0) _rotationVersion = ++gVersions;
+  _worldRotation = rotation;
+  _poseVersion = ++gVersions;
+  _stale &= uint8_t(~kPoseStale);
+}
+
+const Transform::LocalInverse& Transform::Inverse() const {
+  auto fresh = [this] {
+    auto safe = [](float s) { return std::abs(s) < 1e-9f ? 1e-9f : s; };
+    const bool identity = SameBits(Vec3(localPosition), Vec3(0, 0, 0)) && SameBits(Quat(localRotation), Quat(1, 0, 0, 0)) &&
+                          SameBits(Vec3(localScale), Vec3(1, 1, 1));
+    return LocalInverse{glm::inverse(localRotation), Vec3(safe(localScale.x), safe(localScale.y), safe(localScale.z)),
+                        identity};
+  };
+  if (_stale & kInverseStale) {
+    _inverse = fresh();
+    _stale &= uint8_t(~kInverseStale);
+  }
+#ifndef NDEBUG
+  const LocalInverse now = fresh();
+  if (!SameBits(now.rotation, _inverse.rotation) || !SameBits(now.scale, _inverse.scale) || now.identity != _inverse.identity) {
+    if (Context* ctx = Context::TryCurrent())
+      ctx->log().Error("transform of '" + gameObject().Path() +
+                       "' changed without being told (one axis or a plain reference written?): its kept inverse was "
+                       "out of date");
+    _inverse = now;
+  }
+#endif
+  return _inverse;
+}
+
+const Quat& Transform::inverseRotation() const {
+  const Transform& t = Pose();
+  if (_inverseRotationOf != t._rotationVersion) {
+    _inverseRotation = glm::inverse(t._worldRotation);
+    _inverseRotationOf = t._rotationVersion;
+  }
+  return _inverseRotation;
+}
+
+void Transform::Heard(bool placed) {
+  if (placed && _mark) TransformMarks::Set(_mark);
+  if (_watchedBelow) TellWatchers();
 }
 
 // Debug builds compare every read of a cached pose with a fresh one: a local value written
@@ -97,7 +160,9 @@ void Transform::Check() const {
     ctx->log().Error("transform of '" + gameObject().Path() +
                      "' changed without being told (one axis or a plain reference written?): its cached world "
                      "pose was out of date");
-  for (const Transform* t = this; t; t = t->_parent) t->_moved = true;
+  const Transform* top = this;
+  while (top->_parent) top = top->_parent;
+  top->StaleAll();
   UpdatePose();
 }
 
@@ -137,7 +202,7 @@ void Transform::SetPosition(const Vec3& world) {
 }
 
 void Transform::SetRotation(const Quat& world) {
-  localRotation = _parent ? glm::inverse(_parent->rotation()) * world : world;
+  localRotation = _parent ? _parent->inverseRotation() * world : world;
 }
 
 Vec3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
@@ -153,15 +218,22 @@ void Transform::LookAt(const Vec3& target) {
 // Level by level to the root rather than through the parent's cached pose: a point is
 // rounded at each level exactly as it always was.
 Vec3 Transform::TransformPoint(const Vec3& p) const {
-  Vec3 local = localPosition + localRotation * (localScale * p);
+  // Through a level at the identity (most holders: the floor, the pads) a finite point comes
+  // out as the sums below would give it: 1 * p is p, rotating by (1, +0, +0, +0) adds only
+  // zeros, and adding the +0 position turns a -0 into +0, which is p + (+0).
+  const bool through = Inverse().identity && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  Vec3 local = through ? p + Vec3(0, 0, 0) : localPosition + localRotation * (localScale * p);
   return _parent ? _parent->TransformPoint(local) : local;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   Vec3 inParent = _parent ? _parent->InverseTransformPoint(world) : world;
-  Vec3 v = glm::inverse(localRotation) * (inParent - localPosition);
-  auto safe = [](float s) { return std::abs(s) < 1e-9f ? 1e-9f : s; };
-  return Vec3(v.x / safe(localScale.x), v.y / safe(localScale.y), v.z / safe(localScale.z));
+  const LocalInverse& inverse = Inverse();
+  // At the identity, taking away the +0 position and dividing by 1 leave every value as it
+  // is (signed zeros, infinities and NaNs too): only the rotation's sums remain.
+  if (inverse.identity) return inverse.rotation * inParent;
+  Vec3 v = inverse.rotation * (inParent - localPosition);
+  return Vec3(v.x / inverse.scale.x, v.y / inverse.scale.y, v.z / inverse.scale.z);
 }
 
 Vec3 Transform::TransformDirection(const Vec3& d) const { return rotation() * d; }

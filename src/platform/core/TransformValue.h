@@ -1,11 +1,12 @@
-// One of a Transform's local values (position, rotation, scale). It reads as the plain value
-// everywhere; every assignment of a different value tells its Transform, whose cached world
-// pose (and, through its pose version, its children's) is then redone when next read, and
-// whose watchers (the physics world) hear of it, so nothing still has to be compared.
+// One of a Transform's local values (position, rotation, scale), or of a RectTransform's
+// settings. It reads as the plain value everywhere; every assignment of a different value
+// tells its owner: a Transform's cached world pose (and, through its pose version, its
+// children's) is then redone when next read, its watchers (the physics world) hear of it, and
+// the canvas listing it knows to look, so nothing still has to be compared each frame.
 //
 // Assign whole values (`t.localPosition = p`, `t.localScale *= 2.f`). Writing one axis
 // (`t.localPosition.y = 1`) or through a plain reference goes unheard: debug builds report
-// the stale pose it leaves the first time it is read.
+// the stale pose (or canvas) it leaves the first time it is read.
 #pragma once
 #include <cstring>
 
@@ -14,10 +15,14 @@
 namespace transform_value {
 // Tells the Transform that owns the value at `value` (its slot: 0 position, 1 rotation,
 // 2 scale) that it changed. Defined with Transform, in Transform.h.
-inline void Changed(void* value, int slot);
+struct TellTransform {
+  template <int Slot>
+  static void Changed(void* value);
+};
 }  // namespace transform_value
 
-template <class T, int Slot>
+// `Tell::Changed<Slot>(value)` finds the owner from the value's place and tells it.
+template <class T, int Slot, class Tell = transform_value::TellTransform>
 class TransformValue : public T {
  public:
   TransformValue() = default;
@@ -32,7 +37,7 @@ class TransformValue : public T {
     // Bitwise: -0 over +0 is a change (the cached pose keeps every bit of the old maths).
     if (std::memcmp(static_cast<const T*>(this), &v, sizeof(T)) != 0) {
       T::operator=(v);
-      transform_value::Changed(this, Slot);
+      Tell::template Changed<Slot>(this);
     }
     return *this;
   }

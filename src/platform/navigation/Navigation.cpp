@@ -16,10 +16,13 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
@@ -424,6 +427,41 @@ std::vector<unsigned char> BuildTile(const NavMeshBuildSettings& s, const TileGr
   return out;
 }
 
+// A tile to build and, once built, its Detour data or why it failed.
+struct TileJob {
+  int tx, tz;
+  uint64_t inputs;
+  std::vector<unsigned char> data;
+  std::string error;
+};
+
+// A paid pad changes a few tiles at once and each costs about half a millisecond, so in a
+// row they would overrun the frame. Tiles share nothing but read-only inputs: built side by
+// side on a few threads, each lands in its own job, and the mesh comes out the same bits.
+void BuildTiles(const NavMeshBuildSettings& s, const TileGrid& grid, const Geometry& g, int threadCount,
+                std::vector<TileJob>& jobs) {
+  constexpr unsigned kMaxBuildThreads = 4;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < jobs.size();)
+      jobs[i].data = BuildTile(s, grid, g, jobs[i].tx, jobs[i].tz, jobs[i].error);
+  };
+  const size_t cores = threadCount > 0 ? static_cast<size_t>(threadCount)
+                                       : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxBuildThreads);
+  const size_t helpers = std::min(jobs.size(), cores) - std::min<size_t>(jobs.size(), 1);
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  for (size_t i = 0; i < helpers; ++i) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: this one builds the rest
+    }
+  }
+  work();
+  for (std::thread& t : threads) t.join();
+}
+
 void FillAvoidanceLevels(dtCrowd& crowd) {
   // Adaptive sampling: divisions x rings per level, refined `depth` times. Low to High.
   const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
@@ -632,12 +670,7 @@ bool Navigation::UpdateNav(const std::vector<NavMeshSurface*>& listed) {
                      maxRadius != m.crowdRadius;
 
   // Build every tile that needs it before touching the mesh, so a failure changes nothing.
-  struct Built {
-    int tx, tz;
-    uint64_t inputs;
-    std::vector<unsigned char> data;
-  };
-  std::vector<Built> built;
+  std::vector<TileJob> built;
   const int tileCount = grid.tilesX * grid.tilesZ;
   int polys = 0;
   for (int tz = 0; tz < grid.tilesZ; ++tz)
@@ -648,16 +681,19 @@ bool Navigation::UpdateNav(const std::vector<NavMeshSurface*>& listed) {
         if (const dtMeshTile* t = m.mesh->getTileAt(tx, tz, 0); t && t->header) polys += t->header->polyCount;
         continue;
       }
-      std::vector<unsigned char> data = BuildTile(settings, grid, g, tx, tz, error);
-      if (!error.empty()) return failed(error);
-      if (!data.empty()) polys += reinterpret_cast<const dtMeshHeader*>(data.data())->polyCount;
-      built.push_back({tx, tz, inputs, std::move(data)});
+      built.push_back({tx, tz, inputs, {}, {}});
     }
+  BuildTiles(settings, grid, g, buildThreads, built);
+  // Checked in tile order, so the first failure is the one a one-by-one build would report.
+  for (const TileJob& b : built) {
+    if (!b.error.empty()) return failed(b.error);
+    if (!b.data.empty()) polys += reinterpret_cast<const dtMeshHeader*>(b.data.data())->polyCount;
+  }
   if (polys == 0) return failed("no walkable floor is left (surfaces too small, or covered by obstacles)");
   _tilesBuilt = static_cast<int>(built.size());
   if (!whole && built.empty()) return true;  // nothing under the mesh changed
 
-  auto add = [&](Built& b) {
+  auto add = [&](TileJob& b) {
     if (b.data.empty()) return true;
     // Detour frees the copy it owns with the tile.
     auto* data = static_cast<unsigned char*>(dtAlloc(b.data.size(), DT_ALLOC_PERM));
@@ -694,7 +730,7 @@ bool Navigation::UpdateNav(const std::vector<NavMeshSurface*>& listed) {
       log.Error("Navigation: the navigation mesh could not be made; agents wait for the next rebuild");
       return false;
     }
-    for (Built& b : built) {
+    for (TileJob& b : built) {
       if (!add(b)) {
         m.Free();
         log.Error("Navigation: a tile of the navigation mesh could not be loaded; agents wait for the next rebuild");
@@ -717,7 +753,7 @@ bool Navigation::UpdateNav(const std::vector<NavMeshSurface*>& listed) {
       if (PlaceAgent(*a, a->transform().position()) && a->_hasDestination) RequestTarget(*a, a->_requested, false);
     }
   } else {
-    for (Built& b : built) {
+    for (TileJob& b : built) {
       if (dtTileRef old = m.mesh->getTileRefAt(b.tx, b.tz, 0)) m.mesh->removeTile(old, nullptr, nullptr);
       m.tileInputs[static_cast<size_t>(b.tz * grid.tilesX + b.tx)] = 0;
       if (!add(b)) {

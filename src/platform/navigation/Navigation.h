@@ -89,6 +89,9 @@ class Navigation {
 
   // Crowd behaviour; avoidance quality and update rate apply from the next Update.
   NavCrowdSettings crowdSettings;
+  // Threads a rebuild builds its tiles on; 0 takes one per core, up to 4. The mesh is the
+  // same bits however many.
+  int buildThreads = 0;
 
   // Moves the agents by `dt` scaled seconds and writes their Transforms. Called once a
   // frame by Context::RunFrame after the scheduler.

@@ -9,8 +9,4 @@ ColliderShape BoxCollider::ShapeFor(const Vec3& position, const Quat& rotation, 
   return BoxShape(position + rotation * (scale * center), rotation, glm::abs(size * scale) * 0.5f);
 }
 
-int BoxCollider::ShapeParams(float* out) const {
-  int n = Collider::ShapeParams(out);
-  out[n] = size.x, out[n + 1] = size.y, out[n + 2] = size.z;
-  return n + 3;
-}
+BoxCollider::SettingsBytes BoxCollider::ShapeSettings() const { return {&size, sizeof(size)}; }

@@ -7,7 +7,7 @@ class BoxCollider : public Collider {
  public:
   Vec3 size{1, 1, 1};
 
-  int ShapeParams(float* out) const override;
+  SettingsBytes ShapeSettings() const override;
 
  protected:
   ColliderShape ShapeFor(const Vec3& position, const Quat& rotation, const Vec3& scale) const override;

@@ -23,8 +23,7 @@ ColliderShape CapsuleCollider::ShapeFor(const Vec3& position, const Quat& rotati
   return CapsuleShape(c - dir * (half - r), c + dir * (half - r), r);
 }
 
-int CapsuleCollider::ShapeParams(float* out) const {
-  int n = Collider::ShapeParams(out);
-  out[n] = radius, out[n + 1] = height, out[n + 2] = float(direction);
-  return n + 3;
+CapsuleCollider::SettingsBytes CapsuleCollider::ShapeSettings() const {
+  const char* end = reinterpret_cast<const char*>(&direction) + sizeof(direction);
+  return {&radius, size_t(end - reinterpret_cast<const char*>(&radius))};
 }

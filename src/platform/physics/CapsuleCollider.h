@@ -12,7 +12,7 @@ class CapsuleCollider : public Collider {
   float height = 2;
   int32_t direction = 1;
 
-  int ShapeParams(float* out) const override;
+  SettingsBytes ShapeSettings() const override;
 
  protected:
   ColliderShape ShapeFor(const Vec3& position, const Quat& rotation, const Vec3& scale) const override;

@@ -69,8 +69,7 @@ bool CharacterController::SimpleMove(const Vec3& speed) {
   return isGrounded();
 }
 
-int CharacterController::ShapeParams(float* out) const {
-  int n = Collider::ShapeParams(out);
-  out[n] = radius, out[n + 1] = height;
-  return n + 2;
+CharacterController::SettingsBytes CharacterController::ShapeSettings() const {
+  const char* end = reinterpret_cast<const char*>(&height) + sizeof(height);
+  return {&radius, size_t(end - reinterpret_cast<const char*>(&radius))};
 }

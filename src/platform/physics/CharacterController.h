@@ -52,7 +52,7 @@ class CharacterController : public Collider {
   // spot touching more colliders than any before grew them in the frame of the move.
   static constexpr size_t kHitRoom = 64;
 
-  int ShapeParams(float* out) const override;
+  SettingsBytes ShapeSettings() const override;
 
  protected:
   ColliderShape ShapeFor(const Vec3& position, const Quat& rotation, const Vec3& scale) const override;

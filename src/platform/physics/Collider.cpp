@@ -29,16 +29,12 @@ void Collider::OnDisable() {
 
 void Collider::OnDestroy() { OnDisable(); }
 
-int Collider::ShapeParams(float* out) const {
-  out[0] = center.x, out[1] = center.y, out[2] = center.z;
-  return 3;
-}
-
 ColliderShape Collider::BoxShape(const Vec3& center, const Quat& rotation, const Vec3& halfExtents) {
   ColliderShape s;
   s.type = ColliderShape::Type::Box;
   s.center = center;
   s.rotation = rotation;
+  s.inverse = glm::inverse(rotation);
   s.halfExtents = halfExtents;
   // World bounds: each world axis gets |R| times the half extents.
   Vec3 ax = rotation * Vec3(halfExtents.x, 0, 0), ay = rotation * Vec3(0, halfExtents.y, 0),

@@ -4,6 +4,7 @@
 // without an exit call. Its world shape follows the object's Transform (position,
 // rotation, lossy scale).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/core/Component.h"
@@ -17,6 +18,7 @@ struct ColliderShape {
   Type type = Type::Box;
   Vec3 center{0, 0, 0};       // box centre
   Quat rotation{1, 0, 0, 0};  // box orientation
+  Quat inverse{1, 0, 0, 0};   // its inverse, set by Collider::BoxShape
   Vec3 halfExtents{0, 0, 0};  // box half size along its own axes
   Vec3 a{0, 0, 0}, b{0, 0, 0};  // capsule segment ends
   float radius = 0;           // capsule radius
@@ -41,10 +43,20 @@ class Collider : public Component {
   // Stable id, from the order in which colliders first took part in physics; orders events.
   uint64_t id() const { return _id; }
 
-  // The settings the shape depends on besides the pose (at most kMaxParams floats), so the
-  // physics step can tell cheaply that a still collider did not change.
-  static constexpr int kMaxParams = 8;
-  virtual int ShapeParams(float* out) const;
+  // The settings the shape depends on besides the pose and `center` (radius, size...), as
+  // one run of this collider's own bytes: the physics world keeps a copy and compares bytes
+  // to tell that a still collider did not change, with no call per collider.
+  struct SettingsBytes {
+    const void* data = nullptr;
+    size_t size = 0;  // at most kMaxSettingsBytes
+  };
+  static constexpr size_t kMaxSettingsBytes = 24;
+  virtual SettingsBytes ShapeSettings() const { return {}; }
+  // `center` and `isTrigger`, which every collider has, as one run of bytes.
+  SettingsBytes CommonSettings() const {
+    return {&center, size_t(reinterpret_cast<const char*>(&isTrigger) + sizeof(isTrigger) -
+                            reinterpret_cast<const char*>(&center))};
+  }
 
   void OnEnable() override;
   void OnDisable() override;

@@ -9,15 +9,21 @@
 // more than kMaxCells cells goes on a short "oversize" list that every query visits instead.
 // A collider whose shape did not change since the last step keeps its grid cells and its
 // pairs: only changed ("dirty") colliders are re-tested. Its Transform tells the world when
-// it or a parent moved, so a still collider costs no pose work at all, only a comparison of
-// its own settings (shape sizes, trigger flag, layer) per step.
+// it or a parent moved, and the world keeps the list of those, so a step visits only the
+// moved colliders for pose work. Settings are plain fields nobody announces, so a step also
+// compares each collider's settings bytes and layer with the copy its shape was made from,
+// in one dense array: a still collider costs that comparison and nothing else.
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/internal/Geometry.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TransformWatcher.h"
@@ -26,11 +32,11 @@
 
 // ---- [SECTION] geometry ------------------------------------------------------------------
 
-namespace {
+namespace physics_geometry {
 
 constexpr float kEps = 1e-6f;
 
-Vec3 ClosestOnSegment(const Vec3& a, const Vec3& b, const Vec3& p, float* tOut = nullptr) {
+static Vec3 ClosestOnSegment(const Vec3& a, const Vec3& b, const Vec3& p, float* tOut = nullptr) {
   Vec3 ab = b - a;
   float len2 = glm::dot(ab, ab);
   float t = len2 > kEps ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
@@ -39,7 +45,7 @@ Vec3 ClosestOnSegment(const Vec3& a, const Vec3& b, const Vec3& p, float* tOut =
 }
 
 // Closest points of segments p1q1 and p2q2 (the standard clamped solution).
-void ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1, Vec3& c2) {
+static void ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1, Vec3& c2) {
   Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
   float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
   float s = 0, t = 0;
@@ -72,18 +78,34 @@ void ClosestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const
   c2 = p2 + d2 * t;
 }
 
-Vec3 ToBoxLocal(const ColliderShape& box, const Vec3& p) { return glm::inverse(box.rotation) * (p - box.center); }
+// Shapes made by Collider::BoxShape carry their inverse rotation, worked out once.
+static Vec3 ToBoxLocal(const ColliderShape& box, const Vec3& p) { return box.inverse * (p - box.center); }
 
-Vec3 ClosestOnBox(const ColliderShape& box, const Vec3& p) {
-  Vec3 l = glm::clamp(ToBoxLocal(box, p), -box.halfExtents, box.halfExtents);
+static Vec3 ClosestOnBox(const ColliderShape& box, const Vec3& p) {
+  // A caller's own shape may not carry its inverse: worked out here.
+  Vec3 l = glm::clamp(glm::inverse(box.rotation) * (p - box.center), -box.halfExtents, box.halfExtents);
   return box.center + box.rotation * l;
+}
+
+// The distance can only rise from the start when, on each axis, the point either stays put
+// or moves away from the box's far side (it starts on or inside the slab, or beyond it on the side it
+// heads to). Each axis's term is then non-decreasing in t, and so is their sum, because every
+// float operation on the way rounds monotonically. A capsule standing on or beside a box
+// (its lower end `a` nearest) is the common case. NaN answers no.
+bool DistanceRisesFromStart(const Vec3& la, const Vec3& lb, const Vec3& h) {
+  const Vec3 d = lb - la;
+  for (int k = 0; k < 3; ++k) {
+    const bool ok = d[k] == 0 || (d[k] > 0 && la[k] >= -h[k]) || (d[k] < 0 && la[k] <= h[k]);
+    if (!ok) return false;
+  }
+  return true;
 }
 
 // Closest points between a segment and a box. The distance from a point moving along the
 // segment to a convex body is convex in the segment parameter, so a golden-section search
 // finds its minimum; 28 rounds narrow the parameter to about 1e-6 of the segment.
-float SegmentBoxClosest(const ColliderShape& box, const Vec3& a, const Vec3& b, Vec3& onSeg, Vec3& onBox) {
-  Quat inv = glm::inverse(box.rotation);
+float SegmentBoxClosest(const ColliderShape& box, const Vec3& a, const Vec3& b, Vec3& onSeg, Vec3& onBox, bool shortcut) {
+  const Quat& inv = box.inverse;
   Vec3 la = inv * (a - box.center), lb = inv * (b - box.center);
   const Vec3& h = box.halfExtents;
   auto dist2 = [&](float t) {
@@ -91,6 +113,15 @@ float SegmentBoxClosest(const ColliderShape& box, const Vec3& a, const Vec3& b, 
     Vec3 d = p - glm::clamp(p, -h, h);
     return glm::dot(d, d);
   };
+  if (shortcut && DistanceRisesFromStart(la, lb, h)) {
+    // The search could end no lower than the start, and the start wins ties below, so the
+    // answer is the start's, bit for bit, without the search.
+    float best = dist2(0);
+    Vec3 lp = la + (lb - la) * 0.f;
+    onSeg = box.center + box.rotation * lp;
+    onBox = box.center + box.rotation * glm::clamp(lp, -h, h);
+    return std::sqrt(best);
+  }
   float lo = 0, hi = 1;
   if (glm::dot(lb - la, lb - la) > kEps) {
     const float g = 0.61803398875f;
@@ -124,9 +155,9 @@ float SegmentBoxClosest(const ColliderShape& box, const Vec3& a, const Vec3& b, 
   return std::sqrt(best);
 }
 
-Vec3 Axis(const Quat& q, int i) { return q * Vec3(i == 0, i == 1, i == 2); }
+static Vec3 Axis(const Quat& q, int i) { return q * Vec3(i == 0, i == 1, i == 2); }
 
-bool BoxBoxOverlap(const ColliderShape& A, const ColliderShape& B) {
+static bool BoxBoxOverlap(const ColliderShape& A, const ColliderShape& B) {
   Vec3 a[3] = {Axis(A.rotation, 0), Axis(A.rotation, 1), Axis(A.rotation, 2)};
   Vec3 b[3] = {Axis(B.rotation, 0), Axis(B.rotation, 1), Axis(B.rotation, 2)};
   Vec3 d = B.center - A.center;
@@ -147,7 +178,7 @@ bool BoxBoxOverlap(const ColliderShape& A, const ColliderShape& B) {
   return true;
 }
 
-bool BoundsOverlap(const ColliderShape& s, const ColliderShape& t) {
+static bool BoundsOverlap(const ColliderShape& s, const ColliderShape& t) {
   return s.min.x <= t.max.x && t.min.x <= s.max.x && s.min.y <= t.max.y && t.min.y <= s.max.y && s.min.z <= t.max.z &&
          t.min.z <= s.max.z;
 }
@@ -169,8 +200,8 @@ bool ShapesOverlap(const ColliderShape& s, const ColliderShape& t) {
 }
 
 // Ray (unit direction) against a box: slab test in the box's frame.
-bool RayBox(const ColliderShape& box, const Vec3& o, const Vec3& dir, float& tHit, Vec3& normal) {
-  Quat inv = glm::inverse(box.rotation);
+static bool RayBox(const ColliderShape& box, const Vec3& o, const Vec3& dir, float& tHit, Vec3& normal) {
+  const Quat& inv = box.inverse;
   Vec3 lo = inv * (o - box.center), ld = inv * dir;
   float tmin = 0, tmax = std::numeric_limits<float>::infinity();
   int axis = -1;
@@ -196,7 +227,7 @@ bool RayBox(const ColliderShape& box, const Vec3& o, const Vec3& dir, float& tHi
   return true;
 }
 
-bool RaySphere(const Vec3& c, float r, const Vec3& o, const Vec3& dir, float& t) {
+static bool RaySphere(const Vec3& c, float r, const Vec3& o, const Vec3& dir, float& t) {
   Vec3 m = o - c;
   float b = glm::dot(m, dir), cc = glm::dot(m, m) - r * r;
   if (cc > 0 && b > 0) return false;
@@ -206,7 +237,7 @@ bool RaySphere(const Vec3& c, float r, const Vec3& o, const Vec3& dir, float& t)
   return true;
 }
 
-bool RayCapsule(const ColliderShape& cap, const Vec3& o, const Vec3& dir, float& tHit, Vec3& normal) {
+static bool RayCapsule(const ColliderShape& cap, const Vec3& o, const Vec3& dir, float& tHit, Vec3& normal) {
   float best = std::numeric_limits<float>::infinity();
   float t;
   if (RaySphere(cap.a, cap.radius, o, dir, t)) best = std::min(best, t);
@@ -237,7 +268,9 @@ bool RayCapsule(const ColliderShape& cap, const Vec3& o, const Vec3& dir, float&
   return true;
 }
 
-}  // namespace
+}  // namespace physics_geometry
+
+using namespace physics_geometry;
 
 Vec3 Physics::ClosestPoint(const ColliderShape& s, const Vec3& p) {
   if (s.type == ColliderShape::Type::Box) return ClosestOnBox(s, p);
@@ -263,15 +296,65 @@ struct Proxy {
   bool trigger = false;
   bool inGrid = false;
   bool oversize = false;
+  bool counted = false;  // counted on its layer (World::triggersOnLayer, solidsOnLayer)
   int layer = 0;
-  // The settings the shape was made from, compared with the live ones every step (kept
-  // beside the flags: a still collider's step reads nothing further down).
-  int paramCount = 0;
-  float params[Collider::kMaxParams];
+  int listedLayer = 0, listedAt = -1;  // its place in World::onLayer while in the grid
   uint32_t stamp = 0;  // query visit mark
   ColliderShape shape;
   int c0[3] = {0, 0, 0}, c1[3] = {-1, -1, -1};  // cell range, inclusive
   int nextOnTransform = -1;  // the next collider on the same Transform (its watch tag heads them)
+};
+
+// What a collider's shape was last made from besides its pose: its settings bytes and its
+// object's layer, with the places to read them now. Kept apart from the proxies, one slot
+// each, so the per-step comparison walks one small dense array.
+struct SettingsCopy {
+  const Collider* collider = nullptr;  // none: a free slot
+  const int* layerAt = nullptr;
+  const unsigned char* own = nullptr;  // the subclass's settings (radius, size...)
+  const unsigned char* common = nullptr;  // center and isTrigger
+  int layer = 0;
+  uint8_t ownSize = 0, commonSize = 0;
+  unsigned char ownCopy[Collider::kMaxSettingsBytes];
+  unsigned char commonCopy[Collider::kMaxSettingsBytes];
+
+  void Take(const Collider& c, const GameObject& o) {
+    Collider::SettingsBytes mine = c.ShapeSettings(), shared = c.CommonSettings();
+    collider = &c;
+    layerAt = &o.layer;
+    own = static_cast<const unsigned char*>(mine.data);
+    common = static_cast<const unsigned char*>(shared.data);
+    ownSize = uint8_t(std::min(mine.size, Collider::kMaxSettingsBytes));
+    commonSize = uint8_t(std::min(shared.size, Collider::kMaxSettingsBytes));
+    layer = o.layer;
+    if (ownSize) std::memcpy(ownCopy, own, ownSize);
+    std::memcpy(commonCopy, common, commonSize);
+  }
+  bool Same() const {
+    return *layerAt == layer && SameBytes(common, commonCopy, commonSize) && SameBytes(own, ownCopy, ownSize);
+  }
+  // A few words compared in place of a library call per collider; words may overlap.
+  static bool SameBytes(const unsigned char* now, const unsigned char* copy, size_t n) {
+    auto word = [](const unsigned char* at, size_t k) {
+      uint64_t v;
+      std::memcpy(&v, at + k, sizeof v);
+      return v;
+    };
+    if (n >= 8) {
+      for (size_t k = 0; k + 8 < n; k += 8)
+        if (word(now, k) != word(copy, k)) return false;
+      return word(now, n - 8) == word(copy, n - 8);
+    }
+    if (n >= 4) {
+      uint32_t a, b, c, d;
+      std::memcpy(&a, now, 4), std::memcpy(&b, copy, 4);
+      std::memcpy(&c, now + n - 4, 4), std::memcpy(&d, copy + n - 4, 4);
+      return a == b && c == d;
+    }
+    for (size_t k = 0; k < n; ++k)
+      if (now[k] != copy[k]) return false;
+    return true;
+  }
 };
 
 struct Pair {
@@ -405,8 +488,20 @@ class CellMap {
 struct Physics::World final : TransformWatcher {
   Physics& physics;
   std::vector<Proxy> proxies;
+  std::vector<SettingsCopy> copies;  // one per proxy slot
   std::vector<int> freeSlots;
+  std::vector<int> movedList;  // proxies whose Transform told of a move since their refresh
   std::vector<int> dirtyList;
+  // Live trigger volumes per layer, and the layers that have any: a moved solid only looks
+  // for the trigger layers it may meet.
+  std::array<int, LayerMask::kLayerCount> triggersOnLayer{}, solidsOnLayer{};
+  uint32_t triggerLayers = 0, solidLayers = 0;
+  // The proxies in the grid on each layer. A query that wants only a few thinly peopled
+  // layers (a customer's demand zone looks for the player and the staff) tests those few
+  // directly instead of walking the cells of every layer.
+  std::array<std::vector<int>, LayerMask::kLayerCount> onLayer;
+  uint32_t populatedLayers = 0;  // the layers whose list is not empty
+  static constexpr size_t kDirectScan = 16;
   std::vector<int> oversize;
   // Each cell lists its proxies as (index << 5 | layer): a step skips the layers a moved
   // collider cannot meet without touching their proxies (a crowd of one layer that ignores
@@ -429,7 +524,10 @@ struct Physics::World final : TransformWatcher {
   // Colliders that come and go during play (pooled items, customers) take room made here.
   explicit World(Physics& p) : physics(p) {
     proxies.reserve(kPreparedProxies);
+    copies.reserve(kPreparedProxies);
+    for (auto& l : onLayer) l.reserve(kPreparedProxies);
     freeSlots.reserve(kPreparedProxies);
+    movedList.reserve(kPreparedProxies);
     dirtyList.reserve(kPreparedProxies);
     dirtyScratch.reserve(kPreparedProxies);
     oversize.reserve(64);
@@ -446,11 +544,33 @@ struct Physics::World final : TransformWatcher {
 
   // Every live collider on the moved Transform redoes its shape at its next refresh.
   void OnTransformMoved(Transform&, int tag) override {
-    for (int i = tag; i >= 0 && i < int(proxies.size()); i = proxies[size_t(i)].nextOnTransform)
-      proxies[size_t(i)].moved = true;
+    for (int i = tag; i >= 0 && i < int(proxies.size()); i = proxies[size_t(i)].nextOnTransform) {
+      Proxy& p = proxies[size_t(i)];
+      if (p.moved) continue;
+      p.moved = true;
+      movedList.push_back(i);
+    }
+  }
+
+  // Keeps the trigger and solid counts per layer, and their masks, in step with a proxy's
+  // trigger flag and layer: counted while in physics, as what its shape was made with.
+  void Count(Proxy& p, bool count) {
+    if (p.counted == count) return;
+    p.counted = count;
+    int& n = (p.trigger ? triggersOnLayer : solidsOnLayer)[size_t(p.layer)];
+    uint32_t& mask = p.trigger ? triggerLayers : solidLayers;
+    n += count ? 1 : -1;
+    if (n > 0) mask |= 1u << p.layer;
+    else mask &= ~(1u << p.layer);
   }
 
   float cell() const { return physics.settings.cellSize > 0.01f ? physics.settings.cellSize : 0.01f; }
+  // floor() for the clamped range, where every whole number is a float: truncate, then step
+  // down below zero (the library floor was a visible part of every query).
+  static int FloorToInt(float v) {
+    const int i = int(v);
+    return float(i) > v ? i - 1 : i;
+  }
   static uint64_t Key(int x, int y, int z) {
     auto u = [](int v) { return uint64_t(uint32_t(v + (1 << 20)) & 0x1fffff); };
     return (u(x) << 42) | (u(y) << 21) | u(z);
@@ -458,8 +578,8 @@ struct Physics::World final : TransformWatcher {
   void CellRange(const Vec3& mn, const Vec3& mx, int c0[3], int c1[3]) const {
     float inv = 1.f / cell();
     for (int i = 0; i < 3; ++i) {
-      c0[i] = int(std::floor(std::clamp(mn[i] * inv, -1e6f, 1e6f)));
-      c1[i] = int(std::floor(std::clamp(mx[i] * inv, -1e6f, 1e6f)));
+      c0[i] = FloorToInt(std::clamp(mn[i] * inv, -1e6f, 1e6f));
+      c1[i] = FloorToInt(std::clamp(mx[i] * inv, -1e6f, 1e6f));
     }
   }
   static long CellCount(const int c0[3], const int c1[3]) {
@@ -470,6 +590,12 @@ struct Physics::World final : TransformWatcher {
     Proxy& p = proxies[i];
     if (!p.inGrid) return;
     p.inGrid = false;
+    std::vector<int>& listed = onLayer[size_t(p.listedLayer)];
+    proxies[size_t(listed.back())].listedAt = p.listedAt;
+    listed[size_t(p.listedAt)] = listed.back();
+    listed.pop_back();
+    if (listed.empty()) populatedLayers &= ~(1u << p.listedLayer);
+    p.listedAt = -1;
     if (p.oversize) {
       oversize.erase(std::find(oversize.begin(), oversize.end(), i));
       return;
@@ -492,6 +618,10 @@ struct Physics::World final : TransformWatcher {
     Proxy& p = proxies[i];
     CellRange(p.shape.min, p.shape.max, p.c0, p.c1);
     p.inGrid = true;
+    p.listedLayer = p.layer;
+    p.listedAt = int(onLayer[size_t(p.layer)].size());
+    onLayer[size_t(p.layer)].push_back(i);
+    populatedLayers |= 1u << p.layer;
     p.oversize = CellCount(p.c0, p.c1) > kMaxCells;
     if (p.oversize) {
       oversize.push_back(i);
@@ -513,13 +643,6 @@ struct Physics::World final : TransformWatcher {
     }
   }
 
-  static bool SameSettings(const Proxy& p, bool trig, int layer) {
-    if (trig != p.trigger || layer != p.layer) return false;
-    float params[Collider::kMaxParams];
-    int n = p.collider->ShapeParams(params);
-    return n == p.paramCount && std::equal(params, params + n, p.params);
-  }
-
   // A still collider's Transform must have told of every move: debug builds check that its
   // shape is still the one its pose gives, so a move that went unheard shows in a test.
   void CheckStill(const Proxy& p) const {
@@ -536,20 +659,28 @@ struct Physics::World final : TransformWatcher {
   void Refresh(int i) {
     Proxy& p = proxies[i];
     if (!p.live) return;
-    bool trig = p.collider->IsTriggerVolume();
-    int layer = SafeLayer(p.object->layer);
-    if (p.inGrid && !p.moved && SameSettings(p, trig, layer)) {
+    // Unchanged settings bytes give the trigger flag and layer the shape was made with.
+    SettingsCopy& copy = copies[size_t(i)];
+    const bool sameSettings = p.inGrid && copy.Same();
+    if (sameSettings && !p.moved) {
       CheckStill(p);
       return;
     }
+    const bool trig = sameSettings ? p.trigger : p.collider->IsTriggerVolume();
+    const int layer = sameSettings ? p.layer : SafeLayer(p.object->layer);
     p.moved = false;
     ColliderShape s = p.collider->WorldShape();
-    p.paramCount = p.collider->ShapeParams(p.params);
-    if (p.inGrid && SameShape(s, p.shape) && trig == p.trigger && layer == p.layer) return;
+    if (!sameSettings) copy.Take(*p.collider, *p.object);
+    if (p.inGrid && SameShape(s, p.shape) && trig == p.trigger && layer == p.layer) {
+      p.shape = s;  // equal, but kept bit for bit as the pose gives it (a move reads it back)
+      return;
+    }
     const bool relayered = layer != p.layer;  // its cell entries carry the layer
+    Count(p, false);
     p.shape = s;
     p.trigger = trig;
     p.layer = layer;
+    Count(p, true);
     int c0[3], c1[3];
     CellRange(s.min, s.max, c0, c1);
     if (!p.inGrid || relayered || !std::equal(c0, c0 + 3, p.c0) || !std::equal(c1, c1 + 3, p.c1)) {
@@ -572,6 +703,18 @@ struct Physics::World final : TransformWatcher {
           q.shape.min.z <= mx.z && mn.z <= q.shape.max.z)
         f(j);
     };
+    // Every proxy in the grid is on its layer's list, so the wanted layers' lists hold all
+    // the grid could give; when they are short, testing them is cheaper than the cells.
+    if (layers != ~0u) {
+      layers &= populatedLayers;
+      size_t wanted = 0;
+      for (uint32_t m = layers; m && wanted <= kDirectScan; m &= m - 1) wanted += onLayer[size_t(std::countr_zero(m))].size();
+      if (wanted <= kDirectScan) {
+        for (uint32_t m = layers; m; m &= m - 1)
+          for (int j : onLayer[size_t(std::countr_zero(m))]) visit(j);
+        return;
+      }
+    }
     int c0[3], c1[3];
     CellRange(mn, mx, c0, c1);
     if (CellCount(c0, c1) > kMaxCells * 4) {
@@ -594,9 +737,9 @@ struct Physics::World final : TransformWatcher {
 
   // Query candidates are refreshed before they are tested, so a collider moved since the
   // last step is seen where it is now as long as it was already near the query.
-  void Candidates(const Vec3& mn, const Vec3& mx, std::vector<int>& out) {
+  void Candidates(const Vec3& mn, const Vec3& mx, std::vector<int>& out, uint32_t layers = ~0u) {
     out.clear();
-    ForEachInBounds(mn, mx, [&](int j) { out.push_back(j); });
+    ForEachInBounds(mn, mx, [&](int j) { out.push_back(j); }, layers);
     for (int j : out) Refresh(j);
     std::sort(out.begin(), out.end(), [&](int x, int y) { return proxies[x].id < proxies[y].id; });
   }
@@ -626,6 +769,7 @@ void Physics::Add(Collider& c) {
   } else {
     i = int(w.proxies.size());
     w.proxies.emplace_back();
+    w.copies.emplace_back();
   }
   Proxy& p = w.proxies[i];
   if (c._id == 0) c._id = w.nextId++;
@@ -636,6 +780,7 @@ void Physics::Add(Collider& c) {
   p.inGrid = false;
   p.moved = false;
   p.dirty = false;
+  p.counted = false;
   c._proxy = i;
   c._physics = this;
   // A second collider on one Transform joins the first one's list.
@@ -669,6 +814,8 @@ void Physics::Remove(Collider& c, bool transformAlive) {
     t.Unwatch(head);
   }
   p.nextOnTransform = -1;
+  w.Count(p, false);
+  w.copies[size_t(i)].collider = nullptr;
   p.live = false;
   p.collider = nullptr;
   p.object = nullptr;
@@ -682,7 +829,20 @@ void Physics::Remove(Collider& c, bool transformAlive) {
 
 void Physics::SyncTransforms() {
   World& w = *_world;
-  for (int i = 0; i < int(w.proxies.size()); ++i) w.Refresh(i);
+  // A refresh writes no Transform, so the list does not grow while it is walked.
+  for (int i : w.movedList) w.Refresh(i);
+  w.movedList.clear();
+  const int n = int(w.copies.size());
+  for (int i = 0; i < n; ++i) {
+    const SettingsCopy& c = w.copies[size_t(i)];
+    if (c.collider && !c.Same()) w.Refresh(i);
+  }
+#ifndef NDEBUG
+  // Every still collider's shape must be the one its pose gives: a move its Transform did
+  // not tell of shows here in a test.
+  for (const Proxy& p : w.proxies)
+    if (p.live && p.inGrid) w.CheckStill(p);
+#endif
 }
 
 // ---- [SECTION] step ------------------------------------------------------------------------
@@ -707,6 +867,9 @@ void Physics::Step(float) {
     Proxy& p = w.proxies[i];
     if (!p.live || !p.dirty) continue;
     const int pl = p.layer;
+    // A solid only pairs with trigger volumes: the layers without one hold nothing for it.
+    const uint32_t layers = settings.collisionMatrix[size_t(pl)] & (p.trigger ? ~0u : w.triggerLayers);
+    if (!(layers & w.populatedLayers)) continue;
     w.ForEachInBounds(p.shape.min, p.shape.max, [&](int j) {
       if (j == i) return;
       Proxy& q = w.proxies[j];
@@ -716,7 +879,7 @@ void Physics::Step(float) {
       if (!ShapesOverlap(p.shape, q.shape)) return;
       bool pFirst = p.id < q.id;
       next.push_back(pFirst ? Pair{p.id, q.id, i, j, p.serial, q.serial} : Pair{q.id, p.id, j, i, q.serial, p.serial});
-    }, settings.collisionMatrix[size_t(pl)]);
+    }, layers);
   }
   for (int i : dirty) w.proxies[i].dirty = false;
   std::sort(next.begin(), next.end());
@@ -861,7 +1024,8 @@ uint32_t Physics::MoveController(CharacterController& cc, const Vec3& motion) {
   Transform& tr = cc.transform();
   Vec3 start = tr.position();
   if (cc._proxy >= 0) w.Refresh(cc._proxy);
-  ColliderShape own = cc.WorldShape();
+  // A refreshed proxy holds the shape its pose gives now, bit for bit.
+  const ColliderShape own = cc._proxy >= 0 ? w.proxies[size_t(cc._proxy)].shape : cc.WorldShape();
   Capsule cap{own.a - start, own.b - start, own.radius};
   const float skin = std::max(0.f, cc.skinWidth);
   const float walkCos = std::cos(std::clamp(cc.slopeLimit, 0.f, 90.f) * math::kDeg2Rad);
@@ -879,7 +1043,8 @@ uint32_t Physics::MoveController(CharacterController& cc, const Vec3& motion) {
   Vec3 lo = glm::min(glm::min(own.a, own.b), glm::min(own.a, own.b) + travel) - Vec3(reach);
   Vec3 hi = glm::max(glm::max(own.a, own.b), glm::max(own.a, own.b) + travel) + Vec3(reach);
   std::vector<int>& cands = w.moveCandidates;
-  w.Candidates(lo, hi, cands);
+  // Only solids stop a controller: the layers it may meet that hold any.
+  w.Candidates(lo, hi, cands, settings.CollisionMask(myLayer).bits & w.solidLayers);
   cands.erase(std::remove_if(cands.begin(), cands.end(),
                              [&](int j) {
                                const Proxy& q = w.proxies[j];
@@ -890,7 +1055,13 @@ uint32_t Physics::MoveController(CharacterController& cc, const Vec3& motion) {
 
   const float boundsReach = (cap.radius + skin) * 1.01f + 1e-3f;
   const float boundsReach2 = boundsReach * boundsReach;
+  // The contacts in `contacts` are of this position (bit for bit) while `contactsKept`: the
+  // final flags usually ask again where the last push-out looked, and get the same answer.
+  Vec3 contactsPos(0);
+  bool contactsKept = false;
   auto contactsAt = [&](const Vec3& pos, std::vector<Contact>& out) {
+    contactsKept = &out == &w.contacts;
+    contactsPos = pos;
     out.clear();
     Vec3 a = pos + cap.offA, b = pos + cap.offB;
     const Vec3 segLo = glm::min(a, b), segHi = glm::max(a, b);
@@ -1042,7 +1213,8 @@ uint32_t Physics::MoveController(CharacterController& cc, const Vec3& motion) {
   flags = CharacterController::None | (flags & (CharacterController::Sides | CharacterController::Above));
   {
     std::vector<Contact>& last = w.lastContacts;
-    contactsAt(pos, last);
+    if (contactsKept && std::memcmp(&contactsPos, &pos, sizeof pos) == 0) last.assign(contacts.begin(), contacts.end());
+    else contactsAt(pos, last);
     for (const Contact& c : last) {
       if (c.normal.y >= walkCos) flags |= CharacterController::Below;
       else if (c.normal.y <= -walkCos) flags |= CharacterController::Above;

@@ -13,8 +13,4 @@ ColliderShape SphereCollider::ShapeFor(const Vec3& position, const Quat& rotatio
   return CapsuleShape(c, c, std::abs(radius) * std::max({s.x, s.y, s.z}));
 }
 
-int SphereCollider::ShapeParams(float* out) const {
-  int n = Collider::ShapeParams(out);
-  out[n] = radius;
-  return n + 1;
-}
+SphereCollider::SettingsBytes SphereCollider::ShapeSettings() const { return {&radius, sizeof(radius)}; }

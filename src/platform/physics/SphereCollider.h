@@ -7,7 +7,7 @@ class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
 
-  int ShapeParams(float* out) const override;
+  SettingsBytes ShapeSettings() const override;
 
  protected:
   ColliderShape ShapeFor(const Vec3& position, const Quat& rotation, const Vec3& scale) const override;

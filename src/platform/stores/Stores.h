@@ -7,6 +7,10 @@
 // Commit() (end of frame, pause, quit); a frame without changes runs no SQL at all.
 // No commit ever checkpoints (that would wait on the disk inside a frame): a worker thread
 // folds the log into the file once it grows long, and Checkpoint() does it at pause and quit.
+// While the game runs it holds the file for its process alone (its connections share the
+// log's index in memory, so a commit takes its locks without a system call); another
+// program, the sqlite3 shell included, opens the profile once the game has quit, and one
+// that holds it open when the game starts makes the game play in memory (Locked).
 //
 // Opening never crashes and never loses a file:
 // - a file that is not a database, or fails SQLite's quick check, is moved aside to
@@ -39,7 +43,7 @@ class Stores {
   enum class Status {
     Ok,         // the file opened as it was
     Recovered,  // the old file was moved aside; statusMessage() says where
-    Locked,     // another running game holds the file; nothing is written to it
+    Locked,     // another running game or program holds the file; nothing is written to it
     Failed,     // the file could not be opened; nothing is written to it
   };
 

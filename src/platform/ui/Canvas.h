@@ -31,8 +31,19 @@ class Canvas : public Component {
   // Screen canvases: places the canvas over a screen of that size (its rectangle and
   // Transform; the UI refresh brings the anchored position into step).
   void ApplyScreen(Vec2 screenSize);
+  // Whether ApplyScreen over a screen of that size would leave everything as it is (always
+  // so for a world canvas). Only a canvas at the root is answered without placing it again;
+  // its own rectangle as of the last refresh.
+  bool ScreenAsApplied(Vec2 screenSize) const;
   uint64_t registrationOrder() const { return _registration; }
+  // Listed inside another canvas, which now syncs this one's elements (and is told of their
+  // changes): should this one be a root again, it lists and syncs them all afresh.
+  void ForgetElements() {
+    _elementsBuilt = false;
+    _synced = false;
+  }
 
+  ~Canvas() override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -64,6 +75,16 @@ class Canvas : public Component {
   // Every element was synced since the list was made, in the rectangle above as kept: a
   // refresh then redoes only what moved (see Ui::RefreshCanvas).
   bool _synced = false;
+  // The row of marks (TransformMarks) of the listed elements, in list order: an element's is
+  // set by a change of its settings or place, and kept set while its last sync changed
+  // something. All clear: nothing has to be checked.
+  uint32_t _mark = 0;
+  size_t _markRoom = 0;
+  // The listed elements holding a layout, whose settings are plain values compared when
+  // the mark is clear: -1 when there are more than kept (every element is then checked).
+  static constexpr int kKeptLayouts = 4;
+  int32_t _layoutAt[kKeptLayouts] = {};
+  int32_t _layoutCount = 0;
   // As of a scene shape: whether a canvas above holds this one (it is then refreshed with
   // it), its own rectangle and its parent's.
   bool _nestedKnown = false;

@@ -1,22 +1,49 @@
 #include "platform/ui/RectTransform.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TransformMarks.h"
 #include "platform/view/SameBits.h"
 
 NC_ENUM_DEFINE(RectTransform::Alignment, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
                {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8})
 
+// Through the registry (content, Instantiate's copies, the simulator's --set, the inspector)
+// a setting is written in place, past its own notice: handing one out counts as a change.
+template <class V>
+static void Tracked(FieldInfo& f, V RectTransform::*member) {
+  f.access = [member](void* o) -> void* {
+    RectTransform& r = *static_cast<RectTransform*>(static_cast<Component*>(o));
+    r.Changed();
+    return &(r.*member);
+  };
+}
+
 NC_REGISTER(RectTransform, Component) {
-  b.Field("anchorMin", &RectTransform::anchorMin);
-  b.Field("anchorMax", &RectTransform::anchorMax);
-  b.Field("pivot", &RectTransform::pivot);
-  b.Field("anchoredPosition", &RectTransform::anchoredPosition);
-  b.Field("sizeDelta", &RectTransform::sizeDelta);
+  Tracked(b.Field("anchorMin", &RectTransform::anchorMin), &RectTransform::anchorMin);
+  Tracked(b.Field("anchorMax", &RectTransform::anchorMax), &RectTransform::anchorMax);
+  Tracked(b.Field("pivot", &RectTransform::pivot), &RectTransform::pivot);
+  Tracked(b.Field("anchoredPosition", &RectTransform::anchoredPosition), &RectTransform::anchoredPosition);
+  Tracked(b.Field("sizeDelta", &RectTransform::sizeDelta), &RectTransform::sizeDelta);
+}
+
+void RectTransform::Changed() {
+  if (_mark) TransformMarks::Set(_mark);
 }
 
 RectTransform* RectTransform::parentRectTransform() const {
   Transform* p = transform().parent();
-  return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+  if (!p) return nullptr;
+  // Asked for every level of every rect() (a joystick's knob each frame of a drag): kept
+  // while the parent is the same and no component anywhere came or went (a parent gone
+  // counts, its address may come back as another object).
+  const uint64_t components = gameObject().scene().componentsVersion();
+  if (_parentKnown && _parentOf == p && _parentComponents == components) return _parentRect;
+  _parentRect = p->gameObject().GetComponent<RectTransform>();
+  _parentOf = p;
+  _parentComponents = components;
+  _parentKnown = true;
+  return _parentRect;
 }
 
 Rect RectTransform::parentRect() const {
@@ -43,6 +70,7 @@ void RectTransform::Sync() {
   const RectTransform* parent = parentRectTransform();
   SyncIn(parent, parent ? parent->rect() : Rect{});
   _keptByCanvas = false;
+  Changed();  // the canvas must sync it again in the rectangle it knows
 }
 
 bool RectTransform::SyncedAsIs() const { return SyncedAsIs(transform()); }

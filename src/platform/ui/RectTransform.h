@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.h"
+#include "platform/core/TransformValue.h"
 #include "platform/base/Math.h"
 
 struct Rect {
@@ -22,6 +23,21 @@ struct Rect {
   bool Contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y; }
 };
 
+namespace rect_value {
+// Tells the RectTransform owning a setting that it changed (see TransformValue).
+struct TellRect {
+  template <int Slot>
+  static void Changed(void* value);
+};
+}  // namespace rect_value
+
+// A RectTransform's setting: it reads as the plain vector, and assigning a different one
+// tells the canvas that lists the element (assign whole values, never one axis).
+template <int Slot>
+using RectValue = TransformValue<Vec2, Slot, rect_value::TellRect>;
+template <int Slot>
+struct TypeOfImpl<TransformValue<Vec2, Slot, rect_value::TellRect>> : TypeOfImpl<Vec2> {};
+
 class RectTransform : public Component {
   NC_CLASS(RectTransform)
  public:
@@ -30,11 +46,11 @@ class RectTransform : public Component {
     UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
   };
 
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};
-  Vec2 anchoredPosition{0, 0};
-  Vec2 sizeDelta{100, 100};
+  RectValue<0> anchorMin{Vec2(0.5f, 0.5f)};
+  RectValue<1> anchorMax{Vec2(0.5f, 0.5f)};
+  RectValue<2> pivot{Vec2(0.5f, 0.5f)};
+  RectValue<3> anchoredPosition{Vec2(0, 0)};
+  RectValue<4> sizeDelta{Vec2(100, 100)};
 
   // The element's rectangle in its own local space (the pivot at the origin).
   Rect rect() const;
@@ -72,7 +88,19 @@ class RectTransform : public Component {
 
   void Awake() override { Sync(); }
 
+  // The canvas listing this element hands it its mark (TransformMarks): every change of a
+  // setting, or a sync from outside the canvas walk, sets it. 0: none.
+  void SetChangeMark(uint32_t mark) { _mark = mark; }
+  // A setting changed, or was handed out to be written (the field registry).
+  void Changed();
+
  private:
+  uint32_t _mark = 0;
+  // parentRectTransform's answer, as of a parent and a components version.
+  mutable RectTransform* _parentRect = nullptr;
+  mutable const Transform* _parentOf = nullptr;  // compared by address, never followed
+  mutable uint64_t _parentComponents = 0;
+  mutable bool _parentKnown = false;
   Vec2 AnchorReference() const;
   Vec2 AnchorReference(const Rect& parent) const;
   bool _synced = false;
@@ -89,3 +117,17 @@ class RectTransform : public Component {
 };
 
 const EnumInfo& DescribeEnum(RectTransform::Alignment);
+
+namespace rect_value {
+template <int Slot>
+inline void TellRect::Changed(void* value) {
+  // The setting is a member at a fixed place in its RectTransform: step back to it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+  constexpr size_t kOffsets[5] = {offsetof(RectTransform, anchorMin), offsetof(RectTransform, anchorMax),
+                                  offsetof(RectTransform, pivot), offsetof(RectTransform, anchoredPosition),
+                                  offsetof(RectTransform, sizeDelta)};
+#pragma GCC diagnostic pop
+  reinterpret_cast<RectTransform*>(static_cast<char*>(value) - kOffsets[Slot])->Changed();
+}
+}  // namespace rect_value

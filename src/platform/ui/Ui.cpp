@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/common.hpp>
 
+#include "platform/base/Log.h"
 #include "platform/base/StableSort.h"
 #include "platform/ui/Button.h"
 #include "platform/view/Camera.h"
@@ -12,6 +14,7 @@
 #include "platform/core/Context.h"
 #include "platform/ui/FixedJoystick.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TransformMarks.h"
 #include "platform/ui/Image.h"
 #include "platform/input/Input.h"
 #include "platform/ui/LayoutGroup.h"
@@ -80,10 +83,12 @@ void Flatten(GameObject& o, int32_t parent, std::vector<Canvas::Element>& out) {
   e.parent = parent;
   const ClassInfo& rectClass = RectTransform::StaticClass();
   const ClassInfo& layoutClass = LayoutGroup::StaticClass();
+  const ClassInfo& canvasClass = Canvas::StaticClass();
   for (const auto& c : o.components()) {
     const ClassInfo& k = c->GetClass();
     if (!e.rect && &k == &rectClass) e.rect = static_cast<RectTransform*>(c.get());
     else if (!e.layout && k.IsA(layoutClass)) e.layout = static_cast<LayoutGroup*>(c.get());
+    else if (parent >= 0 && &k == &canvasClass) static_cast<Canvas*>(c.get())->ForgetElements();
   }
   if (e.rect) e.transform = &e.rect->transform();
   const auto self = int32_t(out.size());
@@ -246,11 +251,41 @@ bool Ui::IsNested(Canvas& canvas) {
   return canvas._nested;
 }
 
+namespace {
+// Whether a layout of the canvas changed its settings, was switched on, or was never
+// arranged since (layout settings are plain values, compared bit for bit).
+bool LayoutMoved(const Canvas::Element& e) { return e.layout && e.layout->enabled() && !e.layout->ArrangedAsIs(); }
+}  // namespace
+
+bool Ui::Quiet(Canvas& canvas) {
+  // Nothing listed changed place or settings and no sync since changed anything (the marks),
+  // the list and what it was made from stand, and no layout's settings moved: syncing again
+  // would change nothing. A canvas inside another, or under a rectangle not its own, takes
+  // the long way (IsNested).
+  if (!canvas._synced || !canvas._elementsBuilt) return false;
+  if (std::memchr(TransformMarks::Row(canvas._mark), 1, canvas._elementCount)) return false;
+  if (!canvas._nestedKnown || canvas._nested || canvas._aboveRect || !canvas._ownRect) return false;
+  const GameObject& go = canvas.gameObject();
+  if (canvas._elementsVersion != go.subtreeVersion() || canvas._chainComponents != go.scene().componentsVersion()) return false;
+  if (canvas._layoutCount < 0 || !canvas.ScreenAsApplied(Ctx().input().screenSize())) return false;
+  const Canvas::Element* elements = canvas.elements();
+  for (int32_t i = 0; i < canvas._layoutCount; ++i)
+    if (LayoutMoved(elements[canvas._layoutAt[i]])) return false;
+  return true;
+}
+
 void Ui::RefreshCanvas(Canvas& canvas) {
+#ifdef NDEBUG
+  if (Quiet(canvas)) return;  // most boards sit still for minutes: one look is all they cost
+#else
+  // Debug builds go on and check a quiet canvas element by element, to catch a change unheard.
+  const bool quiet = Quiet(canvas);
+#endif
   if (IsNested(canvas)) return;  // refreshed with its root
   RectTransform* rt = canvas._ownRect;
   if (!rt) return;
-  canvas.ApplyScreen(Ctx().input().screenSize());
+  const Vec2 screen = Ctx().input().screenSize();
+  if (!canvas.ScreenAsApplied(screen)) canvas.ApplyScreen(screen);
   const uint64_t version = canvas.gameObject().subtreeVersion();
   if (!canvas._elementsBuilt || canvas._elementsVersion != version) {
     std::vector<Canvas::Element>& flat = State().flat;
@@ -279,33 +314,57 @@ void Ui::RefreshCanvas(Canvas& canvas) {
   // element, its children follow when its rectangle moved or it arranged them. Everything
   // else would come out of a sync exactly as it is, so the result is that of syncing all.
   const bool all = !canvas._synced || above != canvas._keptAbove || !SameBits(aboveRect, canvas._keptAboveRect);
+  // Only a marked element can have moved (or a layout, whose settings are not heard): the
+  // rest is not looked at. Debug builds look at every element, to catch a change unheard.
+  uint8_t* marks = TransformMarks::Row(canvas._mark);
+  size_t first = 0;  // the first element synced: those before it stand, and no parent of a later one moves
   if (!all) {
-    // The check reads two objects per element, scattered over the heap: asking for them all
-    // first lets the loads overlap instead of waiting one after another.
-    for (size_t i = 0; i < count; ++i)
-      if (const Canvas::Element& e = elements[i]; e.rect) {
-        // The settings and what the last sync kept of them: two cache lines from the first.
-        const char* checked = reinterpret_cast<const char*>(&e.rect->anchorMin);
-        __builtin_prefetch(checked);
-        __builtin_prefetch(checked + 88);
-        __builtin_prefetch(&e.transform->localPosition);
-      }
+    std::memset(redo, 0, count);
     bool any = false;
-    for (size_t i = 0; i < count; ++i) {
+    auto look = [&](size_t i) {
       const Canvas::Element& e = elements[i];
-      const bool moved = (e.rect && !e.rect->SyncedAsIs(*e.transform)) || (e.layout && e.layout->enabled() && !e.layout->ArrangedAsIs());
-      redo[i] = moved;
-      if (!moved) continue;
+      if (!((e.rect && !e.rect->SyncedAsIs(*e.transform)) || LayoutMoved(e))) return;
+      redo[i] = 1;
       any = true;
       if (e.parent >= 0) {
         const LayoutGroup* around = elements[e.parent].layout;
         if (around && around->enabled()) redo[e.parent] = 1;
       }
+    };
+#ifdef NDEBUG
+    for (const void* m = std::memchr(marks, 1, count); m;) {
+      const size_t i = size_t(static_cast<const uint8_t*>(m) - marks);
+      look(i);
+      m = i + 1 < count ? std::memchr(marks + i + 1, 1, count - i - 1) : nullptr;
     }
+    if (canvas._layoutCount >= 0) {
+      for (int32_t k = 0; k < canvas._layoutCount; ++k) look(size_t(canvas._layoutAt[k]));
+    } else {
+      for (size_t i = 0; i < count; ++i)
+        if (elements[i].layout) look(i);
+    }
+#else
+    // Every element, to catch one that moved unmarked (a layout is looked at either way).
+    for (size_t i = 0; i < count; ++i) look(i);
+    bool unheard = false;
+    for (size_t i = 0; i < count; ++i) {
+      const Canvas::Element& e = elements[i];
+      if (!marks[i] && !e.layout && e.rect && !e.rect->SyncedAsIs(*e.transform)) unheard = true;
+    }
+    if (unheard || (quiet && any))
+      Ctx().log().Error("canvas '" + canvas.gameObject().Path() +
+                        "' changed without being told (a setting written one axis at a time, or through a plain "
+                        "reference?): its elements were synced again");
+#endif
+    std::memset(marks, 0, count);
     // Most boards sit still for minutes: checking is then all their frames cost.
     if (!any) return;
+    while (!redo[first]) ++first;
+    std::memset(pushDown, 0, first);
+  } else {
+    std::memset(marks, 0, count);
   }
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = first; i < count; ++i) {
     Canvas::Element& e = elements[i];
     const bool root = e.parent < 0;
     if (!all && !redo[i] && (root || !pushDown[e.parent])) {
@@ -313,7 +372,12 @@ void Ui::RefreshCanvas(Canvas& canvas) {
       continue;
     }
     Rect own;
-    if (e.rect) own = e.rect->SyncIn(root ? above : elements[e.parent].rect, root ? aboveRect : elements[e.parent].own);
+    if (e.rect) {
+      // A sync that changed something is looked at again next time, until one changes nothing.
+      bool changed = false;
+      own = e.rect->SyncIn(root ? above : elements[e.parent].rect, root ? aboveRect : elements[e.parent].own, changed);
+      if (changed) marks[i] = 1;
+    }
     bool down = all || !SameBits(own, e.own);
     e.own = own;
     if (e.layout) {

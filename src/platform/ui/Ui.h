@@ -88,4 +88,5 @@ class Ui {
 
  private:
   static bool IsNested(Canvas& canvas);  // inside another canvas (refreshed and drawn with it)
+  static bool Quiet(Canvas& canvas);     // nothing to sync: see RefreshCanvas
 };

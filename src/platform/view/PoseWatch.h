@@ -1,12 +1,11 @@
-// The local poses along a Transform and its parents, kept so that a later frame can tell,
-// by comparing, whether the world pose derived from them may have moved. Bit for bit, so
-// that an unchanged answer is exactly what working the pose out again would give. Labels
-// and cameras that face or follow something check this instead of redoing the sums each
-// frame. A chain deeper than kept never counts as unchanged.
+// What a Transform's world pose was made from, kept so that a later frame can tell whether
+// it may have moved: the Transform and its pose version (or, for rotations only, its
+// rotation version). The versions move whenever the Transform or any parent changed (the
+// rotation's only when its bits changed), and are never handed out twice, so an unchanged
+// answer is exactly what working the pose out again would give. Labels and cameras that
+// face or follow something check this instead of redoing the sums each frame.
 #pragma once
 #include <cstdint>
-
-#include "platform/base/Math.h"
 
 class Transform;
 
@@ -16,20 +15,15 @@ class PoseWatch {
 
   explicit PoseWatch(Parts parts = Parts::Full) : _parts(parts) {}
 
-  // True when `first` and each Transform above it are the ones kept, with the same parts.
+  // True when `first` is the Transform kept and its pose (or rotation) has not moved since.
   bool Unchanged(const Transform* first) const;
   void Keep(const Transform* first);
-  void Forget() { _length = -1; }
+  void Forget() { _kept = false; }
 
  private:
-  static constexpr int kKept = 4;  // a label on a customer or a pad, a camera on its rig: two or three
-  int _length = -1;  // -1: nothing kept, or deeper than kept
+  uint64_t VersionOf(const Transform& t) const;
+  const Transform* _transform = nullptr;  // compared by address, never followed
+  uint64_t _version = 0;
+  bool _kept = false;
   Parts _parts;
-  struct Level {
-    const Transform* transform = nullptr;  // compared by address, never followed
-    Quat rotation{1, 0, 0, 0};
-    Vec3 position{0, 0, 0};
-    Vec3 scale{1, 1, 1};
-  };
-  Level _levels[kKept];
 };

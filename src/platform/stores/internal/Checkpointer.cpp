@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "platform/stores/internal/Database.h"
+
 Checkpointer::Checkpointer(const std::string& path) : _path(path), _thread([this] { Run(); }) {}
 
 Checkpointer::~Checkpointer() {
@@ -26,11 +28,12 @@ unsigned Checkpointer::completed() const {
   return _completed;
 }
 
-// A connection checkpoints only a log it has opened, and it opens the log on its first read:
+// The game's connection already holds the file for this process, so this one shares the
+// log's index in memory with it. A connection checkpoints only a log it has opened, and it opens the log on its first read:
 // before that a checkpoint is a no-op that still answers SQLITE_OK, and the log would grow
 // for as long as the game runs. One read of the schema opens it.
 bool Checkpointer::Open(sqlite3*& db) {
-  if (sqlite3_open_v2(_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+  if (sqlite3_open_v2(_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, Database::WriterVfs()) == SQLITE_OK &&
       sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
     return true;
   sqlite3_close(db);  // the game's own connection reports problems with the file

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/stores/internal/FrameWriteVfs.h"
+
 DbValue DbValue::Integer(int64_t v) {
   DbValue d;
   d.type = Type::Integer;
@@ -134,17 +136,20 @@ DbValue Database::Statement::ColumnValue(int column) const {
 
 Database::~Database() { Close(); }
 
+const char* Database::WriterVfs() { return FrameWriteVfs::Register() ? FrameWriteVfs::kName : kLockedVfs; }
+
 int Database::Open(const std::string& path, std::string& error, bool readOnly) {
   Close();
   int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  _lastCode = sqlite3_open_v2(path.c_str(), &_db, flags, nullptr);
+  // A look leaves the file to others as it found it; a writer holds it for the process.
+  _lastCode = sqlite3_open_v2(path.c_str(), &_db, flags, readOnly ? nullptr : WriterVfs());
   if (_lastCode != SQLITE_OK) {
     error = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(_lastCode);
     Close();
     return _lastCode;
   }
-  // The sqlite3 shell may read the file while the game runs; let it finish briefly
-  // instead of failing at once.
+  // A program that held the file when the game opened it may be finishing a read: wait
+  // for it briefly instead of failing at once.
   sqlite3_busy_timeout(_db, 200);
   if (readOnly) sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   return SQLITE_OK;

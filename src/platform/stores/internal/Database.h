@@ -29,6 +29,18 @@ struct DbValue {
 
 class Database {
  public:
+  // The file system layer under every writing connection of the profile: the first read
+  // takes one lock on the file for the whole process, held until its last connection
+  // closes, and the log's index lives in the process's memory. A commit then takes its
+  // read and write locks without a system call (six fewer per commit than with the shared
+  // index file), while the stores' own connections (the game's and the checkpoint
+  // worker's) still share the file as before. Another process cannot open the profile
+  // while the game has it: the sqlite3 shell reads it once the game has quit.
+  static constexpr const char* kLockedVfs = "unix-excl";
+  // What writing connections open with: kLockedVfs, writing each log frame in one call
+  // (FrameWriteVfs) where that layer could be set up.
+  static const char* WriterVfs();
+
   class Statement {
    public:
     ~Statement();
