@@ -52,6 +52,7 @@ CustomerController* CustomerDemandController::Customer() const { return customer
 // The customer sits on the same object. It is found rather than set in content: the
 // customer's settings refer to this component, and settings may not refer back.
 void CustomerDemandController::Awake() {
+  WatchCountdown();
   if (!customerController) customerController = GetComponent<CustomerController>();
   if (!customerController) Ctx().log().Error("CustomerDemandController " + gameObject().Path() + ": no CustomerController on its object");
   if (GenericInGameResourceUI* ui = inGameResourceUI.Get()) {
@@ -68,6 +69,7 @@ void CustomerDemandController::ActivateDemand(std::shared_ptr<std::vector<Builda
   requestedItems = std::move(items);
   _isActive = false;
   isDemandStarted = true;
+  WatchCountdown();
   if (CustomerController* c = Customer()) OnDemandRequested().Raise(*c);
   SetRequestedItems();
 }
@@ -77,6 +79,7 @@ void CustomerDemandController::StartTicketDemand(CollectableType kind, Callback<
   _isActive = false;
   haveTicket = false;
   isDemandStarted = true;
+  WatchCountdown();
   _ticketGained = std::move(callback);
   if (CustomerController* c = Customer()) OnDemandRequested().Raise(*c);
   SetRequestedItems();
@@ -124,6 +127,7 @@ void CustomerDemandController::CancelDemand() {
   bool wasOpen = isDemandStarted;
   isDemandStarted = false;
   _isActive = false;
+  WatchCountdown();
   _ticketGained = nullptr;
   if (GenericInGameResourceUI* ui = inGameResourceUI.Get()) ui->TurnOff();
   if (wasOpen)
@@ -142,18 +146,21 @@ void CustomerDemandController::OnTriggerEnter(Collider& other) {
   PlayerReferenceHandler* ref = other.gameObject().GetComponent<PlayerReferenceHandler>();
   _playerCarrier = ref ? ref->playerCarrier : Ref<PlayerCarrier>();
   _time = 0.1f;
+  WatchCountdown();
   if (GenericInGameResourceUI* ui = inGameResourceUI.Get()) ui->Show();
 }
 
 void CustomerDemandController::OnTriggerExit(Collider& other) {
   if (!isDemandStarted || other.gameObject().layer != kPlayerLayer) return;
   _isActive = false;
+  WatchCountdown();
   if (GenericInGameResourceUI* ui = inGameResourceUI.Get()) ui->Hide(true);
 }
 
 void CustomerDemandController::Update() {
   if (!isDemandStarted || !_isActive || _time <= 0) return;
   _time -= Ctx().time().deltaTime;
+  WatchCountdown();
   if (_time <= 0)
     if (PlayerCarrier* carrier = _playerCarrier.Get()) CheckPlayerItems(*carrier);
 }
@@ -179,6 +186,7 @@ bool CustomerDemandController::RemoveItem(BuildableArea::RequestedItem& record, 
   GetItem(item);
   if (GenericInGameResourceUI* ui = inGameResourceUI.Get()) ui->RemoveItem(kind);
   _time = 0.1f;
+  WatchCountdown();
   if (needed <= 0) {
     if (index >= 0 && size_t(index) < list->size()) list->erase(list->begin() + index);
     if (IsTicket(kind)) {
@@ -221,6 +229,7 @@ void CustomerDemandController::GetItem(Collectable& item) {
 void CustomerDemandController::FinishTicketDemand() {
   haveTicket = true;
   isDemandStarted = false;
+  WatchCountdown();
   if (_ticketGained) {
     auto callback = std::move(_ticketGained);
     _ticketGained = nullptr;
@@ -235,6 +244,7 @@ void CustomerDemandController::FinishTicketDemand() {
 
 void CustomerDemandController::FinishDemand(CollectableType kind) {
   isDemandStarted = false;
+  WatchCountdown();
   CustomerController* c = Customer();
   if (c) {
     OnDemandCompleted().Raise(*c);

@@ -68,6 +68,9 @@ class CustomerDemandController : public Component {
   bool FirstRequestedKind(CollectableType& kind) const;
 
  private:
+  // Update counts down only while the demand is open, the player stands by and a check is
+  // due: it leaves the Update phase otherwise. Called after every write of those three.
+  void WatchCountdown() { SetWantsUpdate(isDemandStarted && _isActive && _time > 0); }
   void StartTicketDemand(CollectableType kind, Callback<void()> callback);
   CustomerController* Customer() const;
   Ref<PlayerCarrier> _playerCarrier;

@@ -18,6 +18,13 @@ NC_REGISTER(CustomerMoveController, Component) {
   });
 }
 
+void CustomerMoveController::Awake() { SetWantsUpdate(_isMoveState); }
+
+void CustomerMoveController::SetMoveState(bool armed) {
+  _isMoveState = armed;
+  SetWantsUpdate(armed);
+}
+
 bool CustomerMoveController::StartMove(Transform& newTarget, Callback<void()> callback) {
   OnMoveStarted.Raise();
   target = &newTarget;
@@ -26,7 +33,7 @@ bool CustomerMoveController::StartMove(Transform& newTarget, Callback<void()> ca
   OnMoveFinishedCallBack = std::move(callback);
   uint32_t serial = ++_moveSerial;
   Ctx().scheduler().DelayedCall(*this, 0.25f, [this, serial] {
-    if (serial == _moveSerial) _isMoveState = true;
+    if (serial == _moveSerial) SetMoveState(true);
   });
   return UpdateTarget();
 }
@@ -75,13 +82,13 @@ void CustomerMoveController::CustomMove(Transform& seatPoint) {
 void CustomerMoveController::StandStill() {
   ++_moveSerial;  // a pending arming call is stale
   _isMoving = false;
-  _isMoveState = false;
+  SetMoveState(false);
   _restSeconds = 0;
   if (NavMeshAgent* agent = navMeshAgent.Get()) agent->ResetPath();
 }
 
 void CustomerMoveController::FinishMove() {
-  _isMoveState = false;
+  SetMoveState(false);
   // Run from a local: the callback may start the next move, which stores its own in the
   // same place. The finished move's callback stays set unless one did, as it always has.
   Callback<void()> done = std::move(OnMoveFinishedCallBack);
@@ -111,7 +118,7 @@ void CustomerMoveController::Update() {
   } else if ((d < kArrival || stoodShort) && _isMoving) {
     _restSeconds = 0;
     _isMoving = false;
-    _isMoveState = false;
+    SetMoveState(false);
     Quat facing = target ? target->rotation() : transform().rotation();
     tween::Rotate(transform(), facing, 0.25f).OnComplete([this] { FinishMove(); });
   }

@@ -31,6 +31,7 @@ class CustomerMoveController : public Component {
   Event<> OnMoveEnd;
   Event<> OnCustomMoveEnd;
 
+  void Awake() override;
   void Update() override;
 
   // False (with an error line) when the agent cannot walk to the target: it is off the
@@ -49,6 +50,9 @@ class CustomerMoveController : public Component {
  private:
   bool _isMoving = false;
   bool _isMoveState = false;
+  // Update watches for the arrival only while a walk is armed: it leaves the Update phase
+  // meanwhile.
+  void SetMoveState(bool armed);
   static bool AtRest(const NavMeshAgent& agent);
   float _restSeconds = 0;  // how long the armed walk has stood still short of its destination
   uint32_t _moveSerial = 0;  // the arming call of an earlier move must not arm a later one

@@ -86,6 +86,8 @@ Event<const std::vector<UpgradeType>&, int32_t>& UpgradeArea::OnAreaCreated() {
 }
 Event<bool, int32_t>& UpgradeArea::OnPanelStateChanged() { return Ctx().Statics<Statics>().OnPanelStateChanged; }
 
+void UpgradeArea::Awake() { WatchCountdown(); }
+
 void UpgradeArea::Start() {
   tween::DelayedCall(*this, kAnnounceDelay, [this] { OnAreaCreated().Raise(upgradeTypes, id); }, tween::TimeBase::Unscaled);
 }
@@ -93,6 +95,7 @@ void UpgradeArea::Start() {
 void UpgradeArea::Update() {
   if (!_isActive || _time <= 0) return;
   _time -= Ctx().time().deltaTime;
+  WatchCountdown();
   if (_time <= 0) OnPanelStateChanged().Raise(true, id);
 }
 
@@ -100,12 +103,14 @@ void UpgradeArea::OnTriggerEnter(Collider& other) {
   if (!other.gameObject().CompareTag("Player")) return;
   _isActive = true;
   _time = kStandSeconds;
+  WatchCountdown();
 }
 
 void UpgradeArea::OnTriggerExit(Collider& other) {
   if (!other.gameObject().CompareTag("Player")) return;
   OnPanelStateChanged().Raise(false, id);
   _isActive = false;
+  WatchCountdown();
 }
 
 void UpgradeArea::PlayParticle() {

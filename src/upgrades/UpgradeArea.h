@@ -31,6 +31,7 @@ class UpgradeArea : public Component {
   std::vector<UpgradeType> upgradeTypes;
   Ref<ParticleEffect> particleSystem;
 
+  void Awake() override;
   void Start() override;
   void Update() override;
   void OnTriggerEnter(Collider& other) override;
@@ -40,6 +41,9 @@ class UpgradeArea : public Component {
   bool isActive() const { return _isActive; }
 
  private:
+  // Update counts down only while the player stands on the station: it leaves the Update
+  // phase otherwise. Called after every write of the two.
+  void WatchCountdown() { SetWantsUpdate(_isActive && _time > 0); }
   bool _isActive = false;
   float _time = 0;
 };

@@ -154,6 +154,29 @@ TEST(AnimatorMachine, AWaitingMachineWakesOnEveryChangeItDependsOn) {
   EXPECT_EQ(f.ctx.log().errorCount(), 0u);
 }
 
+// A state's time runs at the machine's speed times the state's own: its exit time comes
+// that much sooner or later, on the frame its summed time first reaches it.
+TEST(AnimatorMachine, StateTimeRunsAtMachineTimesStateSpeed) {
+  struct Case {
+    float machineSpeed, stateSpeed;
+    int framesToLeave;  // of a one-second state with an exit time of 1, at 60 frames a second
+  };
+  for (const Case& k : {Case{1, 1, 60}, Case{1, 2, 30}, Case{2, 2, 15}, Case{0.5f, 1, 120}, Case{1, 0.25f, 240}}) {
+    Figure f;
+    f.anim->states[3].speed = k.stateSpeed;  // Drinking, entered below
+    f.anim->speed = k.machineSpeed;
+    f.Run();
+    f.anim->SetTrigger("Drink");
+    f.Run();
+    ASSERT_EQ(f.anim->currentStateName(), "Drinking");
+    f.Run(k.framesToLeave - 1);
+    EXPECT_EQ(f.anim->currentStateName(), "Drinking") << k.machineSpeed << " x " << k.stateSpeed;
+    EXPECT_NEAR(f.anim->stateTime(), (k.framesToLeave - 1) / 60.f * k.machineSpeed * k.stateSpeed, 1e-4f);
+    f.Run();
+    EXPECT_EQ(f.anim->currentStateName(), "Idle") << k.machineSpeed << " x " << k.stateSpeed;
+  }
+}
+
 TEST(AnimatorMachine, PlayEntersAtOnceAndUnknownNamesWarnOnce) {
   Figure f;
   f.Run(10);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,124 @@ TEST_F(Lifecycle, DestroyDuringIterationDoesNotSkipOthers) {
                        "o0.OnDisable", "o0.OnDestroy"}));
   Frame();
   EXPECT_EQ(Take(), (V{"o2.Update", "o3.Update"}));
+}
+
+// The Update phase walks only live components. A hook that enables or disables others
+// mid-walk must get the same Updates as a walk over every started component that checks
+// each one on arrival: one that comes alive after the running one runs this frame, one
+// before it (or the running one, enabled again) waits for the next frame.
+TEST_F(Lifecycle, EnablingAndDisablingDuringUpdateRunsWhatAnArrivalCheckWould) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> startDisabled;  // of a, x, b, c, d (creation order); b acts
+    std::vector<std::pair<std::string, bool>> actions;  // SetEnabled from b's Update
+    bool hideCd;                                         // b then hides the object holding c and d
+    V thisFrame, nextFrame;
+  };
+  const Case cases[] = {
+      {"a later one disabled", {"x"}, {{"c", false}}, false, {"a", "b", "d"}, {"a", "b", "d"}},
+      {"an earlier one disabled", {"x"}, {{"a", false}}, false, {"a", "b", "c", "d"}, {"b", "c", "d"}},
+      {"an earlier one enabled", {"x", "a"}, {{"a", true}}, false, {"b", "c", "d"}, {"a", "b", "c", "d"}},
+      {"a later one enabled", {"x", "c"}, {{"c", true}}, false, {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+      {"itself disabled", {"x"}, {{"b", false}}, false, {"a", "b", "c", "d"}, {"a", "c", "d"}},
+      {"itself off and on", {"x"}, {{"b", false}, {"b", true}}, false, {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+      {"itself off, then one just before it on", {"x"}, {{"b", false}, {"x", true}}, false, {"a", "b", "c", "d"},
+       {"a", "x", "c", "d"}},
+      {"itself off, then one after it on", {"x", "c"}, {{"b", false}, {"c", true}}, false, {"a", "b", "c", "d"},
+       {"a", "c", "d"}},
+      {"the first and a later one swap", {"x", "d"}, {{"a", false}, {"d", true}, {"a", true}}, false,
+       {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+      {"the rest hidden", {"x"}, {}, true, {"a", "b"}, {"a", "b"}},
+  };
+  for (const Case& k : cases) {
+    Context local;
+    Scene& s = local.scene();
+    GameObject& front = s.CreateObject("Front");
+    GameObject& back = s.CreateObject("Back");
+    std::map<std::string, Probe*> probes;
+    for (const char* label : {"a", "x", "b"}) probes[label] = &Add<Probe>(front, label);
+    for (const char* label : {"c", "d"}) probes[label] = &Add<Probe>(back, label);
+    for (const std::string& label : k.startDisabled) probes[label]->SetEnabled(false);
+    local.RunFrame(1 / 60.f);
+    for (auto& [label, p] : probes) p->SetEnabled(true);  // every one started once
+    local.RunFrame(1 / 60.f);
+    for (const std::string& label : k.startDisabled) probes[label]->SetEnabled(false);
+    probes["b"]->onUpdate = [&](Probe& self) {
+      self.onUpdate = nullptr;
+      for (auto& [label, on] : k.actions) probes[label]->SetEnabled(on);
+      if (k.hideCd) back.SetActive(false);
+    };
+    auto updates = [&] {
+      V out;
+      for (const std::string& e : Take())
+        if (e.size() > 7 && e.compare(e.size() - 7, 7, ".Update") == 0) out.push_back(e.substr(0, e.size() - 7));
+      return out;
+    };
+    Take();
+    local.RunFrame(1 / 60.f);
+    EXPECT_EQ(updates(), k.thisFrame) << k.label;
+    local.RunFrame(1 / 60.f);
+    EXPECT_EQ(updates(), k.nextFrame) << k.label;
+    EXPECT_EQ(s.updateCount(), k.nextFrame.size()) << k.label;
+  }
+}
+
+// A component that does not want updates is passed by; wanting them again, from another's
+// Update or between frames, brings it back on the frame an Update that checked a flag of
+// its own on arrival would first have done its work.
+TEST_F(Lifecycle, WantingUpdatesAgainRunsOnTheFrameAnArrivalCheckWould) {
+  enum class When { BeforeFrame, FromB };
+  struct Case {
+    const char* label;
+    std::string who;  // of a, b, c (creation order); b's Update acts when FromB
+    When when;
+    bool enabled;       // who is enabled when it is woken
+    V thisFrame, nextFrame;
+  };
+  const Case cases[] = {
+      {"woken between frames", "c", When::BeforeFrame, true, {"a", "b", "c"}, {"a", "b", "c"}},
+      {"a later one woken mid-walk", "c", When::FromB, true, {"a", "b", "c"}, {"a", "b", "c"}},
+      {"an earlier one woken mid-walk", "a", When::FromB, true, {"b", "c"}, {"a", "b", "c"}},
+      {"woken while disabled", "c", When::FromB, false, {"a", "b"}, {"a", "b"}},
+  };
+  for (const Case& k : cases) {
+    Context local;
+    Scene& s = local.scene();
+    GameObject& o = s.CreateObject("O");
+    std::map<std::string, Probe*> probes;
+    for (const char* label : {"a", "b", "c"}) probes[label] = &Add<Probe>(o, label);
+    Probe& who = *probes[k.who];
+    who.SetWantsUpdate(false);  // before its Start: it never runs an Update until woken
+    local.RunFrame(1 / 60.f);
+    local.RunFrame(1 / 60.f);
+    EXPECT_EQ(s.updateCount(), 2u) << k.label;
+    who.SetEnabled(k.enabled);
+    if (k.when == When::BeforeFrame) who.SetWantsUpdate(true);
+    probes["b"]->onUpdate = [&](Probe& self) {
+      self.onUpdate = nullptr;
+      if (k.when == When::FromB) who.SetWantsUpdate(true);
+    };
+    auto updates = [&] {
+      V out;
+      for (const std::string& e : Take())
+        if (e.size() > 7 && e.compare(e.size() - 7, 7, ".Update") == 0) out.push_back(e.substr(0, e.size() - 7));
+      return out;
+    };
+    Take();
+    local.RunFrame(1 / 60.f);
+    EXPECT_EQ(updates(), k.thisFrame) << k.label;
+    local.RunFrame(1 / 60.f);
+    EXPECT_EQ(updates(), k.nextFrame) << k.label;
+    who.SetEnabled(true);  // enabled again, it takes its place
+    local.RunFrame(1 / 60.f);
+    EXPECT_EQ(updates(), (V{"a", "b", "c"})) << k.label;
+    who.SetWantsUpdate(false);
+    local.RunFrame(1 / 60.f);
+    V rest;
+    for (const char* label : {"a", "b", "c"})
+      if (k.who != label) rest.push_back(label);
+    EXPECT_EQ(updates(), rest) << k.label;
+  }
 }
 
 TEST_F(Lifecycle, QuitDestroysTheWholeScene) {

@@ -16,4 +16,10 @@ void Component::SetEnabled(bool e) {
   if (_gameObject) _gameObject->scene().OnComponentEnabledChanged(*this);
 }
 
+void Component::SetWantsUpdate(bool wants) {
+  if (_wantsUpdate == wants) return;
+  _wantsUpdate = wants;
+  if (_gameObject) _gameObject->scene().OnWantsUpdateChanged(*this);
+}
+
 bool Component::isActiveAndEnabled() const { return _live; }

@@ -25,6 +25,12 @@ class Component : public Object {
   void SetEnabled(bool e);
   bool isActiveAndEnabled() const;
   bool IsCreated() const { return _created; }
+  // A component whose Update has nothing to do until something it hears of (a walk armed,
+  // a timer started) can leave the Update phase meanwhile: while it does not want updates
+  // the phase passes it by, and wanting them again (even from another's Update) brings it
+  // back in its place, on the frame its own check would have found work.
+  void SetWantsUpdate(bool wants);
+  bool wantsUpdate() const { return _wantsUpdate; }
 
   template <class T>
   T* GetComponent() const;
@@ -54,4 +60,7 @@ class Component : public Object {
   bool _live = false;         // OnEnable delivered and OnDisable not yet
   bool _destroyed = false;    // OnDestroy has run or is pending
   bool _queuedStart = false;
+  bool _wantsUpdate = true;   // see SetWantsUpdate
+  uint8_t _hooks = 0;         // its class's frame hooks, kept when it starts (ClassInfo::Hook bits)
+  int32_t _priority = 0;      // its class's priority, kept when it starts
 };

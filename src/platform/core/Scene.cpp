@@ -20,30 +20,68 @@ bool ByPriority(const Component* a, const Component* b) {
   return pa != pb ? pa < pb : false;
 }
 
-bool ByPriorityThenOrder(const Component* a, const Component* b, uint64_t oa, uint64_t ob) {
-  int pa = a->GetClass().priority, pb = b->GetClass().priority;
-  return pa != pb ? pa < pb : oa < ob;
+}  // namespace
+
+// A phase walks its list by index. A hook that enables or disables a component moves the
+// list under the walk; Join and Leave shift the index with it, so the walk goes on exactly
+// as a walk over every started component that checked each one's liveness on arrival
+// would: one that comes alive after the running one in order still runs this frame, one
+// before it (or the running one itself, enabled again) waits for the next.
+template <void (Component::*Hook)()>
+void Scene::RunHook(HookList& list) {
+  list.walking = true;
+  for (list.at = 0; list.at < std::ptrdiff_t(list.items.size()); ++list.at) {
+    const HookEntry& e = list.items[size_t(list.at)];
+    list.running = e.key;
+    (e.component->*Hook)();
+  }
+  list.walking = false;
 }
 
-// Each phase walks its list by index: the lists only change in RunStart and when objects
-// are freed (end of frame), so hooks may run freely while they are walked.
-template <void (Component::*Hook)()>
-void RunHook(const std::vector<Component*>& list, bool Component::*live) {
-  for (size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i];
-    if (c->*live) (c->*Hook)();
+Scene::HookKey Scene::KeyOf(const Component& c) { return {c._priority, c._order}; }
+
+void Scene::Join(HookList& list, Component& c) {
+  const HookKey key = KeyOf(c);
+  auto it = std::upper_bound(list.items.begin(), list.items.end(), key,
+                             [](const HookKey& k, const HookEntry& e) { return k < e.key; });
+  list.items.insert(it, HookEntry{key, &c});
+  // Entries up to `at` are the walked ones, all at or before the running one in order.
+  if (list.walking && !(list.running < key)) ++list.at;
+}
+
+void Scene::Leave(HookList& list, Component& c) {
+  const HookKey key = KeyOf(c);
+  auto it = std::lower_bound(list.items.begin(), list.items.end(), key,
+                             [](const HookEntry& e, const HookKey& k) { return e.key < k; });
+  if (it == list.items.end() || it->component != &c) return;
+  const std::ptrdiff_t at = it - list.items.begin();
+  list.items.erase(it);
+  if (list.walking && at <= list.at) --list.at;
+}
+
+void Scene::SetLive(Component& c, bool live) {
+  c._live = live;
+  if (!c._started || !c._hooks) return;  // RunStart lists it when it starts
+  for (auto [hook, list] : {std::pair{ClassInfo::kUpdate, &_updateList}, std::pair{ClassInfo::kFixedUpdate, &_fixedList},
+                            std::pair{ClassInfo::kLateUpdate, &_lateList}}) {
+    if (!(c._hooks & hook) || (hook == ClassInfo::kUpdate && !c._wantsUpdate)) continue;
+    live ? Join(*list, c) : Leave(*list, c);
   }
 }
-}  // namespace
+
+void Scene::OnWantsUpdateChanged(Component& c) {
+  if (!c._started || !c._live || !(c._hooks & ClassInfo::kUpdate)) return;  // SetLive lists it when it goes live
+  c._wantsUpdate ? Join(_updateList, c) : Leave(_updateList, c);
+}
 
 Scene::Scene() {
   _templates = &CreateObject("[templates]", nullptr, false);
   _assets = &CreateObject("[assets]", nullptr, false);
   // Hidden roots are not part of the playable scene.
   _roots.clear();
-  // Room for a full club's hooks: a component first started during play (a hired waiter)
-  // joins its lists without growing them.
-  for (auto* list : {&_updateList, &_fixedList, &_lateList}) list->reserve(2048);
+  // Room for a full club's hooks: a component first started or shown during play (a hired
+  // waiter) joins its lists without growing them.
+  for (auto* list : {&_updateList, &_fixedList, &_lateList}) list->items.reserve(2048);
   // Showing a big panel for the first time mid-game (an upgrade panel's rows) queues a few
   // hundred components: the walk stack, the queue and its spare start with room for that.
   _walk.reserve(512);
@@ -55,9 +93,9 @@ Scene::Scene() {
 Scene::~Scene() {
   DestroyAll();
   // Templates and assets never ran; free them without hooks.
-  _updateList.clear();
-  _fixedList.clear();
-  _lateList.clear();
+  _updateList.items.clear();
+  _fixedList.items.clear();
+  _lateList.items.clear();
   _startQueue.clear();
   _activationQueue.clear();
   _objects.clear();
@@ -106,13 +144,13 @@ void Scene::OnComponentEnabledChanged(Component& c) {
   if (c._enabled && !c._live) {
     Live(c);
   } else if (!c._enabled && c._live) {
-    c._live = false;
+    SetLive(c, false);
     c.OnDisable();
   }
 }
 
 void Scene::Live(Component& c) {
-  c._live = true;
+  SetLive(c, true);
   c.OnEnable();
   if (!c._started && !c._queuedStart && c._live) {
     c._queuedStart = true;
@@ -137,7 +175,7 @@ void Scene::Refresh(GameObject& o, bool parentActive) {
     } else {
       for (auto& c : o._components)
         if (c->_live) {
-          c->_live = false;
+          SetLive(*c, false);
           c->OnDisable();
         }
     }
@@ -275,7 +313,7 @@ void Scene::DestroyNow(GameObject& o) {
   for (auto& c : o._components) {
     if (c->_destroyed) continue;
     if (c->_live) {
-      c->_live = false;
+      SetLive(*c, false);
       c->OnDisable();
     }
     if (c->_created) {
@@ -310,8 +348,11 @@ void Scene::Free(GameObject& o) {
   auto dead = [&](Component* c) { return c->_gameObject == &o; };
   for (auto& c : o._components)
     if (c->_started) --_started;
-  for (auto* list : {&_updateList, &_fixedList, &_lateList})
-    list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+  for (auto* list : {&_updateList, &_fixedList, &_lateList}) {
+    auto& items = list->items;
+    items.erase(std::remove_if(items.begin(), items.end(), [&](const HookEntry& e) { return dead(e.component); }),
+                items.end());
+  }
   _startQueue.erase(std::remove_if(_startQueue.begin(), _startQueue.end(), dead), _startQueue.end());
   _activationQueue.erase(std::remove_if(_activationQueue.begin(), _activationQueue.end(), dead),
                          _activationQueue.end());
@@ -361,7 +402,6 @@ void Scene::RunStart() {
   while (!_startQueue.empty()) {
     std::vector<Component*> batch = TakeBatch();
     batch.swap(_startQueue);
-    auto before = [](const Component* a, const Component* b) { return ByPriorityThenOrder(a, b, a->_order, b->_order); };
     SortForStart(batch);
     for (Component* c : batch) {
       c->_queuedStart = false;
@@ -370,10 +410,9 @@ void Scene::RunStart() {
       c->_started = true;
       ++_started;
       const ClassInfo& cls = c->GetClass();
-      auto join = [&](std::vector<Component*>& list) { list.insert(std::upper_bound(list.begin(), list.end(), c, before), c); };
-      if (cls.Has(ClassInfo::kUpdate)) join(_updateList);
-      if (cls.Has(ClassInfo::kFixedUpdate)) join(_fixedList);
-      if (cls.Has(ClassInfo::kLateUpdate)) join(_lateList);
+      c->_hooks = cls.hooks & (ClassInfo::kUpdate | ClassInfo::kFixedUpdate | ClassInfo::kLateUpdate);
+      c->_priority = cls.priority;
+      SetLive(*c, true);  // live already: joins the lists of the hooks its class overrides
       c->Start();
     }
     GiveBack(std::move(batch));
@@ -381,6 +420,6 @@ void Scene::RunStart() {
   }
 }
 
-void Scene::RunUpdate() { RunHook<&Component::Update>(_updateList, &Component::_live); }
-void Scene::RunFixedUpdate() { RunHook<&Component::FixedUpdate>(_fixedList, &Component::_live); }
-void Scene::RunLateUpdate() { RunHook<&Component::LateUpdate>(_lateList, &Component::_live); }
+void Scene::RunUpdate() { RunHook<&Component::Update>(_updateList); }
+void Scene::RunFixedUpdate() { RunHook<&Component::FixedUpdate>(_fixedList); }
+void Scene::RunLateUpdate() { RunHook<&Component::LateUpdate>(_lateList); }

@@ -11,12 +11,14 @@
 //    phase; one created during the Start phase (a restored pay pad revealing its building)
 //    starts in that same phase, so everything alive before the first Update has started.
 //    Update and LateUpdate follow priority, then creation order.
-//    Each frame phase visits only the components whose class overrides its hook (read
-//    from the class registration), so a club of mostly passive components costs little.
+//    Each frame phase visits only the live components whose class overrides its hook
+//    (read from the class registration): a club of mostly passive or pooled, hidden
+//    components costs little.
 //  - Destroy is deferred to the end of the frame: children first, OnDisable then OnDestroy,
 //    only on components that were created. Quitting destroys the whole scene.
 // Templates and data assets live under hidden roots, so their components are never created.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,15 +68,17 @@ class Scene {
 
   bool isQuitting() const { return _quitting; }
   size_t liveComponentCount() const { return _started + _startQueue.size(); }
-  // Components each frame phase visits: started ones whose class overrides that hook.
-  size_t updateCount() const { return _updateList.size(); }
-  size_t fixedUpdateCount() const { return _fixedList.size(); }
-  size_t lateUpdateCount() const { return _lateList.size(); }
+  // Components each frame phase visits: started, live ones whose class overrides that hook
+  // (and, for Update, that want updates).
+  size_t updateCount() const { return _updateList.items.size(); }
+  size_t fixedUpdateCount() const { return _fixedList.items.size(); }
+  size_t lateUpdateCount() const { return _lateList.items.size(); }
 
   // Internal: called by GameObject/Transform when activation may have changed.
   void OnHierarchyChanged(GameObject& root);
   void OnComponentAdded(Component& c);
   void OnComponentEnabledChanged(Component& c);
+  void OnWantsUpdateChanged(Component& c);
   void AddRoot(GameObject& o) { _roots.push_back(&o); }
   void RemoveRoot(GameObject& o);
 
@@ -86,6 +90,30 @@ class Scene {
   void Detach(GameObject& o);
   void Free(GameObject& o);
   void Live(Component& c);
+  // Started, live components of one hook, sorted by (priority, order), and the walk over them.
+  // Entries carry their sort key, so joining and leaving search the list without reading
+  // the components in it.
+  struct HookKey {
+    int32_t priority = 0;
+    uint64_t order = 0;
+    bool operator<(const HookKey& o) const { return priority != o.priority ? priority < o.priority : order < o.order; }
+  };
+  struct HookEntry {
+    HookKey key;
+    Component* component;
+  };
+  struct HookList {
+    std::vector<HookEntry> items;
+    std::ptrdiff_t at = 0;  // index of the entry being run, while `walking`
+    HookKey running;        // its key
+    bool walking = false;
+  };
+  static HookKey KeyOf(const Component& c);
+  void SetLive(Component& c, bool live);  // the one place liveness changes: keeps the lists
+  void Join(HookList& list, Component& c);
+  void Leave(HookList& list, Component& c);
+  template <void (Component::*Hook)()>
+  void RunHook(HookList& list);
   std::vector<Component*> TakeBatch();
   static void SortForStart(std::vector<Component*>& batch);  // by class priority, then creation order
   void GiveBack(std::vector<Component*>&& batch);
@@ -96,10 +124,9 @@ class Scene {
   GameObject* _assets = nullptr;
   std::vector<Component*> _activationQueue;
   std::vector<Component*> _startQueue;
-  // Started components by the hooks their class overrides, each sorted by (priority, order).
-  std::vector<Component*> _updateList;
-  std::vector<Component*> _fixedList;
-  std::vector<Component*> _lateList;
+  HookList _updateList;
+  HookList _fixedList;
+  HookList _lateList;
   size_t _started = 0;  // started and not yet freed
   std::vector<GameObject*> _destroyQueue;
   std::vector<Transform*> _walk;  // children still to refresh, for every level of the walk

@@ -21,7 +21,9 @@ void Bump(uint32_t& generation) {
 }
 }  // namespace
 
-struct Scheduler::CallSlot {
+// Slots start on a cache line: a step reads only the fields before the function, one line
+// per entry it passes.
+struct alignas(64) Scheduler::CallSlot {
   uint32_t generation = 1;
   bool live = false;
   bool bound = false;
@@ -33,7 +35,7 @@ struct Scheduler::CallSlot {
   Callback<void()> fn;
 };
 
-struct Scheduler::RoutineSlot {
+struct alignas(64) Scheduler::RoutineSlot {
   uint32_t generation = 1;
   bool live = false;
   bool bound = false;

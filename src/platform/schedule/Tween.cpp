@@ -4,6 +4,7 @@
 
 #include "platform/schedule/AnimationCurve.h"
 #include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
 #include "platform/base/Log.h"
 #include "platform/schedule/Sequence.h"
 #include "platform/core/Transform.h"
@@ -32,7 +33,9 @@ bool Settable(TweenPool::Slot* s, const char* what) {
 }
 
 Tween Make(TweenPool::Kind kind, const Object* target, float duration) {
-  return Ctx().scheduler().tweens().Create(kind, target ? target->handle() : Handle{}, duration);
+  const auto* component = dynamic_cast<const Component*>(target);
+  return Ctx().scheduler().tweens().Create(kind, target ? target->handle() : Handle{}, duration,
+                                           component ? component->gameObject().handle() : Handle{});
 }
 }  // namespace
 
@@ -80,7 +83,10 @@ Tween& Tween::SetTarget(const Object& target) {
 }
 
 Tween& Tween::OnUpdate(Callback<void()> fn) {
-  if (auto* s = Find(_index, _generation)) s->onUpdate = std::move(fn);
+  if (auto* s = Find(_index, _generation)) {
+    s->onUpdate = std::move(fn);
+    s->hasOnUpdate = static_cast<bool>(s->onUpdate);
+  }
   return *this;
 }
 

@@ -243,6 +243,7 @@ void Animator::Enter(int state, float normalizedTime) {
   _settled = false;
   const AnimatorState& s = states[size_t(state)];
   _time = normalizedTime * s.length;
+  _stateSpeed = s.speed;
   RunBehaviours(s, [this](StateMachineBehaviour& b, const AnimatorState& st) { b.OnStateEnter(*this, st); });
 }
 
@@ -274,9 +275,9 @@ bool Animator::Holds(const BoundCondition& c) const {
 
 void Animator::Advance(float dt) {
   if (!_bound) Rebind();
-  const AnimatorState* cur = currentState();
-  if (!cur) return;
-  _time += dt * speed * cur->speed;
+  if (_state < 0 || size_t(_state) >= states.size()) return;
+  // The speed kept at entry: a settled machine's frame reads nothing outside the animator.
+  _time += dt * speed * _stateSpeed;
   // Nothing fired last time, and no parameter or state has changed since: without an exit
   // time among them, the same transitions fail again.
   if (_settled) return;

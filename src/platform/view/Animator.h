@@ -9,7 +9,8 @@
 // reset. Unknown parameters and states are reported once each as warnings and ignored.
 // Re-showing the object resets the machine to its defaults unless keepStateOnDisable.
 // Binding (Rebind, on enable) resolves every transition's states and parameters to
-// indices, so a frame compares no names; edits to the lists take effect at the next bind.
+// indices, so a frame compares no names; edits to the lists take effect at the next bind
+// (a state's speed when the state is next entered).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -112,6 +113,15 @@ class Animator : public Component {
   void LateUpdate() override;
 
  private:
+  // What a settled machine's frame reads, together and next to the public settings above
+  // (`states`, `speed`): most animators' frames are only this.
+  int _state = -1;
+  float _time = 0;
+  float _stateSpeed = 1;  // the current state's speed, read when it was entered
+  bool _bound = false;
+  // The last Advance fired nothing and nothing it depends on has moved since (cleared by
+  // every parameter change and state entry).
+  bool _settled = false;
   struct Value {
     int32_t hash;
     AnimatorParameter::Type type;
@@ -152,13 +162,7 @@ class Animator : public Component {
   std::vector<uint32_t> _fromState;          // per state + 1: first of its transitions
   uint32_t _anyCount = 0;
   std::vector<BoundCondition> _conditions;
-  int _state = -1;
-  float _time = 0;
   std::string _previous;
-  bool _bound = false;
-  // The last Advance fired nothing and nothing it depends on has moved since (cleared by
-  // every parameter change and state entry).
-  bool _settled = false;
   // One kept copy per nesting depth of RunBehaviours: entering a state allocates nothing.
   std::vector<std::unique_ptr<AnimatorState>> _hookStates;
   size_t _hookDepth = 0;

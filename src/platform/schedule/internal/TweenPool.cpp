@@ -57,7 +57,7 @@ void TweenPool::GiveCurveRoom(Slot& s, size_t keys) {
   _spareKeys.pop_back();
 }
 
-Tween TweenPool::Create(Kind kind, Handle target, float duration) {
+Tween TweenPool::Create(Kind kind, Handle target, float duration, Handle targetObject) {
   uint32_t i;
   if (!_free.empty()) {
     i = _free.back();
@@ -69,13 +69,14 @@ Tween TweenPool::Create(Kind kind, Handle target, float duration) {
   Slot& s = _slots[i];
   s.live = true;
   s.released = false;
-  s.started = s.nested = s.ignoreTimeScale = s.useCurve = s.inStep = s.finishRequested = s.hasGetter = false;
+  s.started = s.nested = s.ignoreTimeScale = s.useCurve = s.inStep = s.finishRequested = s.hasGetter = s.hasOnUpdate = false;
   s.bound = !target.IsNone();
   s.kind = kind;
   s.axis = 0;
   s.ease = ease::kDefault;
   s.stamp = _pass;
   s.target = target;
+  s.targetObject = targetObject;
   s.subject = IsTransformKind(kind) ? target : Handle{};
   s.elapsed = 0;
   s.delay = 0;
@@ -139,12 +140,9 @@ void TweenPool::KillTweensOf(const Object& target, bool complete) {
     uint32_t i = _order[k];
     Slot& s = _slots[i];
     if (!s.live || s.nested || s.target.IsNone()) continue;
-    bool match = s.target == h;
-    if (!match && object) {
-      auto* c = dynamic_cast<Component*>(Resolve(s.target));
-      match = c && &c->gameObject() == object;
-    }
-    if (match) Kill(i, complete);
+    // A component lives exactly as long as its object, so a live object's handle matches
+    // the kept one only while the component target lives too.
+    if (s.target == h || (object && s.targetObject == h)) Kill(i, complete);
   }
 }
 
@@ -356,7 +354,7 @@ bool TweenPool::Step(uint32_t index, double elapsed) {
       Apply(s, e, static_cast<Transform*>(subject), checked);
     }
   }
-  if (!gone() && s.onUpdate) s.onUpdate();
+  if (!gone() && s.hasOnUpdate && s.onUpdate) s.onUpdate();
   if (!gone() && s.finishRequested) {
     s.finishRequested = false;
     if (!ended) {
@@ -399,6 +397,7 @@ void TweenPool::Sweep() {
     if (s.released || s.live) continue;
     s.released = true;
     s.target = {};
+    s.targetObject = {};
     s.subject = {};
     s.setFloat = nullptr;
     s.setVec2 = nullptr;
@@ -407,6 +406,7 @@ void TweenPool::Sweep() {
     s.getVec2 = nullptr;
     s.getVec3 = nullptr;
     s.onUpdate = nullptr;
+    s.hasOnUpdate = false;
     s.onComplete = nullptr;
     s.curve.keys.clear();
     s.items.clear();

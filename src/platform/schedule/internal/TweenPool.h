@@ -46,7 +46,9 @@ class TweenPool {
     Callback<void()> callback;
   };
 
-  struct Slot {
+  // What a step reads comes first, in the slot's first two cache lines (a slot is aligned
+  // to them): a busy frame steps a few tweens scattered over the pool, each a cold slot.
+  struct alignas(64) Slot {
     uint32_t generation = 1;
     bool live = false;       // created and not yet killed or finished
     bool released = true;    // back in the free list
@@ -58,6 +60,7 @@ class TweenPool {
     bool inStep = false;     // its callbacks are running
     bool finishRequested = false;  // Kill(true) from inside its own callbacks
     bool hasGetter = false;
+    bool hasOnUpdate = false;  // onUpdate is set: a step need not look at it otherwise
     Kind kind = Kind::Float;
     uint8_t axis = 0;
     Ease ease = ease::kDefault;
@@ -69,23 +72,25 @@ class TweenPool {
     float duration = 0;
     Vec3 from{0}, to{0};
     Quat qFrom{1, 0, 0, 0}, qTo{1, 0, 0, 0};
-    AnimationCurve curve;
+    Handle targetObject;     // the object of a component target (its transform): it dies with it
     Callback<void(float)> setFloat;
     Callback<void(Vec2)> setVec2;
     Callback<void(const Vec3&)> setVec3;
+    Callback<void()> onUpdate;
+    Callback<void()> onComplete;
     Callback<float()> getFloat;
     Callback<Vec2()> getVec2;
     Callback<Vec3()> getVec3;
-    Callback<void()> onUpdate;
-    Callback<void()> onComplete;
+    AnimationCurve curve;
     std::vector<Item> items;  // sequences
     float lastStart = 0;      // sequences: where Join puts the next item
   };
 
   TweenPool();
 
-  // A new live slot; `target` none means unbound.
-  Tween Create(Kind kind, Handle target, float duration);
+  // A new live slot; `target` none means unbound. `targetObject`: the GameObject that holds
+  // a component target, so that killing an object's tweens asks no target what it is.
+  Tween Create(Kind kind, Handle target, float duration, Handle targetObject = {});
   Slot* Find(uint32_t index, uint32_t generation);  // live slot or nullptr
   Slot* Find(const Tween& t);
   Slot& At(uint32_t index) { return _slots[index]; }
