@@ -108,6 +108,8 @@ class Reader {
       inRange = Err(at + "/maxAgentRadius", "out of range: above 0 to " + std::to_string(int(GameSettings::kMaxAgentRadius)));
     if (!(crowd.updateRate >= 0 && crowd.updateRate <= GameSettings::kMaxUpdateRate))
       inRange = Err(at + "/updateRate", "out of range: 0 (every frame) to " + std::to_string(int(GameSettings::kMaxUpdateRate)) + " steps a second");
+    if (!(crowd.avoidanceWallReach >= GameSettings::kMinWallReach && crowd.avoidanceWallReach <= 1))
+      inRange = Err(at + "/avoidanceWallReach", "out of range: 0.05 to 1 (a share of the neighbour search)");
     if (!inRange) return;
     _out.crowd = crowd;
     _out.hasCrowd = true;

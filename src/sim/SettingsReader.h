@@ -2,7 +2,8 @@
 // reader for both, so check can never pass what the game then refuses.
 //   "layers":         {"Player": 8, ...}                        (read by the content loader)
 //   "layerCollision": {"ignore": [["Player", "Bot"], ...]}       layer pairs that never meet
-//   "navigation":     {"avoidanceQuality": "Low", "updateRate": 30, "maxAgents": 256, "maxAgentRadius": 1}
+//   "navigation":     {"avoidanceQuality": "Low", "updateRate": 10, "maxAgents": 128, "maxAgentRadius": 1,
+//                      "avoidanceWallReach": 0.5}
 // A "comment" string is allowed in the file and in every section. Unknown sections and keys
 // are warnings with their JSON path; values of the wrong type or out of range are errors.
 #pragma once
@@ -24,6 +25,7 @@ struct GameSettings {
   static constexpr int kMaxAgents = 1000;
   static constexpr float kMaxAgentRadius = 50;
   static constexpr float kMaxUpdateRate = 240;
+  static constexpr float kMinWallReach = 0.05f;  // below it an avoiding agent sees no walls at all
 };
 
 class SettingsReader {
