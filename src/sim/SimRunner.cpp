@@ -211,6 +211,10 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress, std::chrono::ste
     const bool cpu = o.frameCpu;
     double c0 = cpu ? ThreadCpuMs() : 0;
     for (uint64_t i = 0; i < frames && !ctx.quitRequested; ++i) {
+      // The frames up to the first menu frame start every component and belong to start-up
+      // (`startup_ms`); the frame figures are of the game as it is played. A run whose menu
+      // never shows counts from its second game second.
+      const bool startingUp = stats.startupMs < 0 && i < 60;
       game.BeforeFrame();
       uint64_t a0 = allocations::ThisThread();
       ctx.RunFrame(1.f / 60.f);
@@ -219,11 +223,13 @@ int RunOne(const SimOptions& o, SimStats& stats, bool progress, std::chrono::ste
       const double c1 = cpu ? ThreadCpuMs() : 0;
       auto t1 = std::chrono::steady_clock::now();
       const float ms = std::chrono::duration<float, std::milli>(t1 - t0).count();
-      stats.frameMs.Add(ms);
-      if (cpu) stats.frameCpuMs.Add(float(c1 - c0));
-      if (ms > slowest) {
-        slowest = ms;
-        stats.slowestFrame = ctx.time().frameCount;
+      if (!startingUp) {
+        stats.frameMs.Add(ms);
+        if (cpu) stats.frameCpuMs.Add(float(c1 - c0));
+        if (ms > slowest) {
+          slowest = ms;
+          stats.slowestFrame = ctx.time().frameCount;
+        }
       }
       if (stats.startupMs < 0 && game.menuShown())
         stats.startupMs = std::chrono::duration<double, std::milli>(t1 - started).count();
