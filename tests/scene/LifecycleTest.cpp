@@ -72,6 +72,13 @@ class Lifecycle : public ::testing::Test {
     events.clear();
     return e;
   }
+  // The labels of the components whose Update ran since the last Take, in order.
+  std::vector<std::string> TakeUpdates() {
+    std::vector<std::string> out;
+    for (const std::string& e : Take())
+      if (e.size() > 7 && e.compare(e.size() - 7, 7, ".Update") == 0) out.push_back(e.substr(0, e.size() - 7));
+    return out;
+  }
   std::vector<std::string> events;
   Context ctx;
   Scene& scene = ctx.scene();
@@ -245,17 +252,11 @@ TEST_F(Lifecycle, EnablingAndDisablingDuringUpdateRunsWhatAnArrivalCheckWould) {
       for (auto& [label, on] : k.actions) probes[label]->SetEnabled(on);
       if (k.hideCd) back.SetActive(false);
     };
-    auto updates = [&] {
-      V out;
-      for (const std::string& e : Take())
-        if (e.size() > 7 && e.compare(e.size() - 7, 7, ".Update") == 0) out.push_back(e.substr(0, e.size() - 7));
-      return out;
-    };
     Take();
     local.RunFrame(1 / 60.f);
-    EXPECT_EQ(updates(), k.thisFrame) << k.label;
+    EXPECT_EQ(TakeUpdates(), k.thisFrame) << k.label;
     local.RunFrame(1 / 60.f);
-    EXPECT_EQ(updates(), k.nextFrame) << k.label;
+    EXPECT_EQ(TakeUpdates(), k.nextFrame) << k.label;
     EXPECT_EQ(s.updateCount(), k.nextFrame.size()) << k.label;
   }
 }
@@ -295,26 +296,20 @@ TEST_F(Lifecycle, WantingUpdatesAgainRunsOnTheFrameAnArrivalCheckWould) {
       self.onUpdate = nullptr;
       if (k.when == When::FromB) who.SetWantsUpdate(true);
     };
-    auto updates = [&] {
-      V out;
-      for (const std::string& e : Take())
-        if (e.size() > 7 && e.compare(e.size() - 7, 7, ".Update") == 0) out.push_back(e.substr(0, e.size() - 7));
-      return out;
-    };
     Take();
     local.RunFrame(1 / 60.f);
-    EXPECT_EQ(updates(), k.thisFrame) << k.label;
+    EXPECT_EQ(TakeUpdates(), k.thisFrame) << k.label;
     local.RunFrame(1 / 60.f);
-    EXPECT_EQ(updates(), k.nextFrame) << k.label;
+    EXPECT_EQ(TakeUpdates(), k.nextFrame) << k.label;
     who.SetEnabled(true);  // enabled again, it takes its place
     local.RunFrame(1 / 60.f);
-    EXPECT_EQ(updates(), (V{"a", "b", "c"})) << k.label;
+    EXPECT_EQ(TakeUpdates(), (V{"a", "b", "c"})) << k.label;
     who.SetWantsUpdate(false);
     local.RunFrame(1 / 60.f);
     V rest;
     for (const char* label : {"a", "b", "c"})
       if (k.who != label) rest.push_back(label);
-    EXPECT_EQ(updates(), rest) << k.label;
+    EXPECT_EQ(TakeUpdates(), rest) << k.label;
   }
 }
 
