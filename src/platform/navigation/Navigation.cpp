@@ -450,7 +450,7 @@ void BuildTiles(const NavMeshBuildSettings& s, const TileGrid& grid, const Geome
   };
   const size_t cores = threadCount > 0 ? static_cast<size_t>(threadCount)
                                        : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxBuildThreads);
-  const size_t helpers = std::min(jobs.size(), cores) - std::min<size_t>(jobs.size(), 1);
+  const size_t helpers = jobs.empty() ? 0 : std::min(jobs.size(), cores) - 1;  // this thread builds too
   std::vector<std::thread> threads;
   threads.reserve(helpers);
   for (size_t i = 0; i < helpers; ++i) {
